@@ -8,6 +8,12 @@ struct FRAME_POSITION {
   ULONG cbFree;   // bytes still free after it
 };
 
+// Bytes one encoded frame takes: one or two samples of 1 to 4 bytes.
+ULONG EncodedFrameBytes();
+
+// The byte that fills silent samples of the current width.
+BYTE SilentByte();
+
 // Writes one frame at pbWrite if it fits in cbFree bytes. A remainder smaller
 // than a frame is not touched and is returned as 0 bytes free, so a fill loop
 // always ends.
