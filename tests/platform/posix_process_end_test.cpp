@@ -94,6 +94,21 @@ TEST(ProcessEnd, DosExitWithoutRoutineEndsAtOnce) {
   EXPECT_EQ(child.Output(), "");
 }
 
+TEST(ProcessEnd, DosExitOnAnotherThreadRunsTheRoutineOnTheFirstThread) {
+  ChildProcess child([] {
+    RunProcess(+[](const char*) -> ULONG {
+      DosExitList(EXLST_ADD, RoutineA);
+      std::thread([] { DosExit(EXIT_PROCESS, 4); }).detach();
+      DosSleep(60000);
+      Write("the sleep returned\n");
+      return 0;
+    }, "");
+  });
+  child.Finish();
+  EXPECT_TRUE(child.Exited(4)) << child.Describe();
+  EXPECT_EQ(child.Output(), "A on first reason 0\n");
+}
+
 TEST(ProcessEnd, ExitListRefusesWhatItDoesNotServe) {
   EXPECT_EQ(DosExitList(EXLST_EXIT, nullptr), ERROR_INVALID_PARAMETER);  // no exit list running
   EXPECT_EQ(DosExitList(EXLST_ADD, nullptr), ERROR_INVALID_PARAMETER);
