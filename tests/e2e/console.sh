@@ -7,11 +7,10 @@ source "$(dirname "$0")/lib.bash"
 status=0
 "$TONEGEN" /a0/r1 >out.txt || status=$?
 [ "$status" -eq 0 ] || fail "recording: exit status $status"
-expected=$(crlf_text "started." "${opening_lines[@]}" " opening audio output file" \
+crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
   " writing audio output file" " writing audio output file" " closing audio output file" \
-  "${closing_lines[@]}" "stopped.")
-[ "$(cat out.txt)" = "$expected" ] || fail "recording: console output"$'\n'"$(od -c out.txt | head -20)"
-cmp -s out.txt <(printf '%s' "$expected") || fail "recording: console bytes (zeros or stray bytes)"
+  "${closing_lines[@]}" "stopped."
+same_bytes out.txt "$expected" || fail "recording: console output"$'\n'"$(cat -A out.txt)"
 
 # The device text of a failed step: one line, no zero bytes, exit status 1, no file.
 check_device_failure() {  # name, argument text, lines before the text
@@ -23,14 +22,16 @@ check_device_failure() {  # name, argument text, lines before the text
   [ ! -e test.wav ] || fail "$name: a test.wav was made"
   [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
   [ "$(tr -d -c '\0' <out.txt | wc -c)" -eq 0 ] || fail "$name: zero bytes on the console"
-  local before
-  before=$(crlf_text "$@")
-  [ "$(head -c ${#before} out.txt)" = "$before" ] || fail "$name: lines before the device text"
-  local text
+  local before text
+  crlf_text before "$@"
+  head -c ${#before} out.txt >before.txt
+  same_bytes before.txt "$before" || fail "$name: lines before the device text: $(cat -A out.txt)"
+  # Then exactly one line: the text and CR LF.
   text=$(tail -c +$((${#before} + 1)) out.txt)
   [ -n "${text%$'\r'}" ] || fail "$name: no device text"
   [ "${text: -1}" = $'\r' ] || fail "$name: the device text does not end in CR LF"
-  [ "$(printf '%s' "$text" | wc -l)" -eq 0 ] || fail "$name: more than one line after the text"
+  [ "$(tail -c +$((${#before} + 1)) out.txt | wc -l)" -eq 1 ] || fail "$name: more than one line after the text"
+  [ "$(tail -c 1 out.txt)" = "" ] || fail "$name: the output does not end in a line end"
   echo "$name: ${text%$'\r'}"
 }
 check_device_failure "unbound device" "/a5/r1" "started." " opening ampmixer device"
@@ -52,9 +53,9 @@ if [ -n "$code" ]; then
   status=0
   (cd locked && "$TONEGEN" /a0/r1) >out.txt || status=$?
   [ "$status" -eq 1 ] || fail "unwritable directory: exit status $status"
-  expected=$(crlf_text "started." "${opening_lines[@]}" " opening audio output file" "$code" \
-    "${closing_lines[@]}" "stopped.")
-  [ "$(cat out.txt)" = "$expected" ] || fail "unwritable directory: console output"$'\n'"$(cat -A out.txt)"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" "$code" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "unwritable directory: console output"$'\n'"$(cat -A out.txt)"
   [ ! -e locked/test.wav ] || fail "unwritable directory: a test.wav was made"
   [ "$(id -u)" -eq 0 ] && umount locked
 else

@@ -13,10 +13,10 @@ trap 'umount '"$WORK"'/small' EXIT
 status=0
 (cd small && "$TONEGEN" /a0/r5) >out.txt || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status"
-expected=$(crlf_text "started." "${opening_lines[@]}" " opening audio output file" \
+crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
   " writing audio output file" "[00000070]" " writing audio output file" " closing audio output file" \
-  "${closing_lines[@]}" "stopped.")
-[ "$(cat out.txt)" = "$expected" ] || fail "console output"$'\n'"$(cat -A out.txt)"
+  "${closing_lines[@]}" "stopped."
+same_bytes out.txt "$expected" || fail "console output"$'\n'"$(cat -A out.txt)"
 
 size=$(stat -c %s small/test.wav)
 data=$(le_field small/test.wav 40 4)

@@ -26,11 +26,17 @@ le_field() {
   od -A n -t "u$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' '
 }
 
-# The console lines of a run, CR LF kept, as one string with \r\n written out.
+# Sets a variable to console lines, each followed by CR LF: crlf_text <var> <line>...
 crlf_text() {
-  local text=""
+  local -n text=$1
+  shift
+  text=""
   for line in "$@"; do text+="$line"$'\r\n'; done
-  printf '%s' "$text"
+}
+
+# Whether a file holds exactly these bytes: same_bytes <file> <text>
+same_bytes() {
+  cmp -s "$1" <(printf '%s' "$2")
 }
 
 opening_lines=(" opening ampmixer device" " informing dart being used" " allocating dart buffers"

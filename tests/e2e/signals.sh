@@ -31,15 +31,16 @@ check_signal_end() {  # name, signal, expected status, recording (yes/no)
   [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
   local expected
   if [ "$recording" = yes ]; then
-    expected=$(crlf_text " writing audio output file" " closing audio output file" "${closing_lines[@]}" "stopped.")
+    crlf_text expected " writing audio output file" " closing audio output file" "${closing_lines[@]}" "stopped."
     check_finished_wav test.wav
     check_samples test.wav "/r300/b16/s48000"
     [ "$(le_field test.wav 40 4)" -gt 0 ] || fail "$name: nothing recorded"
   else
-    expected=$(crlf_text "${closing_lines[@]}" "stopped.")
+    crlf_text expected "${closing_lines[@]}" "stopped."
     [ ! -e test.wav ] || fail "$name: a test.wav was made"
   fi
-  [ "$(tail -c ${#expected} out.txt)" = "$expected" ] || fail "$name: closing lines"$'\n'"$(cat -A out.txt)"
+  tail -c ${#expected} out.txt >tail.txt
+  same_bytes tail.txt "$expected" || fail "$name: closing lines"$'\n'"$(cat -A out.txt)"
   [ "$(grep -c stopped. out.txt)" -eq 1 ] || fail "$name: the exit routine ran more than once"
 }
 
