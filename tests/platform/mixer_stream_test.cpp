@@ -21,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr ULONG kFrameBytes = 4;
+const StreamFormat kFormat{kFrameBytes, 0, 0};  // no lead-in: the bytes taken are the buffers'
 
 // Takes the frames it is told to, in the order told; then everything, or
 // nothing at all once told to stay full.
@@ -108,7 +109,7 @@ class MixerStreamTest : public ::testing::Test {
 
 TEST_F(MixerStreamTest, PlaysEveryByteInOrderThroughPartialWritesAFullDeviceAndInterrupts) {
   ScriptedPort port({3, -EAGAIN, 0, -EINTR, 7, 1, -EAGAIN, 25});
-  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
   for (auto& record : ring.records) ASSERT_EQ(stream.Queue(&record, 1), 0U);
   ASSERT_TRUE(EventLog::WaitFor(8));
   stream.Stop();
@@ -125,7 +126,7 @@ TEST_F(MixerStreamTest, PlaysEveryByteInOrderThroughPartialWritesAFullDeviceAndI
 TEST_F(MixerStreamTest, HandsABufferBackOnlyWhenTheDeviceTookAllOfIt) {
   ScriptedPort port({9});  // one frame of the first buffer stays behind
   port.StayFull();
-  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
   ASSERT_EQ(stream.Queue(ring.records.data(), 2), 0U);  // two records in one call
   EXPECT_FALSE(EventLog::WaitFor(1, 50ms));
   stream.Stop();
@@ -135,12 +136,30 @@ TEST_F(MixerStreamTest, HandsABufferBackOnlyWhenTheDeviceTookAllOfIt) {
 
 TEST_F(MixerStreamTest, RecoversAndCountsUnderruns) {
   ScriptedPort port({4, -EPIPE, 6, -ESTRPIPE, -EPIPE});
-  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
   for (auto& record : ring.records) stream.Queue(&record, 1);
   ASSERT_TRUE(EventLog::WaitFor(8));
   EXPECT_EQ(stream.Underruns(), 2U);  // a suspend is no underrun
   EXPECT_EQ(port.Recoveries(), 3);
   EXPECT_EQ(port.Taken(), ring.AllBytes());
+}
+
+// A starting device may lose the start of what it gets: it gets silence first,
+// at the very start and again after an underrun, never inside a buffer's bytes.
+TEST_F(MixerStreamTest, EachStartOfTheDevicePlaysTheLeadInOfSilenceFirst) {
+  ScriptedPort port({3, 10, 4, -EPIPE});
+  const StreamFormat format{kFrameBytes, 0x80, 3};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+
+  const std::vector<BYTE> silence(12, 0x80);
+  const std::vector<BYTE> all = ring.AllBytes();
+  std::vector<BYTE> expected = silence;
+  expected.insert(expected.end(), all.begin(), all.begin() + 56);  // buffer 0, 4 frames of 1
+  expected.insert(expected.end(), silence.begin(), silence.end());
+  expected.insert(expected.end(), all.begin() + 56, all.end());
+  EXPECT_EQ(port.Taken(), expected);
 }
 
 // After a fatal error nothing comes back, so the program's wait times out
@@ -156,7 +175,7 @@ TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
     EventLog::Clear();
     ScriptedPort port(c.script);
     if (!c.recoverable) port.FailRecovery();
-    MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+    MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
     for (auto& record : ring.records) stream.Queue(&record, 1);
     ASSERT_TRUE(EventLog::WaitFor(2));
     EXPECT_FALSE(EventLog::WaitFor(3, 50ms));
@@ -176,7 +195,7 @@ TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
 TEST_F(MixerStreamTest, StopDropsTheQueueAndReturnsWhileTheDeviceIsFull) {
   ScriptedPort port;
   port.StayFull();
-  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
   for (auto& record : ring.records) stream.Queue(&record, 1);
   while (port.Waits() == 0) std::this_thread::sleep_for(1ms);
   stream.Stop();
@@ -201,7 +220,7 @@ TEST_F(MixerStreamTest, TheMixerThreadBlocksSigintSigtermAndSighup) {
   };
   ScriptedPort port;
   {
-    MixerStream stream(port, kFrameBytes, &Probe::Event, "Ampmix03 (ALSA test)");
+    MixerStream stream(port, kFormat, &Probe::Event, "Ampmix03 (ALSA test)");
     stream.Queue(&ring.records[0], 1);
     while (port.Taken().empty()) std::this_thread::sleep_for(1ms);
   }  // joined: `blocked` is written

@@ -256,8 +256,10 @@ class AlsaMixer final : public AudioMixer {
                   static_cast<unsigned long>(count), static_cast<unsigned long>(bytes));
     }
     try {
-      stream =
-          std::make_unique<MixerStream>(*device.pcm, frameBytes, mixer.pmixEvent, device.label);
+      // The lead-in fills ALSA's buffer once: the device starts on silence.
+      const StreamFormat format{frameBytes, mixer.layout.bSilence,
+                                static_cast<ULONG>(mixer.layout.ringFrames)};
+      stream = std::make_unique<MixerStream>(*device.pcm, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
       return Fail(MIXERR_NO_RESOURCES, "%s could not start its mixer thread: %s", name,
                   error.what());

@@ -41,9 +41,15 @@ class SignalsBlocked {
 
 }  // namespace
 
-MixerStream::MixerStream(PcmPort& port, ULONG ulFrameBytes, PMIXEREVENT pmixEvent,
+MixerStream::MixerStream(PcmPort& port, const StreamFormat& format, PMIXEREVENT pmixEvent,
                          std::string label)
-    : port_(port), ulFrameBytes_(ulFrameBytes), pmixEvent_(pmixEvent), label_(std::move(label)) {
+    : port_(port),
+      ulFrameBytes_(format.ulFrameBytes),
+      ulLeadInFrames_(format.ulLeadInFrames),
+      silence_(std::size_t{format.ulLeadInFrames} * format.ulFrameBytes, format.bSilence),
+      pmixEvent_(pmixEvent),
+      label_(std::move(label)),
+      leadInLeft_(format.ulLeadInFrames) {
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   try {
@@ -117,10 +123,19 @@ MixerStream::Outcome MixerStream::Play(const Pending& pending) {
   ULONG left = pending.count;
   while (left > 0) {
     if (stopping_) return Outcome::Stopped;
-    long result = port_.Write(frames, left);
+    // A device that has just started gets the lead-in of silence first.
+    const bool leading = leadInLeft_ > 0;
+    long result = leading ? port_.Write(&silence_[(ulLeadInFrames_ - leadInLeft_) * ulFrameBytes_],
+                                        leadInLeft_)
+                          : port_.Write(frames, left);
     if (result > 0) {
-      frames += static_cast<std::size_t>(result) * ulFrameBytes_;
-      left -= static_cast<ULONG>(result);
+      const auto taken = static_cast<ULONG>(result);
+      if (leading) {
+        leadInLeft_ -= taken;
+      } else {
+        frames += static_cast<std::size_t>(taken) * ulFrameBytes_;
+        left -= taken;
+      }
       continue;
     }
     if (result == -EINTR) continue;
@@ -132,7 +147,10 @@ MixerStream::Outcome MixerStream::Play(const Pending& pending) {
     if (result == -EPIPE || result == -ESTRPIPE) {
       if (result == -EPIPE) ++underruns_;
       const int recovered = port_.Recover(static_cast<int>(result));
-      if (recovered >= 0) continue;
+      if (recovered >= 0) {
+        leadInLeft_ = ulLeadInFrames_;
+        continue;
+      }
       result = recovered;
     }
     {

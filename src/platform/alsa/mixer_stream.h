@@ -3,21 +3,33 @@
 // in order, and hands each back through the event routine once the device
 // has taken all of its bytes. After a fatal device error it hands nothing
 // back any more, so the program's wait for a buffer times out.
+//
+// Each time the device starts (the first buffer, and after an underrun) a
+// lead-in of silence goes first: a starting output may lose the first part
+// of what it is given (a sound server's new stream does), and then it loses
+// silence, not the program's samples.
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/alsa/pcm_port.h"
 #include "platform/audio_mixer.h"
+
+struct StreamFormat {
+  ULONG ulFrameBytes = 0;
+  BYTE bSilence = 0;         // the byte of a silent sample
+  ULONG ulLeadInFrames = 0;  // silence played each time the device starts
+};
 
 class MixerStream {
  public:
   // Starts the mixer thread, which never takes SIGINT, SIGTERM or SIGHUP.
   // `label` names the device in texts: "Ampmix03 (ALSA default)". Throws
   // std::system_error when the system has no thread or descriptor to give.
-  MixerStream(PcmPort& port, ULONG ulFrameBytes, PMIXEREVENT pmixEvent, std::string label);
+  MixerStream(PcmPort& port, const StreamFormat& format, PMIXEREVENT pmixEvent, std::string label);
   ~MixerStream();  // Stop()
   MixerStream(const MixerStream&) = delete;
   MixerStream& operator=(const MixerStream&) = delete;
@@ -51,8 +63,11 @@ class MixerStream {
 
   PcmPort& port_;
   const ULONG ulFrameBytes_;
+  const ULONG ulLeadInFrames_;
+  const std::vector<BYTE> silence_;
   const PMIXEREVENT pmixEvent_;
   const std::string label_;
+  ULONG leadInLeft_;  // mixer thread only
   int wakeFd_ = -1;
   std::mutex mutex_;
   std::deque<Pending> queue_;
