@@ -3,6 +3,7 @@
 #include "platform/alsa/alsa_messages.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/alsa/signals_blocked.h"
 
 namespace {
 // A bound on each wait, in case a device's descriptors never signal.
@@ -12,8 +13,11 @@ constexpr int kWaitMilliseconds = 100;
 ULONG AlsaPcm::Open(const DeviceBinding& device, std::unique_ptr<AlsaPcm>* opened) {
   ForgetAlsaMessages();
   snd_pcm_t* pcm = nullptr;
-  const int error =
-      snd_pcm_open(&pcm, device.pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  int error;
+  {
+    const SignalsBlocked blocked;  // a plugin may start threads of its own here
+    error = snd_pcm_open(&pcm, device.pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  }
   if (error < 0) {
     return Fail(MIXERR_OPEN_FAILED, "%s (ALSA %.24s) cannot be opened: %s", device.name.c_str(),
                 device.pcm.c_str(), AlsaReason(error).c_str());

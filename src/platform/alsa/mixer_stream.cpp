@@ -1,7 +1,6 @@
 #include "platform/alsa/mixer_stream.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/alsa/signals_blocked.h"
 
 namespace {
 
@@ -18,26 +18,6 @@ namespace {
 // holds: long enough to bridge the program's refill, short enough that the end
 // of a stream plays at once.
 constexpr int kDryMilliseconds = 10;
-
-// Blocks the signals the process's own signal thread takes, for as long as it
-// lives, on the calling thread; a thread started meanwhile inherits the mask.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGINT);
-    sigaddset(&blocked, SIGTERM);
-    sigaddset(&blocked, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 }  // namespace
 
