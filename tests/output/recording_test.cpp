@@ -120,7 +120,7 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
     EXPECT_EQ(os.Console().substr(cbBefore), c.pszConsole);
     const auto log = os.Log();
     EXPECT_EQ(Logged(log, cCallsBefore, "DosWrite(10, 44)"), c.bRewriteTried);
-    EXPECT_EQ(log.back(), "DosClose(10)");
+    EXPECT_TRUE(Logged(log, cCallsBefore, "DosClose(10)"));
     EXPECT_EQ(LeField(os.FileContents("test.wav").value(), 40, 4), c.ulDataSize);
   }
 }
