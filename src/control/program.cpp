@@ -23,8 +23,11 @@ ULONG ProgramEntry(const char* pszArguments) {
 }
 
 void ExitRoutine(ULONG /*ulReason*/) {
-  if (Settings.ulRecordLimit != 0) FinaliseRecording();
+  const bool bUnfinished = Settings.ulRecordLimit != 0 && FinaliseRecording();
   ClosePlayback();
   WriteProgress(Progress::kStopped);
+  // A recording left without its final header is a failure, however far the
+  // run got; a break key still ends the process as its signal does.
+  if (bUnfinished) DosExit(EXIT_PROCESS, kExitFailed);
   DosExitList(EXLST_EXIT, nullptr);
 }

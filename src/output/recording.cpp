@@ -52,14 +52,14 @@ bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
   return false;
 }
 
-void FinaliseRecording() {
+bool FinaliseRecording() {
   WavHeader.ulDataSize = ulBytesWritten;
   WavHeader.ulRiffSize = ulBytesWritten + 36;
   WriteProgress(Progress::kWritingFile);
   ULONG ulPosition = 0;
-  if (!ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition))) {
-    ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
-  }
+  bool bFailed = ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
+                 ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
   WriteProgress(Progress::kClosingFile);
-  ReportStatus(DosClose(hfRecording));
+  bFailed |= ReportStatus(DosClose(hfRecording));
+  return bFailed;
 }

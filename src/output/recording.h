@@ -37,5 +37,6 @@ bool StartRecording();
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
 
 // Puts the counted sizes in the header, rewrites it and closes the file;
-// every failure is reported and the next step still runs.
-void FinaliseRecording();
+// every failure is reported and the next step still runs (a failed seek
+// skips the rewrite). Returns true when the file may not be finished.
+bool FinaliseRecording();

@@ -52,6 +52,28 @@ TEST_F(ProgramTest, RecordingToItsLimitPrintsEveryStepAndEndsWithZero) {
   EXPECT_EQ(Logged("DosExitList(3)"), 1u);
 }
 
+// A recording that reached its limit but could not be finished is no success.
+TEST(ExitRoutine, FailedFinishOfARecordingThatReachedItsLimitEndsWithOne) {
+  for (const FakeOs::Call call : {FakeOs::Call::kSetFilePtr, FakeOs::Call::kFileWrite, FakeOs::Call::kClose}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    RestoreProgramState();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(64);
+    // The header, sixteen buffers, then the rewrite: the 18th file write.
+    os.FailCall(call, call == FakeOs::Call::kFileWrite ? 18 : 1, ERROR_GEN_FAILURE);
+
+    EXPECT_EQ(os.Run(ProgramEntry, kOneSecond), kExitFailed);
+
+    const std::string console = os.Console();
+    EXPECT_NE(console.find("[0000001F]\r\n"), std::string::npos) << console;
+    EXPECT_EQ(console.substr(console.size() - kClosingLines.size()), kClosingLines);
+    if (call != FakeOs::Call::kClose) {
+      EXPECT_FALSE(os.IsOpen("test.wav"));
+    }
+  }
+}
+
 TEST_F(ProgramTest, PlayingEndsWithOneWhenTheMixerStopsHandingBuffersBack) {
   mixer.StopHandingBackAfter(3);
   EXPECT_EQ(os.Run(ProgramEntry, "/a0"), kExitFailed);
