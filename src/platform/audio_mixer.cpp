@@ -20,8 +20,6 @@ void UseAudioMixer(AudioMixer* mixer) { installed.store(mixer, std::memory_order
 
 ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                      USHORT usUserParm) {
-  // Entry of a platform call: the hook that runs a pending exit list on the
-  // first thread belongs here, before the command.
   return CurrentMixer().mciSendCommand(usDeviceID, usMessage, ulParam1, pParam2, usUserParm);
 }
 

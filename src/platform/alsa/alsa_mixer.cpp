@@ -17,6 +17,7 @@
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
+#include "platform/posix/process_end.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ class AlsaMixer final : public AudioMixer {
 
   ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                        USHORT) override {
+    // A platform call: a pending exit list runs here on the first thread,
+    // before the lock, since the exit routine sends commands of its own.
+    EnterPlatformCall();
     std::lock_guard guard(mutex_);
     const std::optional<Command> command = CommandOf(usMessage, ulParam1);
     if (!command) {
