@@ -79,11 +79,22 @@ PA
   pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --disable-shm=yes --log-target=file:"$dir/server.log" --log-level=warning &
   sound_server_pid=$!
-  trap 'kill $sound_server_pid 2>/dev/null; wait $sound_server_pid 2>/dev/null || true' EXIT
+  trap 'kill $sound_server_pid $sink_listener_pid 2>/dev/null; wait 2>/dev/null || true' EXIT
   for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && return 0
+    if pactl info >/dev/null 2>&1; then
+      # A new or idle null sink sleeps for up to two seconds before it serves
+      # a stream; a low-latency listener on its monitor keeps it running the
+      # way a sound card's sink runs. Ready once the listener hears it.
+      parec -d tone.monitor --latency-msec=10 >"$dir/listener.raw" &
+      sink_listener_pid=$!
+      for _ in $(seq 100); do
+        [ -s "$dir/listener.raw" ] && return 0
+        sleep 0.1
+      done
+      break
+    fi
     sleep 0.1
   done
-  echo "the sound server did not start: $(cat "$dir/server.log")" >&2
+  echo "the sound server did not start or take a listener: $(cat "$dir/server.log")" >&2
   exit 1
 }
