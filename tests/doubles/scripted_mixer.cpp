@@ -160,19 +160,9 @@ ULONG ScriptedMixer::mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG u
     const auto* open = static_cast<MCI_AMP_OPEN_PARMS*>(pParam2);
     command.deviceName = open->pszDeviceType ? open->pszDeviceType : "";
   } else if ((step == Step::SetUp || step == Step::DeInit) && pParam2 != nullptr) {
-    const auto* setup = static_cast<MCI_MIXSETUP_PARMS*>(pParam2);
-    command.ulBitsPerSample = setup->ulBitsPerSample;
-    command.ulFormatTag = setup->ulFormatTag;
-    command.ulSamplesPerSec = setup->ulSamplesPerSec;
-    command.ulChannels = setup->ulChannels;
-    command.ulFormatMode = setup->ulFormatMode;
-    command.ulDeviceType = setup->ulDeviceType;
-    command.pmixEvent = setup->pmixEvent;
+    command.setup = *static_cast<MCI_MIXSETUP_PARMS*>(pParam2);
   } else if ((step == Step::Allocate || step == Step::Deallocate) && pParam2 != nullptr) {
-    const auto* buffers = static_cast<MCI_BUFFER_PARMS*>(pParam2);
-    command.ulNumBuffers = buffers->ulNumBuffers;
-    command.ulBufferSize = buffers->ulBufferSize;
-    command.pBufList = buffers->pBufList;
+    command.buffers = *static_cast<MCI_BUFFER_PARMS*>(pParam2);
   }
   if (command.ulResult == 0) command.ulResult = Run(*step, pParam2, lock);
   commands_.push_back(command);

@@ -62,18 +62,10 @@ class ScriptedMixer : public AudioMixer {
     ULONG ulResult = 0;  // what the command returned
     // MCI_OPEN: pszDeviceType.
     std::string deviceName;
-    // MCI_MIXSETUP (both): the format fields of the set-up record.
-    ULONG ulBitsPerSample = 0;
-    ULONG ulFormatTag = 0;
-    ULONG ulSamplesPerSec = 0;
-    ULONG ulChannels = 0;
-    ULONG ulFormatMode = 0;
-    ULONG ulDeviceType = 0;
-    PMIXEREVENT pmixEvent = nullptr;
-    // MCI_BUFFER (both): the buffer record's count, size and list.
-    ULONG ulNumBuffers = 0;
-    ULONG ulBufferSize = 0;
-    MCI_MIX_BUFFER* pBufList = nullptr;
+    // MCI_MIXSETUP (both): the set-up record as it was sent.
+    MCI_MIXSETUP_PARMS setup;
+    // MCI_BUFFER (both): the buffer record as it was sent.
+    MCI_BUFFER_PARMS buffers;
   };
 
   struct Submission {

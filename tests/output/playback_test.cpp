@@ -31,20 +31,20 @@ TEST_F(PlaybackTest, OpensTheNamedDeviceInTheSettingsFormat) {
   EXPECT_EQ(setUp.usDeviceID, 7);
   EXPECT_EQ(setUp.usMessage, MCI_MIXSETUP);
   EXPECT_EQ(setUp.ulFlags, 0x10002u);
-  EXPECT_EQ(setUp.ulBitsPerSample, 16u);
-  EXPECT_EQ(setUp.ulSamplesPerSec, 48000u);
-  EXPECT_EQ(setUp.ulChannels, 1u);
-  EXPECT_EQ(setUp.ulFormatTag, 1u);
-  EXPECT_EQ(setUp.ulFormatMode, 4u);
-  EXPECT_EQ(setUp.ulDeviceType, 7u);
-  EXPECT_EQ(setUp.pmixEvent, &MixerEvent);
+  EXPECT_EQ(setUp.setup.ulBitsPerSample, 16u);
+  EXPECT_EQ(setUp.setup.ulSamplesPerSec, 48000u);
+  EXPECT_EQ(setUp.setup.ulChannels, 1u);
+  EXPECT_EQ(setUp.setup.ulFormatTag, 1u);
+  EXPECT_EQ(setUp.setup.ulFormatMode, 4u);
+  EXPECT_EQ(setUp.setup.ulDeviceType, 7u);
+  EXPECT_EQ(setUp.setup.pmixEvent, &MixerEvent);
   const auto& allocate = commands[2];
   EXPECT_EQ(allocate.usDeviceID, 7);
   EXPECT_EQ(allocate.usMessage, MCI_BUFFER);
   EXPECT_EQ(allocate.ulFlags, 0x40002u);
-  EXPECT_EQ(allocate.ulNumBuffers, 8u);
-  EXPECT_EQ(allocate.ulBufferSize, 2400u);  // the size the mixer suggested
-  EXPECT_EQ(allocate.pBufList, &BufferRing[0]);
+  EXPECT_EQ(allocate.buffers.ulNumBuffers, 8u);
+  EXPECT_EQ(allocate.buffers.ulBufferSize, 2400u);  // the size the mixer suggested
+  EXPECT_EQ(allocate.buffers.pBufList, &BufferRing[0]);
   EXPECT_EQ(BufferParms.ulStructLength, 32u);
 
   // The allocation gave each record its memory and left the ring's links.
@@ -76,7 +76,7 @@ TEST_F(PlaybackTest, ClosingRunsEveryStepWhenEachFails) {
   ASSERT_EQ(commands.size(), 6u);
   EXPECT_EQ(commands[3].usMessage, MCI_BUFFER);
   EXPECT_EQ(commands[3].ulFlags, 0x80002u);
-  EXPECT_EQ(commands[3].pBufList, &BufferRing[0]);
+  EXPECT_EQ(commands[3].buffers.pBufList, &BufferRing[0]);
   EXPECT_EQ(commands[4].usMessage, MCI_MIXSETUP);
   EXPECT_EQ(commands[4].ulFlags, 0x20002u);
   EXPECT_EQ(commands[5].usMessage, MCI_CLOSE);
