@@ -18,6 +18,7 @@ inline constexpr APIRET ERROR_INVALID_HANDLE = 6;
 inline constexpr APIRET ERROR_WRITE_PROTECT = 19;
 inline constexpr APIRET ERROR_GEN_FAILURE = 31;
 inline constexpr APIRET ERROR_SHARING_VIOLATION = 32;
+inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 inline constexpr APIRET ERROR_INTERRUPT = 95;
 inline constexpr APIRET ERROR_DISK_FULL = 112;
 inline constexpr APIRET ERROR_TIMEOUT = 640;
@@ -33,8 +34,14 @@ inline constexpr ULONG OPEN_FLAGS_NOINHERIT = 0x0080;
 inline constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
 inline constexpr ULONG FILE_NORMAL = 0;
 
+// DosOpen action taken.
+inline constexpr ULONG FILE_CREATED = 2;
+inline constexpr ULONG FILE_TRUNCATED = 3;
+
 // DosSetFilePtr origin.
 inline constexpr ULONG FILE_BEGIN = 0;
+inline constexpr ULONG FILE_CURRENT = 1;
+inline constexpr ULONG FILE_END = 2;
 
 // DosCreateEventSem attribute.
 inline constexpr ULONG DC_SEM_SHARED = 0x01;
@@ -43,6 +50,11 @@ inline constexpr ULONG DC_SEM_SHARED = 0x01;
 inline constexpr ULONG EXLST_ADD = 1;
 inline constexpr ULONG EXLST_EXIT = 3;
 inline constexpr ULONG EXIT_PROCESS = 1;
+
+// Why an exit routine runs: the process ended itself, or it was ended from
+// outside (a break key, another process).
+inline constexpr ULONG TC_EXIT = 0;
+inline constexpr ULONG TC_KILLPROCESS = 3;
 
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,

@@ -1,0 +1,70 @@
+#include "control/console.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/audio_mixer.h"
+#include "platform/os_services.h"
+
+namespace {
+
+// Each text with its line end, so a line goes out in one write.
+constexpr std::string_view kProgressLines[] = {
+    "started.\r\n",
+    " opening ampmixer device\r\n",
+    " informing dart being used\r\n",
+    " allocating dart buffers\r\n",
+    " creating event semaphore\r\n",
+    " opening audio output file\r\n",
+    " writing audio output file\r\n",
+    " closing audio output file\r\n",
+    " closing event semaphore\r\n",
+    " deallocating dart buffers\r\n",
+    " informing dart use ended\r\n",
+    " closing ampmixer device\r\n",
+    "stopped.\r\n",
+};
+static_assert(std::size(kProgressLines) == static_cast<std::size_t>(Progress::kStopped) + 1);
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr ULONG kErrorTextLength = 80;
+
+// "[", eight digits, "]", CR, LF; the digits are overwritten for each report.
+char StatusLine[] = {'[', '?', '?', '?', '?', '?', '?', '?', '?', ']', '\r', '\n'};
+
+// The mixer's text goes in the first 80 bytes; CR LF follows the text.
+char MciErrorText[kErrorTextLength + 2] = {};
+
+void WriteConsole(const char* pchBytes, ULONG cbBytes) {
+  ULONG cbWritten = 0;
+  DosWrite(HF_STDOUT, pchBytes, cbBytes, &cbWritten);  // a lost console line is not a failure
+}
+
+}  // namespace
+
+void WriteProgress(Progress line) {
+  const std::string_view text = kProgressLines[static_cast<std::size_t>(line)];
+  WriteConsole(text.data(), static_cast<ULONG>(text.size()));
+}
+
+bool ReportStatus(APIRET rc) {
+  if (rc == NO_ERROR) return false;
+  for (int iDigit = 8; iDigit >= 1; --iDigit) {
+    StatusLine[iDigit] = kHexDigits[rc & 0xF];
+    rc >>= 4;
+  }
+  WriteConsole(StatusLine, sizeof StatusLine);
+  return true;
+}
+
+void ReportMciError(ULONG ulError) {
+  if (ulError == MCIERR_SUCCESS) return;
+  // Cleared first, so nothing of an earlier, longer text can show.
+  std::fill_n(MciErrorText, kErrorTextLength, '\0');
+  mciGetErrorString(ulError, MciErrorText, kErrorTextLength);
+  const ULONG cbText = static_cast<ULONG>(
+      std::find(MciErrorText, MciErrorText + kErrorTextLength, '\0') - MciErrorText);
+  MciErrorText[cbText] = '\r';
+  MciErrorText[cbText + 1] = '\n';
+  WriteConsole(MciErrorText, cbText + 2);
+}

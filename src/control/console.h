@@ -1,0 +1,33 @@
+#pragma once
+// What the program tells its user, all on standard output: the progress lines
+// of start-up and shut-down, status lines for failed system calls and the
+// mixer's text for failed device commands.
+#include "platform/types.h"
+
+// The progress lines, in the order of a run.
+enum class Progress : BYTE {
+  kStarted,
+  kOpeningDevice,
+  kInformingDartUsed,
+  kAllocatingBuffers,
+  kCreatingSemaphore,
+  kOpeningFile,
+  kWritingFile,
+  kClosingFile,
+  kClosingSemaphore,
+  kDeallocatingBuffers,
+  kInformingDartEnded,
+  kClosingDevice,
+  kStopped,
+};
+
+// Writes the line's text followed by CR LF.
+void WriteProgress(Progress line);
+
+// Returns true when rc is a failure, after writing it as "[XXXXXXXX]" CR LF
+// (eight upper-case hexadecimal digits); 0 writes nothing.
+bool ReportStatus(APIRET rc);
+
+// Writes the mixer's text for a failed device command followed by CR LF;
+// 0 writes nothing.
+void ReportMciError(ULONG ulError);

@@ -1,0 +1,6 @@
+#pragma once
+// The process result codes of the runs the program ends itself.
+#include "platform/types.h"
+
+inline constexpr ULONG kExitAsAsked = 0;  // the recording reached its limit
+inline constexpr ULONG kExitFailed = 1;   // a device, file or mixer failure ended the run

@@ -1,0 +1,30 @@
+#include "control/program.h"
+
+#include "control/console.h"
+#include "control/exit_status.h"
+#include "control/settings.h"
+#include "output/playback.h"
+#include "output/recording.h"
+#include "output/streaming.h"
+#include "platform/os_services.h"
+
+ULONG ProgramEntry(const char* pszArguments) {
+  ParseOptions(pszArguments);
+  WriteProgress(Progress::kStarted);
+  OpenPlayback();
+  if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) {
+    // The exit routine is not registered yet: close down here.
+    ClosePlayback();
+    WriteProgress(Progress::kStopped);
+    DosExit(EXIT_PROCESS, kExitFailed);
+  }
+  DosExitList(EXLST_ADD, ExitRoutine);
+  return RunGenerator();
+}
+
+void ExitRoutine(ULONG /*ulReason*/) {
+  if (Settings.ulRecordLimit != 0) FinaliseRecording();
+  ClosePlayback();
+  WriteProgress(Progress::kStopped);
+  DosExitList(EXLST_EXIT, nullptr);
+}

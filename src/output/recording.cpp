@@ -1,0 +1,65 @@
+#include "output/recording.h"
+
+#include <bit>
+#include <cstddef>
+
+#include "control/console.h"
+#include "control/settings.h"
+
+// The header goes to the file as it lies in memory.
+static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
+static_assert(sizeof(WAV_HEADER) == 44);
+static_assert(offsetof(WAV_HEADER, usChannels) == 22 && offsetof(WAV_HEADER, ulDataSize) == 40);
+
+constinit WAV_HEADER WavHeader;
+constinit HFILE hfRecording = 0;
+constinit ULONG ulBytesWritten = 0;
+
+namespace {
+
+constexpr ULONG kCreateOrReplace = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+constexpr ULONG kWriteOnlyExclusive =
+    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_SEQUENTIAL;
+
+APIRET WriteRecording(const void* pBytes, ULONG cbBytes) {
+  ULONG cbWritten = 0;
+  return DosWrite(hfRecording, pBytes, cbBytes, &cbWritten);  // all bytes or an error
+}
+
+}  // namespace
+
+APIRET CreateRecording() {
+  WriteProgress(Progress::kOpeningFile);
+  // Taken now, so the header is right also when the run ends before streaming.
+  WavHeader.usChannels = static_cast<USHORT>(Settings.ulChannels);
+  WavHeader.ulSamplesPerSec = Settings.ulSamplesPerSec;
+  WavHeader.ulByteRate = Settings.ulByteRate;
+  WavHeader.usBlockAlign = Settings.usBlockAlign;
+  WavHeader.usBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);
+  ULONG ulAction = 0;
+  return DosOpen(Settings.szRecordFile, &hfRecording, &ulAction, 0, FILE_NORMAL, kCreateOrReplace,
+                 kWriteOnlyExclusive, nullptr);
+}
+
+bool StartRecording() {
+  WriteProgress(Progress::kWritingFile);
+  return ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+}
+
+bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
+  if (ReportStatus(WriteRecording(pBuffer, cbBuffer))) return true;
+  ulBytesWritten += cbBuffer;
+  return false;
+}
+
+void FinaliseRecording() {
+  WavHeader.ulDataSize = ulBytesWritten;
+  WavHeader.ulRiffSize = ulBytesWritten + 36;
+  WriteProgress(Progress::kWritingFile);
+  ULONG ulPosition = 0;
+  if (!ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition))) {
+    ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+  }
+  WriteProgress(Progress::kClosingFile);
+  ReportStatus(DosClose(hfRecording));
+}

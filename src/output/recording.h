@@ -1,0 +1,41 @@
+#pragma once
+// The recording file: a 44-byte RIFF/WAVE header for PCM, written first with
+// placeholder sizes, then every buffer sent to the mixer, and at the end the
+// header again with the sizes of what was counted.
+#include "platform/os_services.h"
+#include "platform/types.h"
+
+struct WAV_HEADER {
+  char achRiff[4] = {'R', 'I', 'F', 'F'};
+  ULONG ulRiffSize = 0x000F0024;  // data size + 36
+  char achWave[4] = {'W', 'A', 'V', 'E'};
+  char achFmt[4] = {'f', 'm', 't', ' '};
+  ULONG ulFmtSize = 16;
+  USHORT usFormatTag = 1;  // PCM
+  USHORT usChannels = 2;
+  ULONG ulSamplesPerSec = 192000;
+  ULONG ulByteRate = 1536000;
+  USHORT usBlockAlign = 8;
+  USHORT usBitsPerSample = 32;
+  char achData[4] = {'d', 'a', 't', 'a'};
+  ULONG ulDataSize = 0x000F0000;
+};
+
+extern WAV_HEADER WavHeader;
+extern HFILE hfRecording;
+extern ULONG ulBytesWritten;  // sample bytes appended after the header
+
+// Creates or replaces the recording file and takes the header's format from
+// Settings. Returns the result code; the caller reports it.
+APIRET CreateRecording();
+
+// Writes the header. Returns true when the write failed (reported).
+bool StartRecording();
+
+// Appends cbBuffer bytes and counts them. Returns true when the write failed
+// (reported); a failed write is not counted.
+bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
+
+// Puts the counted sizes in the header, rewrites it and closes the file;
+// every failure is reported and the next step still runs.
+void FinaliseRecording();

@@ -1,0 +1,52 @@
+#include "output/streaming.h"
+
+#include "control/console.h"
+#include "control/exit_status.h"
+#include "control/settings.h"
+#include "output/playback.h"
+#include "output/recording.h"
+#include "platform/os_services.h"
+#include "synth/buffer_fill.h"
+#include "synth/oscillator.h"
+
+namespace {
+
+constexpr ULONG kBufferWaitMs = 2000;
+constexpr ULONG kPauseMs = 3000;
+
+// Counts the buffers handed back since the last call into ulFreeBuffers and,
+// while none is free, waits for one. Returns true when a wait failed.
+bool CreditReturnedBuffers() {
+  for (;;) {
+    ULONG ulPosts = 0;
+    DosResetEventSem(hevBufferDone, &ulPosts);
+    ulFreeBuffers += ulPosts;
+    if (ulFreeBuffers != 0) return false;
+    if (ReportStatus(DosWaitEventSem(hevBufferDone, kBufferWaitMs))) return true;
+  }
+}
+
+// Streams buffer after buffer; returns how the run ended.
+ULONG StreamBuffers() {
+  const bool bRecording = Settings.ulRecordLimit != 0;
+  if (bRecording && StartRecording()) return kExitFailed;
+  SetUpOscillator();
+  for (;;) {
+    BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
+    FillBuffer(pbSamples, BufferParms.ulBufferSize);
+    if (bRecording && AppendBuffer(pbSamples, BufferParms.ulBufferSize)) return kExitFailed;
+    MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
+    --ulFreeBuffers;
+    if (CreditReturnedBuffers()) return kExitFailed;
+    pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
+    if (bRecording && ulBytesWritten >= Settings.ulRecordLimit) return kExitAsAsked;
+  }
+}
+
+}  // namespace
+
+ULONG RunGenerator() {
+  const ULONG ulResult = StreamBuffers();
+  DosSleep(kPauseMs);
+  return ulResult;
+}

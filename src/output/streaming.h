@@ -1,0 +1,10 @@
+#pragma once
+// The main loop: fills the ring's buffers with the tone in turn, records
+// each when recording, hands each to the mixer, and never holds more than
+// the ring with the mixer.
+#include "platform/types.h"
+
+// Streams until the recording limit is reached, a file write fails or the
+// mixer stops handing buffers back; then pauses 3000 ms. Returns the process
+// result code: kExitAsAsked at the limit, kExitFailed after a failure.
+ULONG RunGenerator();

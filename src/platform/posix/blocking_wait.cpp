@@ -1,0 +1,22 @@
+#include "platform/posix/blocking_wait.h"
+
+#include "platform/os_services.h"
+
+// Never destroyed: the mixer's thread may still post while the process ends.
+std::mutex& WaitLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::condition_variable& WaitCondition() {
+  static auto* condition = new std::condition_variable;
+  return *condition;
+}
+
+void WakeWaiters() { WaitCondition().notify_all(); }
+
+APIRET SleepFor(ULONG msec) {
+  std::unique_lock lock(WaitLock());
+  bool cutShort = WaitFor(lock, msec, [] { return false; }) == WaitEnd::kEnding;
+  return cutShort ? ERROR_INTERRUPT : NO_ERROR;
+}

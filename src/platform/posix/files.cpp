@@ -1,0 +1,73 @@
+#include "platform/posix/files.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+
+#include "platform/posix/result_codes.h"
+
+namespace {
+
+bool ValidDescriptor(HFILE hFile) { return hFile <= static_cast<HFILE>(INT_MAX); }
+
+}  // namespace
+
+// Writes every byte or fails: a write cut short is carried on, and one that
+// cannot be completed counts as a full disk.
+APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+  if (pcbActual != nullptr) *pcbActual = 0;
+  if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
+  ULONG written = 0;
+  APIRET rc = NO_ERROR;
+  int fd = static_cast<int>(hFile);
+  const char* bytes = static_cast<const char*>(pBuffer);
+  while (written < cbWrite) {
+    ssize_t count = write(fd, bytes + written, cbWrite - written);
+    if (count > 0) {
+      written += static_cast<ULONG>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking descriptor (a console shared with another program):
+      // wait until it takes more.
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else {
+      rc = (count == 0 || written > 0) ? ERROR_DISK_FULL : ResultFromErrno(errno);
+      break;
+    }
+  }
+  if (pcbActual != nullptr) *pcbActual = written;
+  return rc;
+}
+
+APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
+  if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
+  int whence = method == FILE_BEGIN     ? SEEK_SET
+               : method == FILE_CURRENT ? SEEK_CUR
+               : method == FILE_END     ? SEEK_END
+                                        : -1;
+  if (whence < 0) return ERROR_INVALID_PARAMETER;
+  int fd = static_cast<int>(hFile);
+  off_t before = lseek(fd, 0, SEEK_CUR);
+  if (before < 0) return ResultFromErrno(errno);
+  off_t position = lseek(fd, ib, whence);
+  if (position < 0) return ResultFromErrno(errno);
+  if (position > static_cast<off_t>(UINT32_MAX)) {
+    // The new position could not be reported: leave the file where it was.
+    lseek(fd, before, SEEK_SET);
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (pibActual != nullptr) *pibActual = static_cast<ULONG>(position);
+  return NO_ERROR;
+}
+
+APIRET CloseFile(HFILE hFile) {
+  if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
+  // On Linux the descriptor is released even when close reports EINTR.
+  if (close(static_cast<int>(hFile)) != 0 && errno != EINTR) return ResultFromErrno(errno);
+  return NO_ERROR;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Files and the console on POSIX file descriptors: a file handle is the
+// descriptor itself, so handle 1 is standard output.
+#include "platform/os_services.h"
+
+APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
+APIRET OpenFile(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
+                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
+APIRET CloseFile(HFILE hFile);

@@ -1,0 +1,79 @@
+#include "platform/posix/posix_os_services.h"
+
+#include "platform/posix/blocking_wait.h"
+#include "platform/posix/event_semaphores.h"
+#include "platform/posix/files.h"
+#include "platform/posix/process_end.h"
+
+namespace {
+
+// A sleep or wait cut short by the process end: on the first thread the exit
+// list runs right here, so the program never sees it fail.
+APIRET AfterBlocking(APIRET rc) {
+  if (rc == ERROR_INTERRUPT) EnterPlatformCall();
+  return rc;
+}
+
+// Every call first lets a pending process end take the first thread.
+class PosixOs final : public OsServices {
+ public:
+  APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) override {
+    EnterPlatformCall();
+    return WriteFile(hFile, pBuffer, cbWrite, pcbActual);
+  }
+  APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
+                 ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override {
+    EnterPlatformCall();
+    return OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags, fsOpenMode,
+                    peaop2);
+  }
+  APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
+    EnterPlatformCall();
+    return SetFilePointer(hFile, ib, method, pibActual);
+  }
+  APIRET DosClose(HFILE hFile) override {
+    EnterPlatformCall();
+    return CloseFile(hFile);
+  }
+  APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override {
+    EnterPlatformCall();
+    return CreateEventSem(pszName, phev, flAttr, fState);
+  }
+  APIRET DosPostEventSem(HEV hev) override {
+    EnterPlatformCall();
+    return PostEventSem(hev);
+  }
+  APIRET DosResetEventSem(HEV hev, ULONG* pulPostCt) override {
+    EnterPlatformCall();
+    return ResetEventSem(hev, pulPostCt);
+  }
+  APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) override {
+    EnterPlatformCall();
+    return AfterBlocking(WaitEventSem(hev, ulTimeout));
+  }
+  APIRET DosCloseEventSem(HEV hev) override {
+    EnterPlatformCall();
+    return CloseEventSem(hev);
+  }
+  APIRET DosSleep(ULONG msec) override {
+    EnterPlatformCall();
+    return AfterBlocking(SleepFor(msec));
+  }
+  APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) override {
+    EnterPlatformCall();
+    return ExitList(ulOrderCode, pfn);
+  }
+  // Every action ends the whole process: there are no threads of the
+  // program's own to end one by one.
+  [[noreturn]] void DosExit(ULONG /*ulAction*/, ULONG ulResult) override {
+    EnterPlatformCall();
+    ExitProcess(ulResult);
+  }
+};
+
+}  // namespace
+
+OsServices& PosixOsServices() {
+  static auto* services = new PosixOs;  // never destroyed: the mixer's thread may still post
+  return *services;
+}

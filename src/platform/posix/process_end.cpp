@@ -1,0 +1,152 @@
+#include "platform/posix/process_end.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/blocking_wait.h"
+#include "platform/posix/break_signals.h"
+
+namespace {
+
+struct ExitState {
+  std::mutex mutex;
+  std::vector<PFNEXITLIST> routines;
+  std::size_t next = 0;  // the routine to run next
+  bool started = false;  // the exit list has begun
+  std::thread::id runner;  // the thread running it
+  ULONG reason = TC_EXIT;
+  ULONG result = 0;
+  int signal = 0;  // the break key taken, 0 if none
+};
+
+ExitState& State() {
+  static auto* state = new ExitState;  // never destroyed: other threads may still call
+  return *state;
+}
+
+std::atomic<std::thread::id> firstThread;
+std::atomic<bool> ending{false};
+
+void MarkEnding() {
+  {
+    // Under the wait lock, so that no sleep or wait misses the change.
+    std::lock_guard lock(WaitLock());
+    ending.store(true);
+  }
+  WakeWaiters();
+}
+
+[[noreturn]] void EndProcess() {
+  ExitState& state = State();
+  int signal;
+  ULONG result;
+  {
+    std::lock_guard lock(state.mutex);
+    signal = state.signal;
+    result = state.result;
+  }
+  if (signal != 0) EndAsSignalDoes(signal);
+  // Output is unbuffered: nothing to flush.
+  _exit(static_cast<int>(result));
+}
+
+// Runs the routines not yet run, then ends the process. An exit routine
+// that is done calls back in here (EXLST_EXIT), which goes on with the next.
+[[noreturn]] void RunExitList() {
+  ExitState& state = State();
+  for (;;) {
+    PFNEXITLIST routine;
+    ULONG reason;
+    {
+      std::lock_guard lock(state.mutex);
+      if (state.next == state.routines.size()) break;
+      routine = state.routines[state.next++];
+      reason = state.reason;
+    }
+    routine(reason);
+  }
+  EndProcess();
+}
+
+// Blocks a thread that asked for the end until the first thread ends the process.
+[[noreturn]] void AwaitEnd() {
+  for (;;) pause();
+}
+
+}  // namespace
+
+bool OnFirstThread() { return firstThread.load() == std::this_thread::get_id(); }
+
+bool ProcessEnding() { return ending.load(); }
+
+void BeginProcessModel() { firstThread.store(std::this_thread::get_id()); }
+
+void EnterPlatformCall() {
+  if (!ending.load() || !OnFirstThread()) return;
+  ExitState& state = State();
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.started) return;
+    state.started = true;
+    state.runner = std::this_thread::get_id();
+  }
+  RunExitList();
+}
+
+void TakeBreak(int signal) {
+  ExitState& state = State();
+  {
+    std::lock_guard lock(state.mutex);
+    // Without an exit routine, and at a second break key, the process ends
+    // at once.
+    if (state.routines.empty() || state.signal != 0) EndAsSignalDoes(signal);
+    state.signal = signal;
+    if (!state.started) state.reason = TC_KILLPROCESS;
+  }
+  MarkEnding();
+}
+
+APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
+  ExitState& state = State();
+  std::unique_lock lock(state.mutex);
+  // Only order 0, and only before the list runs.
+  if (ulOrderCode == EXLST_ADD && pfn != nullptr && !state.started) {
+    state.routines.push_back(pfn);
+    return NO_ERROR;
+  }
+  if (ulOrderCode == EXLST_EXIT && pfn == nullptr && state.started &&
+      state.runner == std::this_thread::get_id()) {
+    lock.unlock();
+    RunExitList();
+  }
+  return ERROR_INVALID_PARAMETER;
+}
+
+void ExitProcess(ULONG ulResult) {
+  ExitState& state = State();
+  auto self = std::this_thread::get_id();
+  // Before RunProcess any thread may end the process; after it, the exit
+  // list belongs to the first thread.
+  bool mayRun = firstThread.load() == std::thread::id() || firstThread.load() == self;
+  {
+    std::unique_lock lock(state.mutex);
+    state.result = ulResult;
+    if (!state.started && mayRun) {
+      state.started = true;
+      state.runner = self;
+      state.reason = TC_EXIT;
+    }
+    if (state.started && state.runner == self) {
+      // From inside an exit routine this ends that routine.
+      lock.unlock();
+      RunExitList();
+    }
+    if (!state.started && state.routines.empty()) _exit(static_cast<int>(ulResult));
+  }
+  MarkEnding();
+  AwaitEnd();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// How the process ends. The break keys (SIGINT, SIGTERM, SIGHUP) are taken by
+// a signal thread, which marks the process as ending and wakes every sleep and
+// wait. The first thread then runs the exit list at the entry of its next
+// platform call, so exit routines always run on the first thread, once, and
+// never beside the program's own loop. Afterwards the process ends as the
+// signal ends it, or with the DosExit result code.
+#include "platform/os_services.h"
+
+// Every platform call, the mixer's commands included, calls this first. On
+// the first thread of a process that is ending it runs the exit list and
+// does not return; on other threads, and while the exit list runs, it
+// returns at once.
+void EnterPlatformCall();
+// Whether the calling thread is the one that started RunProcess.
+bool OnFirstThread();
+// Whether the process was asked to end: a break key, or DosExit on another
+// thread. Sleeps and waits return early from then on.
+bool ProcessEnding();
+
+// The process model behind RunProcess, DosExitList and DosExit.
+void BeginProcessModel();  // the calling thread becomes the first thread
+void TakeBreak(int signal);  // on the signal thread
+APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
+[[noreturn]] void ExitProcess(ULONG ulResult);

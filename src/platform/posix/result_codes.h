@@ -1,0 +1,5 @@
+#pragma once
+// Result codes of the operating-system services from POSIX error numbers.
+#include "platform/types.h"
+
+APIRET ResultFromErrno(int error);

@@ -1,0 +1,130 @@
+#include "control/program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "control/exit_status.h"
+#include "doubles/program_fixture.h"
+
+namespace {
+
+using Step = ScriptedMixer::Step;
+
+const char* const kOpening[] = {" opening ampmixer device", " informing dart being used",
+                                " allocating dart buffers", " creating event semaphore"};
+const std::string kOpeningLines =
+    Lines({"started.", kOpening[0], kOpening[1], kOpening[2], kOpening[3]});
+const std::string kClosingLines =
+    Lines({" closing event semaphore", " deallocating dart buffers", " informing dart use ended",
+           " closing ampmixer device", "stopped."});
+
+// 8-bit mono at 1000 frames per second: one second is 1000 bytes, sixteen
+// of the mixer's 64-byte buffers.
+constexpr const char* kOneSecond = "/a0/r1/s1000/b8/c1";
+
+class ProgramTest : public ProgramFixture {
+ protected:
+  ProgramTest() { mixer.SetBufferSize(64); }
+
+  std::size_t Logged(const std::string& entry) const {
+    const auto log = os.Log();
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), entry));
+  }
+};
+
+TEST_F(ProgramTest, RecordingToItsLimitPrintsEveryStepAndEndsWithZero) {
+  EXPECT_EQ(os.Run(ProgramEntry, kOneSecond), kExitAsAsked);
+
+  EXPECT_EQ(os.Console(), kOpeningLines +
+                              Lines({" opening audio output file", " writing audio output file",
+                                     " writing audio output file", " closing audio output file"}) +
+                              kClosingLines);
+  const std::string file = os.FileContents("test.wav").value();
+  ASSERT_EQ(file.size(), 44u + 16 * 64);
+  EXPECT_EQ(LeField(file, 40, 4), 16u * 64);
+  EXPECT_EQ(LeField(file, 22, 2), 1u);     // channels
+  EXPECT_EQ(LeField(file, 24, 4), 1000u);  // rate
+  EXPECT_EQ(LeField(file, 34, 2), 8u);     // bits
+  EXPECT_FALSE(os.IsOpen("test.wav"));
+  EXPECT_EQ(mixer.Submissions().size(), 16u);
+  EXPECT_EQ(Logged("DosExitList(3)"), 1u);
+}
+
+TEST_F(ProgramTest, PlayingEndsWithOneWhenTheMixerStopsHandingBuffersBack) {
+  mixer.StopHandingBackAfter(3);
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0"), kExitFailed);
+
+  EXPECT_EQ(os.Console(), kOpeningLines + "[00000280]\r\n" + kClosingLines);
+  EXPECT_FALSE(os.FileContents("test.wav").has_value());
+  EXPECT_EQ(mixer.Submissions().size(), 11u);
+}
+
+// A device step that fails ends the process at once: its text, status 1,
+// nothing released and no exit routine.
+TEST(ProgramEntry, FailedDeviceStepEndsTheProcessWithItsText) {
+  struct Case {
+    Step step;
+    std::size_t cLinesBefore;  // opening lines up to the failing step
+  };
+  for (const Case& c : {Case{Step::Open, 1}, Case{Step::SetUp, 2}, Case{Step::Allocate, 3}}) {
+    SCOPED_TRACE(c.cLinesBefore);
+    RestoreProgramState();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.FailAt(c.step, 42);
+    mixer.SetErrorText(42, "The device Ampmix00 failed.");
+
+    EXPECT_EQ(os.Run(ProgramEntry, "/a0/r1"), kExitFailed);
+
+    std::string expected = Lines({"started."});
+    for (std::size_t i = 0; i < c.cLinesBefore; ++i) expected += Lines({kOpening[i]});
+    EXPECT_EQ(os.Console(), expected + "The device Ampmix00 failed.\r\n");
+    EXPECT_EQ(mixer.Commands().size(), c.cLinesBefore);
+    const auto log = os.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DosExitList(1)"), 0);
+    EXPECT_FALSE(os.FileContents("test.wav").has_value());
+  }
+}
+
+TEST_F(ProgramTest, FailedFileCreationClosesTheDeviceAndStreamsNothing) {
+  os.FailCall(FakeOs::Call::kOpen, 1, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(os.Run(ProgramEntry, kOneSecond), kExitFailed);
+
+  EXPECT_EQ(os.Console(),
+            kOpeningLines + Lines({" opening audio output file", "[00000005]"}) + kClosingLines);
+  EXPECT_TRUE(mixer.Submissions().empty());
+  EXPECT_EQ(Logged("DosExitList(1)"), 0u);
+}
+
+// A break key while streaming: the exit routine runs once, and test.wav holds
+// the sizes of the buffers counted so far.
+TEST_F(ProgramTest, BreakWhileRecordingFinishesTheFile) {
+  os.SimulateBreak(2, 60);  // some buffers into the stream
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0/r300/s1000/b8/c1"), 130u);
+
+  EXPECT_EQ(os.Console(), kOpeningLines +
+                              Lines({" opening audio output file", " writing audio output file",
+                                     " writing audio output file", " closing audio output file"}) +
+                              kClosingLines);
+  EXPECT_EQ(Logged("DosExitList(3)"), 1u);
+  const std::string file = os.FileContents("test.wav").value();
+  const ULONG cbData = LeField(file, 40, 4);
+  EXPECT_GT(cbData, 0u);
+  EXPECT_EQ(cbData % 64, 0u);
+  EXPECT_EQ(file.size(), 44u + cbData);
+  EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
+  EXPECT_FALSE(os.IsOpen("test.wav"));
+}
+
+TEST_F(ProgramTest, BreakWhilePlayingClosesTheDevice) {
+  os.SimulateBreak(15, 40);
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0"), 143u);
+
+  EXPECT_EQ(os.Console(), kOpeningLines + kClosingLines);
+  EXPECT_EQ(Logged("DosExitList(3)"), 1u);
+  EXPECT_FALSE(os.FileContents("test.wav").has_value());
+}
+
+}  // namespace

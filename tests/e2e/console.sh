@@ -1,0 +1,75 @@
+# What a run prints, byte for byte, and its exit status: a recording that ends
+# as asked, an unbound device, a refused format, an unwritable directory,
+# standard output closed early.
+source "$(dirname "$0")/lib.bash"
+
+# A recording that reaches its limit.
+status=0
+"$TONEGEN" /a0/r1 >out.txt || status=$?
+[ "$status" -eq 0 ] || fail "recording: exit status $status"
+expected=$(crlf_text "started." "${opening_lines[@]}" " opening audio output file" \
+  " writing audio output file" " writing audio output file" " closing audio output file" \
+  "${closing_lines[@]}" "stopped.")
+[ "$(cat out.txt)" = "$expected" ] || fail "recording: console output"$'\n'"$(od -c out.txt | head -20)"
+cmp -s out.txt <(printf '%s' "$expected") || fail "recording: console bytes (zeros or stray bytes)"
+
+# The device text of a failed step: one line, no zero bytes, exit status 1, no file.
+check_device_failure() {  # name, argument text, lines before the text
+  local name=$1 args=$2 status=0
+  shift 2
+  rm -f test.wav
+  env -u AMPMIX05 "$TONEGEN" "$args" >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 1 ] || fail "$name: exit status $status"
+  [ ! -e test.wav ] || fail "$name: a test.wav was made"
+  [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
+  [ "$(tr -d -c '\0' <out.txt | wc -c)" -eq 0 ] || fail "$name: zero bytes on the console"
+  local before
+  before=$(crlf_text "$@")
+  [ "$(head -c ${#before} out.txt)" = "$before" ] || fail "$name: lines before the device text"
+  local text
+  text=$(tail -c +$((${#before} + 1)) out.txt)
+  [ -n "${text%$'\r'}" ] || fail "$name: no device text"
+  [ "${text: -1}" = $'\r' ] || fail "$name: the device text does not end in CR LF"
+  [ "$(printf '%s' "$text" | wc -l)" -eq 0 ] || fail "$name: more than one line after the text"
+  echo "$name: ${text%$'\r'}"
+}
+check_device_failure "unbound device" "/a5/r1" "started." " opening ampmixer device"
+check_device_failure "refused bit depth" "/a0/b12/r1" "started." " opening ampmixer device" \
+  " informing dart being used"
+check_device_failure "refused channel count" "/a0/c3" "started." " opening ampmixer device" \
+  " informing dart being used"
+check_device_failure "refused rate" "/a0/s500" "started." " opening ampmixer device" \
+  " informing dart being used"
+
+# The recording file cannot be created: a status line, the device closed, exit 1.
+mkdir locked
+if [ "$(id -u)" -eq 0 ]; then
+  mount -t tmpfs -o ro,size=64k tmpfs locked 2>/dev/null && code="[00000013]" || code=""
+else
+  chmod 555 locked && code="[00000005]"
+fi
+if [ -n "$code" ]; then
+  status=0
+  (cd locked && "$TONEGEN" /a0/r1) >out.txt || status=$?
+  [ "$status" -eq 1 ] || fail "unwritable directory: exit status $status"
+  expected=$(crlf_text "started." "${opening_lines[@]}" " opening audio output file" "$code" \
+    "${closing_lines[@]}" "stopped.")
+  [ "$(cat out.txt)" = "$expected" ] || fail "unwritable directory: console output"$'\n'"$(cat -A out.txt)"
+  [ ! -e locked/test.wav ] || fail "unwritable directory: a test.wav was made"
+  [ "$(id -u)" -eq 0 ] && umount locked
+else
+  echo "skipped: unwritable directory (no read-only mount possible here)"
+fi
+
+# Standard output closed early: the recording is still finished, as asked.
+status=0
+set +o pipefail
+"$TONEGEN" /a0/r1 | head -c 5 >head.txt
+status=${PIPESTATUS[0]}
+set -o pipefail
+[ "$status" -eq 0 ] || fail "closed stdout: exit status $status"
+[ "$(cat head.txt)" = "start" ] || fail "closed stdout: first bytes"
+check_finished_wav test.wav
+check_samples test.wav "/a0/r1"
+
+finish

@@ -1,0 +1,83 @@
+# Shared by the end-to-end scripts: bash <script> <tonegen> <scratch dir> <support dir>
+set -euo pipefail
+TONEGEN=$(realpath "$1")
+WORK=$2
+SUPPORT=$(realpath "$3")
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+# A little-endian unsigned field of a file: le_field <file> <offset> <size>
+le_field() {
+  od -A n -t "u$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' '
+}
+
+# The console lines of a run, CR LF kept, as one string with \r\n written out.
+crlf_text() {
+  local text=""
+  for line in "$@"; do text+="$line"$'\r\n'; done
+  printf '%s' "$text"
+}
+
+opening_lines=(" opening ampmixer device" " informing dart being used" " allocating dart buffers"
+               " creating event semaphore")
+closing_lines=(" closing event semaphore" " deallocating dart buffers" " informing dart use ended"
+               " closing ampmixer device")
+
+# Checks that test.wav is finished: sizes in the header agree with the file.
+check_finished_wav() {
+  local file=$1 size data riff
+  size=$(stat -c %s "$file")
+  data=$(le_field "$file" 40 4)
+  riff=$(le_field "$file" 4 4)
+  [ "$data" -eq $((size - 44)) ] || fail "$file: data size $data, but $((size - 44)) sample bytes"
+  [ "$riff" -eq $((data + 36)) ] || fail "$file: RIFF size $riff, data size $data"
+}
+
+# Checks the samples of test.wav against those computed for the argument text.
+check_samples() {
+  local file=$1 args=$2 data
+  data=$(le_field "$file" 40 4)
+  cmp -s <(tail -c +45 "$file") <("$SUPPORT/expected_samples" "$args" "$data") ||
+    fail "$file: samples differ from those computed for '$args'"
+}
+
+# Starts a private sound server with one null sink in the given format and
+# points ALSA's default device at it (ALSA routes "default" to a running
+# server named by PULSE_SERVER). Local anonymous access only, on a socket in
+# the scratch folder. Stopped when the script ends.
+start_sound_server() {  # rate, format (s32le, s16le, ...), channels
+  local dir=$WORK/sound-server
+  mkdir -p "$dir/runtime" "$dir/state"
+  cat >"$dir/server.pa" <<PA
+load-module module-null-sink sink_name=tone rate=$1 format=$2 channels=$3
+load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
+set-default-sink tone
+PA
+  export HOME=$dir XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime PULSE_STATE_PATH=$dir/state
+  export PULSE_SERVER=unix:$dir/native
+  pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --disable-shm=yes --log-target=file:"$dir/server.log" --log-level=warning &
+  sound_server_pid=$!
+  trap 'kill $sound_server_pid 2>/dev/null; wait $sound_server_pid 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the sound server did not start: $(cat "$dir/server.log")" >&2
+  exit 1
+}

@@ -1,0 +1,26 @@
+# Real playback: what tonegen plays on the default output reaches a sound
+# server's sink bit for bit, in real time.
+source "$(dirname "$0")/lib.bash"
+start_sound_server 192000 s32le 2
+
+parec -d tone.monitor --format=s32le --rate=192000 --channels=2 --raw --latency-msec=10 >capture.raw &
+capture_pid=$!
+sleep 0.5
+start=$(date +%s%N)
+status=0
+"$TONEGEN" /r3/f997 >out.txt 2>err.txt || status=$?
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+sleep 0.3
+kill "$capture_pid"
+wait "$capture_pid" 2>/dev/null || true
+
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat -A out.txt)"
+[ ! -s err.txt ] || fail "wrote to stderr: $(cat err.txt)"
+# Three seconds of sound and the three-second pause take real time.
+[ "$elapsed_ms" -ge 5500 ] || fail "the run took only $elapsed_ms ms"
+check_finished_wav test.wav
+check_samples test.wav "/r3/f997"
+# At most 50 ms may be missing at the start of the capture.
+"$SUPPORT/compare_capture" test.wav capture.raw 8 9600 || fail "the capture differs from test.wav"
+
+finish

@@ -1,0 +1,55 @@
+# test.wav through the ALSA null output, byte for byte, for a table of formats,
+# waveforms and channel masks; its header; an independent reader's view of it.
+source "$(dirname "$0")/lib.bash"
+
+# argument text | channels | rate | bits | block align
+cases=(
+  "/a0/r1|2|192000|32|8"
+  "/a0/r1/b16/c1/s48000|1|48000|16|2"
+  "/a0/r2/b24/s96000/f1000/v20|2|96000|24|6"
+  "/a0/r1/b8/c1/s8000/w2/f440|1|8000|8|1"
+  "/a0/r1/b16/s44100/w3/f997/m1|2|44100|16|4"
+  "/a0/r1/b32/s192000/w4/f5000/i2|2|192000|32|8"
+  "/a0/r1/b16/s48000/w1/f1000/i1/m2/v6|2|48000|16|4"
+  "/a0/r1/b24/c1/s768000/f95999|1|768000|24|3"
+  "/a0/r1/b32/c2/s1000/f499/v192|2|1000|32|8"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r args channels rate bits align <<<"$entry"
+  rm -f test.wav
+  status=0
+  "$TONEGEN" "$args" >out.txt || status=$?
+  [ "$status" -eq 0 ] || fail "$args: exit status $status"
+  [ -f test.wav ] || { fail "$args: no test.wav"; continue; }
+  seconds=${args#*/r}; seconds=${seconds%%/*}
+  limit=$((seconds * rate * align))
+  data=$(le_field test.wav 40 4)
+  # Whole buffers: at least the limit, less than a buffer more (buffers hold
+  # well under 100 ms).
+  [ "$data" -ge "$limit" ] && [ "$data" -lt $((limit + rate * align / 10)) ] ||
+    fail "$args: data size $data for a limit of $limit"
+  [ $((data % align)) -eq 0 ] || fail "$args: data size $data is not whole frames"
+  check_finished_wav test.wav
+  check_samples test.wav "$args"
+  [ "$(head -c 4 test.wav)" = RIFF ] && [ "$(tail -c +9 test.wav | head -c 8)" = "WAVEfmt " ] &&
+    [ "$(tail -c +37 test.wav | head -c 4)" = data ] || fail "$args: chunk identifiers"
+  [ "$(le_field test.wav 16 4)" -eq 16 ] && [ "$(le_field test.wav 20 2)" -eq 1 ] || fail "$args: fmt chunk"
+  [ "$(le_field test.wav 22 2)" -eq "$channels" ] || fail "$args: channels"
+  [ "$(le_field test.wav 24 4)" -eq "$rate" ] || fail "$args: rate"
+  [ "$(le_field test.wav 28 4)" -eq $((rate * align)) ] || fail "$args: byte rate"
+  [ "$(le_field test.wav 32 2)" -eq "$align" ] || fail "$args: block align"
+  [ "$(le_field test.wav 34 2)" -eq "$bits" ] || fail "$args: bits"
+  # An independent reader agrees on the format and the length.
+  [ "$(soxi -c test.wav)" -eq "$channels" ] || fail "$args: soxi channels"
+  [ "$(soxi -r test.wav)" -eq "$rate" ] || fail "$args: soxi rate"
+  [ "$(soxi -b test.wav)" -eq "$bits" ] || fail "$args: soxi bits"
+  [ "$(soxi -s test.wav)" -eq $((data / align)) ] || fail "$args: soxi sample count"
+done
+
+# An existing test.wav is replaced, not appended to.
+head -c 100000 /dev/urandom >test.wav
+"$TONEGEN" /a0/r1/b16/c1/s8000 >/dev/null
+check_finished_wav test.wav
+check_samples test.wav "/a0/r1/b16/c1/s8000"
+
+finish

@@ -1,0 +1,82 @@
+# Ctrl-C and SIGTERM, with and without a recording: the file is finished with
+# the sizes counted so far, the device closed, and the process ends as the
+# signal ends it. A second tonegen in the same folder cannot take the file.
+source "$(dirname "$0")/lib.bash"
+# Played in real time on a sound server, so the runs are still streaming when
+# the signals come.
+start_sound_server 48000 s16le 2
+
+# Starts tonegen in the background with default signal actions (a shell
+# without job control would start it with SIGINT ignored).
+start() {
+  env --default-signal=INT,TERM,HUP "$TONEGEN" "$@" >out.txt 2>err.txt &
+  pid=$!
+}
+
+# Waits until the console shows a line, at most 10 seconds.
+wait_for_line() {
+  for _ in $(seq 100); do
+    grep -q -- "$1" out.txt 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' line within 10 s: $(cat -A out.txt)"
+}
+
+check_signal_end() {  # name, signal, expected status, recording (yes/no)
+  local name=$1 signal=$2 want=$3 recording=$4 status=0
+  sleep 0.5
+  kill -s "$signal" "$pid"
+  wait "$pid" || status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit status $status, not $want"
+  [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
+  local expected
+  if [ "$recording" = yes ]; then
+    expected=$(crlf_text " writing audio output file" " closing audio output file" "${closing_lines[@]}" "stopped.")
+    check_finished_wav test.wav
+    check_samples test.wav "/r300/b16/s48000"
+    [ "$(le_field test.wav 40 4)" -gt 0 ] || fail "$name: nothing recorded"
+  else
+    expected=$(crlf_text "${closing_lines[@]}" "stopped.")
+    [ ! -e test.wav ] || fail "$name: a test.wav was made"
+  fi
+  [ "$(tail -c ${#expected} out.txt)" = "$expected" ] || fail "$name: closing lines"$'\n'"$(cat -A out.txt)"
+  [ "$(grep -c stopped. out.txt)" -eq 1 ] || fail "$name: the exit routine ran more than once"
+}
+
+rm -f test.wav
+start /r300/b16/s48000
+wait_for_line " writing audio output file"
+check_signal_end "Ctrl-C while recording" INT 130 yes
+
+rm -f test.wav
+start /r300/b16/s48000
+wait_for_line " writing audio output file"
+check_signal_end "SIGTERM while recording" TERM 143 yes
+
+rm -f test.wav
+start /b16/s48000
+wait_for_line " creating event semaphore"
+check_signal_end "Ctrl-C while playing" INT 130 no
+
+start /b16/s48000
+wait_for_line " creating event semaphore"
+check_signal_end "SIGHUP while playing" HUP 129 no
+
+# A second tonegen cannot replace the file the first one is recording.
+rm -f test.wav
+start /r300/b16/s48000
+first=$pid
+wait_for_line " writing audio output file"
+mv out.txt first.txt
+status=0
+"$TONEGEN" /a0/r1 >second.txt || status=$?
+[ "$status" -eq 1 ] || fail "second tonegen: exit status $status"
+grep -q -F "[00000020]" second.txt || fail "second tonegen: no sharing violation: $(cat -A second.txt)"
+kill -s INT "$first"
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 130 ] || fail "first tonegen: exit status $status"
+check_finished_wav test.wav
+check_samples test.wav "/r300/b16/s48000"
+
+finish

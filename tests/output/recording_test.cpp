@@ -1,0 +1,128 @@
+#include "output/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "control/settings.h"
+#include "doubles/program_fixture.h"
+
+namespace {
+
+// Creates test.wav and writes the header, as a run does before streaming.
+void StartTestRecording() {
+  ASSERT_EQ(CreateRecording(), NO_ERROR);
+  ASSERT_FALSE(StartRecording());
+}
+
+bool Logged(const std::vector<std::string>& log, std::size_t from, const std::string& entry) {
+  return std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), entry) != log.end();
+}
+
+class RecordingTest : public ProgramFixture {
+ protected:
+  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+};
+
+TEST_F(RecordingTest, HeaderCarriesTheFormatAndPlaceholderSizes) {
+  os.SetFile("test.wav", std::string(1000, 'x'));  // an earlier recording is replaced
+  ParseOptions("/r5/c1/b16/s48000");
+  StartTestRecording();
+
+  const std::string expected{
+      "RIFF" "\x24\x00\x0F\x00" "WAVE"
+      "fmt " "\x10\x00\x00\x00" "\x01\x00" "\x01\x00"
+      "\x80\xBB\x00\x00" "\x00\x77\x01\x00" "\x02\x00" "\x10\x00"
+      "data" "\x00\x00\x0F\x00",
+      44};
+  EXPECT_EQ(File(), expected);
+  EXPECT_EQ(os.Console(), Lines({" opening audio output file", " writing audio output file"}));
+  EXPECT_TRUE(Logged(os.Log(), 0, "DosOpen(\"test.wav\", 0x12, 0x191)"));
+}
+
+TEST_F(RecordingTest, FinishedFileHoldsTheCountedSizes) {
+  StartTestRecording();
+  const std::string buffer(100, '\x5A');
+  for (int i = 0; i < 3; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 100));
+  EXPECT_EQ(ulBytesWritten, 300u);
+  FinaliseRecording();
+
+  const std::string file = File();
+  ASSERT_EQ(file.size(), 344u);
+  EXPECT_EQ(LeField(file, 4, 4), 336u);
+  EXPECT_EQ(LeField(file, 40, 4), 300u);
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(LeField(file, 24, 4), 192000u);
+  EXPECT_EQ(file.substr(44), std::string(300, '\x5A'));
+  EXPECT_FALSE(os.IsOpen("test.wav"));
+}
+
+TEST_F(RecordingTest, FailedAppendIsReportedAndNotCounted) {
+  StartTestRecording();
+  const std::string buffer(64, '\x11');
+  ASSERT_FALSE(AppendBuffer(buffer.data(), 64));
+  os.FailCall(FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL);
+  EXPECT_TRUE(AppendBuffer(buffer.data(), 64));
+  EXPECT_EQ(ulBytesWritten, 64u);
+  EXPECT_TRUE(os.Console().ends_with("[00000070]\r\n"));
+
+  FinaliseRecording();
+  EXPECT_EQ(LeField(File(), 40, 4), 64u);
+  EXPECT_EQ(LeField(File(), 4, 4), 100u);
+}
+
+TEST_F(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {
+  ASSERT_EQ(CreateRecording(), NO_ERROR);
+  os.FailCall(FakeOs::Call::kFileWrite, 1, ERROR_DISK_FULL);
+  EXPECT_TRUE(StartRecording());
+  FinaliseRecording();
+
+  const std::string file = File();
+  ASSERT_EQ(file.size(), 44u);
+  EXPECT_EQ(LeField(file, 4, 4), 36u);
+  EXPECT_EQ(LeField(file, 40, 4), 0u);
+}
+
+// Every failure at the end is reported and the file is still closed.
+TEST(FinaliseRecording, GoesOnPastEachFailure) {
+  struct Case {
+    const char* pszName;
+    FakeOs::Call call;
+    unsigned nth;  // counted over the run: header, one buffer, rewrite
+    APIRET rc;
+    const char* pszConsole;
+    bool bRewriteTried;
+    ULONG ulDataSize;  // in the header when the file is closed
+  };
+  const Case cases[] = {
+      {"seek", FakeOs::Call::kSetFilePtr, 1, ERROR_INVALID_HANDLE,
+       " writing audio output file\r\n[00000006]\r\n closing audio output file\r\n", false,
+       0x000F0000},
+      {"rewrite", FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL,
+       " writing audio output file\r\n[00000070]\r\n closing audio output file\r\n", true,
+       0x000F0000},
+      {"close", FakeOs::Call::kClose, 1, ERROR_ACCESS_DENIED,
+       " writing audio output file\r\n closing audio output file\r\n[00000005]\r\n", true, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    RestoreProgramState();
+    FakeOs os;
+    os.FailCall(c.call, c.nth, c.rc);
+    StartTestRecording();
+    const std::string buffer(8, '\x01');
+    ASSERT_FALSE(AppendBuffer(buffer.data(), 8));
+    const std::size_t cbBefore = os.Console().size();
+    const std::size_t cCallsBefore = os.Log().size();
+    FinaliseRecording();
+
+    EXPECT_EQ(os.Console().substr(cbBefore), c.pszConsole);
+    const auto log = os.Log();
+    EXPECT_EQ(Logged(log, cCallsBefore, "DosWrite(10, 44)"), c.bRewriteTried);
+    EXPECT_TRUE(Logged(log, cCallsBefore, "DosClose(10)"));
+    EXPECT_EQ(LeField(os.FileContents("test.wav").value(), 40, 4), c.ulDataSize);
+  }
+}
+
+}  // namespace

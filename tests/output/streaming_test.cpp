@@ -1,0 +1,161 @@
+#include "output/streaming.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/exit_status.h"
+#include "control/settings.h"
+#include "doubles/program_fixture.h"
+#include "output/playback.h"
+#include "output/recording.h"
+#include "synth/buffer_fill.h"
+#include "synth/oscillator.h"
+
+namespace {
+
+constexpr ULONG kBufferSize = 64;  // eight frames at the default format
+
+// The bytes of every submitted buffer, in order, after checking that the
+// buffers went out in the ring's order.
+std::string SubmittedInRingOrder(const ScriptedMixer& mixer) {
+  std::string bytes;
+  const auto submissions = mixer.Submissions();
+  for (std::size_t i = 0; i < submissions.size(); ++i) {
+    EXPECT_EQ(submissions[i].pRecord, &BufferRing[i % kRingBuffers]) << "submission " << i;
+    EXPECT_EQ(submissions[i].bytes.size(), kBufferSize) << "submission " << i;
+    bytes.append(submissions[i].bytes.begin(), submissions[i].bytes.end());
+  }
+  return bytes;
+}
+
+// The tone as one unbroken fill of cbBytes.
+std::string Tone(std::size_t cbBytes) {
+  std::vector<BYTE> tone(cbBytes);
+  SetUpOscillator();
+  FillBuffer(tone.data(), static_cast<ULONG>(cbBytes));
+  return {tone.begin(), tone.end()};
+}
+
+// The mixer hands back n buffers and then no more: the loop fills every
+// buffer it gets back and, with all eight held, times out.
+TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
+  for (const std::size_t cHandedBack : {0u, 1u, 5u, 8u, 13u}) {
+    SCOPED_TRACE(cHandedBack);
+    RestoreProgramState();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(kBufferSize);
+    mixer.StopHandingBackAfter(cHandedBack);
+    OpenPlayback();
+
+    EXPECT_EQ(RunGenerator(), kExitFailed);
+
+    EXPECT_EQ(mixer.Submissions().size(), 8 + cHandedBack);
+    EXPECT_TRUE(os.Console().ends_with(" creating event semaphore\r\n[00000280]\r\n"));
+    EXPECT_EQ(os.Waits().back(), 2000u);
+    EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+    // The ninth fill goes to the first record again, and the tone runs on
+    // unbroken from buffer to buffer.
+    const std::string submitted = SubmittedInRingOrder(mixer);
+    EXPECT_EQ(submitted, Tone(submitted.size()));
+    ClosePlayback();
+  }
+}
+
+TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
+  struct Case {
+    ULONG ulLimit;
+    bool bHandBack;
+    std::size_t cBuffers;  // ceil(limit / buffer size)
+    ULONG ulResult;
+    const char* pszStreamed;
+  };
+  const char* const pszDone = " writing audio output file\r\n";
+  const char* const pszTimedOut = " writing audio output file\r\n[00000280]\r\n";
+  const Case cases[] = {
+      {1, true, 1, kExitAsAsked, pszDone},
+      {kBufferSize, true, 1, kExitAsAsked, pszDone},
+      {kBufferSize + 1, true, 2, kExitAsAsked, pszDone},
+      {20 * kBufferSize + 3, true, 21, kExitAsAsked, pszDone},
+      // The limit is reached with all eight held: the loop still waits for one.
+      {8 * kBufferSize, true, 8, kExitAsAsked, pszDone},
+      {8 * kBufferSize, false, 8, kExitFailed, pszTimedOut},
+      {7 * kBufferSize + 1, false, 8, kExitFailed, pszTimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ulLimit);
+    RestoreProgramState();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(kBufferSize);
+    if (!c.bHandBack) mixer.HandBackNever();
+    Settings.ulRecordLimit = c.ulLimit;
+    OpenPlayback();
+    ASSERT_EQ(CreateRecording(), NO_ERROR);
+    const std::size_t cbBefore = os.Console().size();
+
+    EXPECT_EQ(RunGenerator(), c.ulResult);
+    EXPECT_EQ(os.Console().substr(cbBefore), c.pszStreamed);
+    EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+    FinaliseRecording();
+    ClosePlayback();
+
+    const ULONG cbData = static_cast<ULONG>(c.cBuffers) * kBufferSize;
+    ASSERT_EQ(mixer.Submissions().size(), c.cBuffers);
+    const std::string file = os.FileContents("test.wav").value();
+    ASSERT_EQ(file.size(), 44 + cbData);
+    EXPECT_EQ(LeField(file, 40, 4), cbData);
+    EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
+    EXPECT_EQ(file.substr(44), SubmittedInRingOrder(mixer));  // exactly what was played
+  }
+}
+
+class StreamingTest : public ProgramFixture {
+ protected:
+  StreamingTest() { mixer.SetBufferSize(kBufferSize); }
+
+  // Records as a run does: device and test.wav open before, finished and
+  // closed after. Keeps what the loop wrote to the console.
+  ULONG Record(ULONG ulLimitBytes) {
+    Settings.ulRecordLimit = ulLimitBytes;
+    OpenPlayback();
+    EXPECT_EQ(CreateRecording(), NO_ERROR);
+    const std::size_t cbBefore = os.Console().size();
+    const ULONG ulResult = RunGenerator();
+    streamed = os.Console().substr(cbBefore);
+    FinaliseRecording();
+    ClosePlayback();
+    return ulResult;
+  }
+
+  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+
+  std::string streamed;
+};
+
+TEST_F(StreamingTest, FailedHeaderWriteStreamsNothing) {
+  os.FailCall(FakeOs::Call::kFileWrite, 1, ERROR_DISK_FULL);
+  EXPECT_EQ(Record(10 * kBufferSize), kExitFailed);
+
+  EXPECT_EQ(streamed, " writing audio output file\r\n[00000070]\r\n");
+  EXPECT_TRUE(mixer.Submissions().empty());
+  EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+  ASSERT_EQ(File().size(), 44u);
+  EXPECT_EQ(LeField(File(), 40, 4), 0u);
+  EXPECT_EQ(LeField(File(), 4, 4), 36u);
+}
+
+TEST_F(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
+  os.FailCall(FakeOs::Call::kFileWrite, 4, ERROR_DISK_FULL);  // header, two buffers, then this
+  EXPECT_EQ(Record(10 * kBufferSize), kExitFailed);
+
+  EXPECT_EQ(streamed, " writing audio output file\r\n[00000070]\r\n");
+  EXPECT_EQ(mixer.Submissions().size(), 2u);
+  EXPECT_EQ(LeField(File(), 40, 4), 2 * kBufferSize);
+  EXPECT_EQ(File().substr(44), SubmittedInRingOrder(mixer));
+  EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+}
+
+}  // namespace
