@@ -32,14 +32,32 @@ BYTE* WriteFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrame
   constexpr ULONG cbFrame = cbSample * cSamples;
   const ULONGLONG ullKeep = layout.ullKeep;
   const ULONGLONG ullFlip = layout.ullFlip;
-  for (ULONG ulFrame = 0; ulFrame < cFrames; ++ulFrame, pbWrite += cbFrame) {
+  ULONG ulFrame = 0;
+  if constexpr (cbFrame == 8) {
+    // Two whole values a frame, in groups of a fixed size that the compiler
+    // vectorises.
+    constexpr ULONG kGroup = 8;
+    const ULONG ulKeep0 = static_cast<ULONG>(ullKeep), ulKeep1 = static_cast<ULONG>(ullKeep >> 32);
+    const ULONG ulFlip0 = static_cast<ULONG>(ullFlip), ulFlip1 = static_cast<ULONG>(ullFlip >> 32);
+    for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) {
+      const LONG* plGroup = plValues + ulFrame;
+      ULONG aulSamples[2 * kGroup];
+      for (ULONG j = 0; j < kGroup; ++j) {
+        const ULONG x = static_cast<ULONG>(plGroup[j]);
+        aulSamples[2 * j] = (x & ulKeep0) ^ ulFlip0;
+        aulSamples[2 * j + 1] = (x & ulKeep1) ^ ulFlip1;
+      }
+      std::memcpy(pbWrite + ulFrame * cbFrame, aulSamples, sizeof aulSamples);
+    }
+  }
+  for (; ulFrame < cFrames; ++ulFrame) {
     // Narrower widths keep the top bits, dropping the rest.
     const ULONGLONG ullTop = static_cast<ULONG>(plValues[ulFrame]) >> (32 - 8 * cbSample);
     const ULONGLONG ullSamples = cSamples == 2 ? ullTop | ullTop << (8 * cbSample) : ullTop;
     const ULONGLONG ullFrame = (ullSamples & ullKeep) ^ ullFlip;
-    std::memcpy(pbWrite, &ullFrame, cbFrame);
+    std::memcpy(pbWrite + ulFrame * cbFrame, &ullFrame, cbFrame);
   }
-  return pbWrite;
+  return pbWrite + cFrames * cbFrame;
 }
 
 template <ULONG cSamples>

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numbers>
 
 #include "synth/oscillator.h"
 
 // The sample is round(R), R = the reference's A * sin(angle), each step in
 // extended precision. Here y estimates the same A * sin(pi s / K) (K = 2^31 - 1)
-// in double precision, which is many times cheaper and vectorises. Whenever y
+// in double precision, which is many times cheaper and runs two or four frames
+// to a vector. Whenever y
 // lies within a margin T of a rounding boundary n + 1/2, the frame is
 // recomputed by the reference; otherwise R lies on the same side of every
 // boundary as y, and round(y) is the sample.
@@ -57,18 +59,30 @@ constexpr std::array<long double, kTerms> kSinTaylor = [] {
 // to even, in plain IEEE arithmetic.
 constexpr double kRoundingShift = 0x1.8p52;
 
-// SSE2, which every x86-64 has: two doubles or four 32-bit integers a vector.
-// Plain IEEE double operations, each rounded once (no contraction).
-using V2D = __m128d;
+// The compiler's own vectors, of the machine's width: SSE2, which every x86-64
+// has, or AVX where the processor offers it. Plain IEEE double operations,
+// each rounded once (no contraction), so both compute the same bits.
+using V2D = double __attribute__((vector_size(16)));
 using V2Q = long long __attribute__((vector_size(16)));
+using V2I = int __attribute__((vector_size(8)));
+using V4D = double __attribute__((vector_size(32)));
+using V4Q = long long __attribute__((vector_size(32)));
 using V2U = unsigned long long __attribute__((vector_size(16)));
 using V4I = int __attribute__((vector_size(16)));
 using V4U = unsigned __attribute__((vector_size(16)));
 
-// Frames in a group: their polynomials run side by side, so that the long
-// chain of dependent steps of each overlaps the others' in the processor.
-constexpr ULONG kGroupFrames = 16;
-constexpr ULONG kGroupVectors = kGroupFrames / 2;
+struct SSE2_LANES {
+  using VD = V2D;
+  using VQ = V2Q;
+  using VI = V2I;
+  static constexpr ULONG kGroupFrames = 16;
+};
+struct AVX_LANES {
+  using VD = V4D;
+  using VQ = V4Q;
+  using VI = V4I;
+  static constexpr ULONG kGroupFrames = 32;
+};
 
 struct SINE_SETUP {
   std::array<double, kTerms> adCoefficients;  // A (pi / K)^(2k+1) (-1)^k / (2k+1)!
@@ -87,7 +101,7 @@ SINE_SETUP SetUp(LONG lPeak) {
 
 // The phase words of four frames, from the phases of the first two and the
 // step of two frames, reflected into [-K/2, K/2].
-V4I ReflectedWords(V2U& ullPhases, V2U ullDoubleStep) {
+[[gnu::always_inline]] inline V4I ReflectedWords(V2U& ullPhases, V2U ullDoubleStep) {
   const V2U ullFirst = ullPhases >> 32;
   ullPhases += ullDoubleStep;
   const V2U ullSecond = ullPhases >> 32;
@@ -103,47 +117,68 @@ V4I ReflectedWords(V2U& ullPhases, V2U ullDoubleStep) {
   return (bAbove & sFromTop) | (bBelow & sFromBottom) | (~(bAbove | bBelow) & s);
 }
 
-// Estimates for the frames of one group, written to plValues, and a mask per
-// vector of the lanes that lie within T of a boundary.
-void EstimateGroup(const SINE_SETUP& setup, V2U& ullPhases, V2U ullDoubleStep, LONG* plValues,
-                   V2Q* pqNear) {
-  V2D x[kGroupVectors], z[kGroupVectors], q[kGroupVectors];
-#pragma GCC unroll 8
-  for (ULONG j = 0; j < kGroupVectors; j += 2) {
-    const V4I s = ReflectedWords(ullPhases, ullDoubleStep);
-    x[j] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(s));
-    x[j + 1] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(__builtin_shufflevector(s, s, 2, 3, 0, 1)));
-  }
-#pragma GCC unroll 8
-  for (ULONG j = 0; j < kGroupVectors; ++j) {
-    z[j] = x[j] * x[j];
-    q[j] = setup.adCoefficients[kTerms - 1] + V2D{};
-  }
-#pragma GCC unroll 16
-  for (int k = kTerms - 2; k >= 0; --k) {
-#pragma GCC unroll 8
-    for (ULONG j = 0; j < kGroupVectors; ++j) {
-      q[j] = q[j] * z[j] + setup.adCoefficients[k];
-      // Keeps the compiler from pulling each vector's steps back into one
-      // chain: it would otherwise emit them chain after chain.
-      asm("" : "+x"(q[j]));
-    }
-  }
-#pragma GCC unroll 8
-  for (ULONG j = 0; j < kGroupVectors; ++j) {
-    const V2D y = x[j] * q[j];
-    const V2D n = (y + kRoundingShift) - kRoundingShift;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(plValues + 2 * j), _mm_cvttpd_epi32(n));
-    // Exact, as y and n are near and n a whole number; the sign bit cleared.
-    const V2D dOff = reinterpret_cast<V2D>(reinterpret_cast<V2Q>(y - n) & 0x7FFFFFFFFFFFFFFFLL);
-    pqNear[j] = reinterpret_cast<V2Q>(dOff > setup.dNearHalf);
+// Four words as doubles, in one or two vectors.
+template <class VD>
+[[gnu::always_inline]] inline void Widen(V4I s, VD* pd) {
+  if constexpr (sizeof(VD) == 4 * sizeof(double)) {
+    pd[0] = __builtin_convertvector(s, VD);
+  } else {
+    // The compiler would convert the upper pair one by one.
+    pd[0] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(s));
+    pd[1] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(__builtin_shufflevector(s, s, 2, 3, 0, 1)));
   }
 }
 
-}  // namespace
+// Estimates for the frames of one group, written to plValues, and a mask per
+// vector of the lanes that lie within T of a boundary. The frames of a group
+// are computed side by side, so that the long chain of dependent steps of
+// each overlaps the others' in the processor.
+template <class LANES>
+[[gnu::always_inline]] inline void EstimateGroup(const SINE_SETUP& setup, V2U& ullPhases,
+                                                 V2U ullDoubleStep, LONG* plValues,
+                                                 typename LANES::VQ* pqNear) {
+  using VD = typename LANES::VD;
+  using VQ = typename LANES::VQ;
+  using VI = typename LANES::VI;
+  constexpr ULONG kLanes = sizeof(VD) / sizeof(double);
+  constexpr ULONG kVectors = LANES::kGroupFrames / kLanes;
+  VD x[kVectors], z[kVectors], q[kVectors];
+#pragma GCC unroll 16
+  for (ULONG v = 0; v < kVectors; v += 4 / kLanes) {
+    Widen(ReflectedWords(ullPhases, ullDoubleStep), x + v);
+  }
+#pragma GCC unroll 16
+  for (ULONG v = 0; v < kVectors; ++v) {
+    z[v] = x[v] * x[v];
+    q[v] = setup.adCoefficients[kTerms - 1] + VD{};
+  }
+#pragma GCC unroll 16
+  for (int k = kTerms - 2; k >= 0; --k) {
+#pragma GCC unroll 16
+    for (ULONG v = 0; v < kVectors; ++v) {
+      q[v] = q[v] * z[v] + setup.adCoefficients[k];
+      // Keeps the compiler from pulling each vector's steps back into one
+      // chain: it would otherwise emit them chain after chain.
+      asm("" : "+x"(q[v]));
+    }
+  }
+#pragma GCC unroll 16
+  for (ULONG v = 0; v < kVectors; ++v) {
+    const VD y = x[v] * q[v];
+    const VD n = (y + kRoundingShift) - kRoundingShift;
+    const VI lRounded = __builtin_convertvector(n, VI);  // n is whole: exact
+    std::memcpy(plValues + kLanes * v, &lRounded, sizeof lRounded);
+    // Exact, as y and n are near and n a whole number; the sign bit cleared.
+    const VD dOff = reinterpret_cast<VD>(reinterpret_cast<VQ>(y - n) & 0x7FFFFFFFFFFFFFFFLL);
+    pqNear[v] = reinterpret_cast<VQ>(dOff > setup.dNearHalf);
+  }
+}
 
-ULONG SineValues(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues,
-                 ULONG cFrames) {
+template <class LANES>
+[[gnu::always_inline]] inline ULONG Run(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep,
+                                        LONG* plValues, ULONG cFrames) {
+  constexpr ULONG kGroupFrames = LANES::kGroupFrames;
+  constexpr ULONG kLanes = sizeof(typename LANES::VD) / sizeof(double);
   const SINE_SETUP setup = SetUp(lPeak);
   const V2U ullDoubleStep = V2U{} + 2 * ullStep;
   V2U ullPhases = {ullStart, ullStart + ullStep};
@@ -153,14 +188,16 @@ ULONG SineValues(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValu
     // A last, partial group is computed whole and only its first frames kept.
     const ULONG cTaken = std::min(kGroupFrames, cFrames - ulFirst);
     LONG* plGroup = cTaken == kGroupFrames ? plValues + ulFirst : alPartial;
-    V2Q aqNear[kGroupVectors];
-    EstimateGroup(setup, ullPhases, ullDoubleStep, plGroup, aqNear);
-    V2Q qAny = {};
-#pragma GCC unroll 8
-    for (const V2Q& qNear : aqNear) qAny |= qNear;
-    if ((qAny[0] | qAny[1]) != 0) {
+    typename LANES::VQ aqNear[kGroupFrames / kLanes];
+    EstimateGroup<LANES>(setup, ullPhases, ullDoubleStep, plGroup, aqNear);
+    typename LANES::VQ qAny = {};
+#pragma GCC unroll 16
+    for (const auto& qNear : aqNear) qAny |= qNear;
+    long long llAny = 0;
+    for (ULONG lane = 0; lane < kLanes; ++lane) llAny |= qAny[lane];
+    if (llAny != 0) {
       for (ULONG i = 0; i < cTaken; ++i) {
-        if (aqNear[i / 2][i % 2] == 0) continue;
+        if (aqNear[i / kLanes][i % kLanes] == 0) continue;
         const ULONG ulWord = static_cast<ULONG>((ullStart + (ulFirst + i) * ullStep) >> 32);
         plGroup[i] = ReferenceSineSample(ReferenceSine(ulWord), lPeak);
         ++cRecomputed;
@@ -169,4 +206,30 @@ ULONG SineValues(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValu
     if (plGroup == alPartial) std::copy_n(alPartial, cTaken, plValues + ulFirst);
   }
   return cRecomputed;
+}
+
+ULONG RunSse2(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
+  return Run<SSE2_LANES>(lPeak, ullStart, ullStep, plValues, cFrames);
+}
+
+[[gnu::target("avx")]] ULONG RunAvx(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep,
+                                    LONG* plValues, ULONG cFrames) {
+  return Run<AVX_LANES>(lPeak, ullStart, ullStep, plValues, cFrames);
+}
+
+}  // namespace
+
+SINE_VECTORS WidestSineVectors() {
+  // Asked once; the answer does not change while the process runs.
+  static const SINE_VECTORS vectors = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? SINE_VECTORS::kAvx : SINE_VECTORS::kSse2;
+  }();
+  return vectors;
+}
+
+ULONG SineValues(SINE_VECTORS vectors, LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep,
+                 LONG* plValues, ULONG cFrames) {
+  return vectors == SINE_VECTORS::kAvx ? RunAvx(lPeak, ullStart, ullStep, plValues, cFrames)
+                                       : RunSse2(lPeak, ullStart, ullStep, plValues, cFrames);
 }

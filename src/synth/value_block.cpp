@@ -59,7 +59,7 @@ ULONG ComputeValues(BYTE bWaveform, LONG lPeak, ULONGLONG ullStart, ULONGLONG ul
       }
       return 0;
     default:
-      return SineValues(lPeak, ullStart, ullStep, plValues, cFrames);
+      return SineValues(WidestSineVectors(), lPeak, ullStart, ullStep, plValues, cFrames);
   }
 }
 
