@@ -6,7 +6,7 @@
 // differences found, how many frames took the slow path, and the phases whose
 // reference value lies nearest a rounding boundary (the hardest cases).
 //
-// Usage: verify_fast_synth [--every-level] [--shapes sine,square,triangle,sawtooth]
+// Usage: verify_fast_synth [--every-level] [--shapes sine,sine-sse2,square,triangle,sawtooth]
 //   Without --every-level only the levels of 0, 1, 6, 20, 60, 120, 180 and
 //   192 dB: full scale, 1913946815, 1076291388, 214748365, 2147484, 2147, 2, 1.
 // Exit status 0 when no difference was found, 1 otherwise, 2 for bad usage.
@@ -24,25 +24,41 @@
 #include "control/settings.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"
+#include "synth/sine_block.h"
 #include "synth/value_block.h"
 
 namespace {
 
 struct SHAPE {
   const char* pszName;
-  BYTE bWaveform;
   int iPhaseShift;  // phases are index << shift: 32 for the word, 31 with the bit below
+  // The block-wise values, as ComputeValues; returns the slow-path frames.
+  ULONG (*pfnFast)(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames);
   long double (*pfnStep)(ULONGLONG ullPhaseAt);  // the reference's level-free first step
   LONG (*pfnSample)(long double ldStep, LONG lPeak);
 };
 
+template <BYTE bWaveform>
+ULONG Fast(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
+  return ComputeValues(bWaveform, lPeak, ullStart, ullStep, plValues, cFrames);
+}
+
+long double SineStep(ULONGLONG ullPhaseAt) { return ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)); }
+
+// The sine as the fill computes it (on the widest vectors the processor
+// offers) and again on SSE2, which other processors run.
 const SHAPE kShapes[] = {
-    {"sine", 0, 32, [](ULONGLONG p) { return ReferenceSine(static_cast<ULONG>(p >> 32)); },
-     ReferenceSineSample},
-    {"square", 2, 32, [](ULONGLONG p) { return ReferenceRamp(SquareRamp(p)); }, ReferenceRampSample},
-    {"triangle", 3, 31, [](ULONGLONG p) { return ReferenceRamp(TriangleRamp(p)); },
+    {"sine", 32, Fast<0>, SineStep, ReferenceSineSample},
+    {"sine-sse2", 32,
+     [](LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
+       return SineValues(SINE_VECTORS::kSse2, lPeak, ullStart, ullStep, plValues, cFrames);
+     },
+     SineStep, ReferenceSineSample},
+    {"square", 32, Fast<2>, [](ULONGLONG p) { return ReferenceRamp(SquareRamp(p)); },
      ReferenceRampSample},
-    {"sawtooth", 4, 32, [](ULONGLONG p) { return ReferenceRamp(SawtoothRamp(p)); },
+    {"triangle", 31, Fast<3>, [](ULONGLONG p) { return ReferenceRamp(TriangleRamp(p)); },
+     ReferenceRampSample},
+    {"sawtooth", 32, Fast<4>, [](ULONGLONG p) { return ReferenceRamp(SawtoothRamp(p)); },
      ReferenceRampSample},
 };
 
@@ -104,8 +120,7 @@ void CheckChunk(const SHAPE& shape, const std::vector<LONG>& levels, ULONGLONG u
   for (ULONG i = 0; i < kChunkPhases; ++i) aldStep[i] = shape.pfnStep(ullStart + i * ullStep);
   for (size_t iLevel = 0; iLevel < levels.size(); ++iLevel) {
     const LONG lPeak = levels[iLevel];
-    tally.cSlowPath +=
-        ComputeValues(shape.bWaveform, lPeak, ullStart, ullStep, alFast.data(), kChunkPhases);
+    tally.cSlowPath += shape.pfnFast(lPeak, ullStart, ullStep, alFast.data(), kChunkPhases);
     // The product both reference steps form before rounding, and its distance
     // from the nearest n + 1/2.
     long double ldNearest = tally.hardest[iLevel].ldFromBoundary;
@@ -199,14 +214,15 @@ void PrintHardest(const SHAPE& shape, const std::vector<LONG>& levels, const TAL
 
 int main(int argc, char** argv) {
   bool bEveryLevel = false;
-  std::string shapes = "sine,square,triangle,sawtooth";
+  std::string shapes = "sine,sine-sse2,square,triangle,sawtooth";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--every-level") == 0) {
       bEveryLevel = true;
     } else if (std::strcmp(argv[i], "--shapes") == 0 && i + 1 < argc) {
       shapes = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--every-level] [--shapes sine,square,triangle,sawtooth]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--every-level] [--shapes sine,sine-sse2,square,triangle,sawtooth]\n",
                    argv[0]);
       return 2;
     }
@@ -216,7 +232,9 @@ int main(int argc, char** argv) {
   const std::vector<LONG> listed = LevelsOf({0, 1, 6, 20, 60, 120, 180, 192});
   const std::vector<LONG> levels = bEveryLevel ? LevelsOf(everyAttenuation) : listed;
   const unsigned cThreads = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("comparing with the reference: %zu levels, %u threads\n", levels.size(), cThreads);
+  std::printf("comparing with the reference: %zu levels, %u threads, the sine on %s\n",
+              levels.size(), cThreads,
+              WidestSineVectors() == SINE_VECTORS::kAvx ? "AVX" : "SSE2");
 
   const auto started = std::chrono::steady_clock::now();
   TALLY grand;
