@@ -20,7 +20,8 @@ void UseAudioMixer(AudioMixer* mixer) { installed.store(mixer, std::memory_order
 
 ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                      USHORT usUserParm) {
-  // Platform-call entry on the program's thread: the pending exit list is to run here.
+  // Entry of a platform call: the hook that runs a pending exit list on the
+  // first thread belongs here, before the command.
   return CurrentMixer().mciSendCommand(usDeviceID, usMessage, ulParam1, pParam2, usUserParm);
 }
 

@@ -235,9 +235,7 @@ void ScriptedMixer::StopHandBack(std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-bool ScriptedMixer::MayHandBack() const {
-  return !handBackLimit_ || handedBack_ < *handBackLimit_;
-}
+bool ScriptedMixer::MayHandBack() const { return !handBackLimit_ || handedBack_ < *handBackLimit_; }
 
 void ScriptedMixer::HandBackLoop() {
   std::unique_lock lock(mutex_);
@@ -277,7 +275,8 @@ ULONG ScriptedMixer::Write(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     submission.pRecord = record;
     submission.ulResult = result;
     // Without buffers the memory may already be freed: nothing to copy.
-    if (result == 0 && bytes != nullptr) submission.bytes.assign(bytes, bytes + record->ulBufferLength);
+    if (result == 0 && bytes != nullptr)
+      submission.bytes.assign(bytes, bytes + record->ulBufferLength);
     submissions_.push_back(std::move(submission));
     if (result == 0) queue_.push_back(record);
   }
@@ -290,9 +289,8 @@ ULONG ScriptedMixer::mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT us
   textRequests_.push_back({ulError, usLength});
   if (pszBuffer == nullptr || usLength == 0) return kNoRecord;
   const auto found = texts_.find(ulError);
-  const std::string text = found != texts_.end()
-                               ? found->second
-                               : "scripted mixer error " + std::to_string(ulError);
+  const std::string text =
+      found != texts_.end() ? found->second : "scripted mixer error " + std::to_string(ulError);
   const std::size_t length = std::min<std::size_t>(text.size(), usLength - 1U);
   std::memcpy(pszBuffer, text.data(), length);
   pszBuffer[length] = '\0';

@@ -94,7 +94,7 @@ class ScriptedMixer : public AudioMixer {
   ScriptedMixer& operator=(const ScriptedMixer&) = delete;
 
   // Script.
-  void FailAt(Step step, ULONG code);  // code 0: the step succeeds again
+  void FailAt(Step step, ULONG code);               // code 0: the step succeeds again
   void SetErrorText(ULONG code, std::string text);  // default "scripted mixer error <code>"
   void SetDeviceId(USHORT id);
   void SetMixHandle(ULONG handle);  // default: unique per double
@@ -122,10 +122,10 @@ class ScriptedMixer : public AudioMixer {
   static ULONG MixWrite(ULONG ulMixHandle, MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Write(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Run(Step step, PVOID pParam2, std::unique_lock<std::mutex>& lock);
-  void StartHandBack();                                   // caller holds mutex_
+  void StartHandBack();  // caller holds mutex_
   void StopHandBack(std::unique_lock<std::mutex>& lock);
   void HandBackLoop();
-  bool MayHandBack() const;                               // caller holds mutex_
+  bool MayHandBack() const;  // caller holds mutex_
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

@@ -6,32 +6,19 @@
 
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "event_log.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// What the event routine saw; one double at a time per test.
-std::mutex seenMutex;
-std::vector<MCI_MIX_BUFFER*> seen;
-std::vector<std::thread::id> seenThreads;
-
-LONG RecordEvent(ULONG, MCI_MIX_BUFFER* pBuffer, ULONG) {
-  std::lock_guard guard(seenMutex);
-  seen.push_back(pBuffer);
-  seenThreads.push_back(std::this_thread::get_id());
-  return 0;
-}
-
 class ScriptedMixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::lock_guard guard(seenMutex);
-    seen.clear();
-    seenThreads.clear();
+    EventLog::Clear();
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i].ulUserParm = &ring[(i + 1) % ring.size()];
     setup.ulBitsPerSample = 16;
     setup.ulFormatTag = MCI_WAVE_FORMAT_PCM;
@@ -39,16 +26,19 @@ class ScriptedMixerTest : public ::testing::Test {
     setup.ulChannels = 2;
     setup.ulFormatMode = MCI_PLAY;
     setup.ulDeviceType = MCI_DEVTYPE_WAVEFORM_AUDIO;
-    setup.pmixEvent = &RecordEvent;
+    setup.pmixEvent = &EventLog::Record;
   }
 
   void OpenAll() {
     ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_SHAREABLE, &open, 0), 0U);
-    ASSERT_EQ(mciSendCommand(open.usDeviceID, MCI_MIXSETUP, MCI_WAIT | MCI_MIXSETUP_INIT, &setup, 0), 0U);
+    ASSERT_EQ(
+        mciSendCommand(open.usDeviceID, MCI_MIXSETUP, MCI_WAIT | MCI_MIXSETUP_INIT, &setup, 0), 0U);
     buffers.ulNumBuffers = 8;
     buffers.ulBufferSize = setup.ulBufferSize;
     buffers.pBufList = ring.data();
-    ASSERT_EQ(mciSendCommand(open.usDeviceID, MCI_BUFFER, MCI_WAIT | MCI_ALLOCATE_MEMORY, &buffers, 0), 0U);
+    ASSERT_EQ(
+        mciSendCommand(open.usDeviceID, MCI_BUFFER, MCI_WAIT | MCI_ALLOCATE_MEMORY, &buffers, 0),
+        0U);
   }
 
   void SubmitAll() {
@@ -88,7 +78,7 @@ TEST_F(ScriptedMixerTest, RecordsEveryCommandWithItsKeyFields) {
   EXPECT_EQ(commands[1].ulBitsPerSample, 16U);
   EXPECT_EQ(commands[1].ulSamplesPerSec, 48000U);
   EXPECT_EQ(commands[1].ulChannels, 2U);
-  EXPECT_EQ(commands[1].pmixEvent, &RecordEvent);
+  EXPECT_EQ(commands[1].pmixEvent, &EventLog::Record);
   EXPECT_EQ(commands[2].ulFlags, 0x40002U);
   EXPECT_EQ(commands[2].ulNumBuffers, 8U);
   EXPECT_EQ(commands[2].ulBufferSize, 96U);
@@ -128,12 +118,12 @@ TEST_F(ScriptedMixerTest, HandsBackInOrderOnItsOwnThreadWithBytesCopiedAtSubmiss
   const auto submissions = mixer.Submissions();
   ASSERT_EQ(submissions.size(), 8U);
   EXPECT_EQ(submissions[0].bytes, std::vector<BYTE>(64, 0xAB));
-  std::lock_guard guard(seenMutex);
-  ASSERT_EQ(seen.size(), 8U);
+  const auto events = EventLog::Events();
+  ASSERT_EQ(events.size(), 8U);
   for (std::size_t i = 0; i < ring.size(); ++i) {
     EXPECT_EQ(submissions[i].pRecord, &ring[i]);
-    EXPECT_EQ(seen[i], &ring[i]);
-    EXPECT_NE(seenThreads[i], std::this_thread::get_id());
+    EXPECT_EQ(events[i].buffer, &ring[i]);
+    EXPECT_NE(events[i].thread, std::this_thread::get_id());
   }
 }
 
@@ -146,8 +136,8 @@ TEST_F(ScriptedMixerTest, StopsAfterNAndHoldsTheRestInOrder) {
   EXPECT_FALSE(mixer.WaitForHandBacks(4, 50ms));
   mixer.HandBackAlways();
   ASSERT_TRUE(mixer.WaitForHandBacks(8, 5s));
-  std::lock_guard guard(seenMutex);
-  for (std::size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(seen[i], &ring[i]);
+  const auto events = EventLog::Events();
+  for (std::size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(events[i].buffer, &ring[i]);
 }
 
 TEST_F(ScriptedMixerTest, DeallocationWithBuffersQueuedDropsThemAndStopsTheThread) {

@@ -5,20 +5,24 @@
 
 #include <thread>
 
-#include "platform/posix/process_end.h"
+#include "platform/posix/exit_list.h"
 
 sigset_t BreakSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A blocked signal is kept even when ignored, so an ignored one must not
+    // be blocked and taken.
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+      sigaddset(&signals, signal);
+    }
+  }
   return signals;
 }
 
-// A break key that was ignored when the process started (nohup) is
-// discarded by the system and never reaches this thread.
-void StartSignalThread() {
-  std::thread([] {
-    sigset_t signals = BreakSignals();
+void StartSignalThread(const sigset_t& signals) {
+  std::thread([signals] {
     for (;;) {
       int signal = 0;
       if (sigwait(&signals, &signal) == 0) TakeBreak(signal);

@@ -18,8 +18,3 @@ bool OnFirstThread();
 // thread. Sleeps and waits return early from then on.
 bool ProcessEnding();
 
-// The process model behind RunProcess, DosExitList and DosExit.
-void BeginProcessModel();  // the calling thread becomes the first thread
-void TakeBreak(int signal);  // on the signal thread
-APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
-[[noreturn]] void ExitProcess(ULONG ulResult);

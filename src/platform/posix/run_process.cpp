@@ -3,6 +3,7 @@
 
 #include "platform/os_services.h"
 #include "platform/posix/break_signals.h"
+#include "platform/posix/exit_list.h"
 #include "platform/posix/process_end.h"
 
 void RunProcess(ULONG (*entry)(const char* pszArguments), const char* pszArguments) {
@@ -16,7 +17,7 @@ void RunProcess(ULONG (*entry)(const char* pszArguments), const char* pszArgumen
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
   BeginProcessModel();
-  StartSignalThread();
+  StartSignalThread(signals);
   ULONG result = entry(pszArguments);
   // Ends as DosExit does; a break key taken meanwhile ends it here.
   EnterPlatformCall();

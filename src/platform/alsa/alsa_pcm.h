@@ -1,0 +1,42 @@
+#pragma once
+// One opened ALSA playback device: the device end of the mixer thread's
+// stream, and what the mixer commands set up, drop and close.
+#include <alsa/asoundlib.h>
+#include <poll.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/alsa/device_binding.h"
+#include "platform/alsa/pcm_port.h"
+
+class AlsaPcm final : public PcmPort {
+ public:
+  // Opens the bound ALSA device without waiting for it when it is busy.
+  // 0, or MIXERR_OPEN_FAILED with a text that names it and ALSA's reason.
+  static ULONG Open(const DeviceBinding& device, std::unique_ptr<AlsaPcm>* opened);
+  ~AlsaPcm() override;
+  AlsaPcm(const AlsaPcm&) = delete;
+  AlsaPcm& operator=(const AlsaPcm&) = delete;
+
+  snd_pcm_t* Handle() const { return pcm_; }
+  // The size of ALSA's buffer once the device is set up.
+  void SetRingFrames(snd_pcm_uframes_t frames) { ringFrames_ = frames; }
+  // Discards what the device holds and makes it ready to play anew.
+  void Drop();
+  // Discards what the device holds and forgets its set-up.
+  void Release();
+
+  long Write(const BYTE* pFrames, ULONG frames) override;
+  void Wait(int wakeFd) override;
+  int Recover(int error) override;
+  void StartHeld() override;
+  std::string Reason(int error) override;
+
+ private:
+  explicit AlsaPcm(snd_pcm_t* pcm) : pcm_(pcm) {}
+
+  snd_pcm_t* pcm_;
+  snd_pcm_uframes_t ringFrames_ = 0;
+  std::vector<pollfd> fds_;
+};

@@ -1,0 +1,23 @@
+#include "platform/alsa/device_binding.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
+  // The prefix first: a shorter name ends before the digit's place.
+  if (pszDeviceName == nullptr || strncasecmp(pszDeviceName, "ampmix0", 7) != 0)
+    return std::nullopt;
+  const char digit = pszDeviceName[7];
+  if (digit < '0' || digit > '8' || pszDeviceName[8] != '\0') return std::nullopt;
+  DeviceBinding binding{std::string("Ampmix0") + digit, ""};
+  const std::string variable = std::string("AMPMIX0") + digit;
+  if (const char* bound = std::getenv(variable.c_str())) {
+    binding.pcm = bound;
+  } else if (digit == '3') {
+    binding.pcm = "default";
+  } else if (digit == '0') {
+    binding.pcm = "null";
+  }
+  return binding;
+}

@@ -1,0 +1,168 @@
+#include "platform/alsa/mixer_stream.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/alsa/error_texts.h"
+#include "platform/alsa/mixer_errors.h"
+
+namespace {
+
+// How long the queue may stay empty before the device is started with what it
+// holds: long enough to bridge the program's refill, short enough that the end
+// of a stream plays at once.
+constexpr int kDryMilliseconds = 10;
+
+// Blocks the signals the process's own signal thread takes, for as long as it
+// lives, on the calling thread; a thread started meanwhile inherits the mask.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+MixerStream::MixerStream(PcmPort& port, ULONG ulFrameBytes, PMIXEREVENT pmixEvent,
+                         std::string label)
+    : port_(port), ulFrameBytes_(ulFrameBytes), pmixEvent_(pmixEvent), label_(std::move(label)) {
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  try {
+    SignalsBlocked blocked;
+    thread_ = std::thread(&MixerStream::Loop, this);
+  } catch (...) {
+    close(wakeFd_);
+    throw;
+  }
+}
+
+MixerStream::~MixerStream() {
+  Stop();
+  close(wakeFd_);
+}
+
+ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
+  {
+    std::lock_guard guard(mutex_);
+    if (stopping_) return MIXERR_NOT_STREAMING;
+    if (failed_) return MIXERR_DEVICE_LOST;
+    for (ULONG i = 0; i < ulNumBuffers; ++i) {
+      queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
+                        pBuffers[i].ulBufferLength / ulFrameBytes_});
+    }
+  }
+  Wake();
+  return 0;
+}
+
+void MixerStream::Stop() {
+  {
+    std::lock_guard guard(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  Wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+ULONG MixerStream::Underruns() const { return underruns_; }
+
+void MixerStream::Loop() {
+  Pending next;
+  while (!stopping_) {
+    if (!TakeNext(&next)) {
+      AwaitBuffers();
+      continue;
+    }
+    const Outcome outcome = Play(next);
+    if (outcome == Outcome::Stopped) return;
+    if (outcome == Outcome::Failed) {
+      // Nothing more is handed back; the program's wait times out and it closes us.
+      while (!stopping_) AwaitWake(-1);
+      return;
+    }
+    pmixEvent_(MCIERR_SUCCESS, next.record, 0);
+  }
+}
+
+bool MixerStream::TakeNext(Pending* next) {
+  std::lock_guard guard(mutex_);
+  if (queue_.empty()) return false;
+  *next = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+MixerStream::Outcome MixerStream::Play(const Pending& pending) {
+  const BYTE* frames = pending.frames;
+  ULONG left = pending.count;
+  while (left > 0) {
+    if (stopping_) return Outcome::Stopped;
+    long result = port_.Write(frames, left);
+    if (result > 0) {
+      frames += static_cast<std::size_t>(result) * ulFrameBytes_;
+      left -= static_cast<ULONG>(result);
+      continue;
+    }
+    if (result == -EINTR) continue;
+    if (result == 0 || result == -EAGAIN) {
+      port_.Wait(wakeFd_);
+      AwaitWake(0);  // a queued buffer's wake-up means nothing here
+      continue;
+    }
+    if (result == -EPIPE || result == -ESTRPIPE) {
+      if (result == -EPIPE) ++underruns_;
+      const int recovered = port_.Recover(static_cast<int>(result));
+      if (recovered >= 0) continue;
+      result = recovered;
+    }
+    {
+      std::lock_guard guard(mutex_);
+      failed_ = true;
+    }
+    Fail(MIXERR_DEVICE_LOST, "%s stopped playing: %s", label_.c_str(),
+         port_.Reason(static_cast<int>(result)).c_str());
+    return Outcome::Failed;
+  }
+  return Outcome::Played;
+}
+
+void MixerStream::AwaitBuffers() {
+  if (AwaitWake(kDryMilliseconds)) return;
+  port_.StartHeld();
+  AwaitWake(-1);
+}
+
+bool MixerStream::AwaitWake(int timeoutMs) {
+  pollfd wake{wakeFd_, POLLIN, 0};
+  if (poll(&wake, 1, timeoutMs) == 0) return false;
+  std::uint64_t count;
+  while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+void MixerStream::Wake() {
+  const std::uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The mixer thread of one mixer: plays the buffers the write routine queues,
+// in order, and hands each back through the event routine once the device
+// has taken all of its bytes. After a fatal device error it hands nothing
+// back any more, so the program's wait for a buffer times out.
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/alsa/pcm_port.h"
+#include "platform/audio_mixer.h"
+
+class MixerStream {
+ public:
+  // Starts the mixer thread, which never takes SIGINT, SIGTERM or SIGHUP.
+  // `label` names the device in texts: "Ampmix03 (ALSA default)". Throws
+  // std::system_error when the system has no thread or descriptor to give.
+  MixerStream(PcmPort& port, ULONG ulFrameBytes, PMIXEREVENT pmixEvent, std::string label);
+  ~MixerStream();  // Stop()
+  MixerStream(const MixerStream&) = delete;
+  MixerStream& operator=(const MixerStream&) = delete;
+
+  // Queues whole-frame buffers behind those queued before. 0, or
+  // MIXERR_DEVICE_LOST after a fatal device error, MIXERR_NOT_STREAMING after Stop.
+  ULONG Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
+
+  // Drops what is queued (it is not handed back) and ends the thread. What the
+  // device took already is the owner's to drop. Waits for the mixer thread,
+  // so never from within the event routine.
+  void Stop();
+
+  // Underruns recovered so far.
+  ULONG Underruns() const;
+
+ private:
+  struct Pending {
+    MCI_MIX_BUFFER* record;
+    const BYTE* frames;
+    ULONG count;
+  };
+  enum class Outcome { Played, Stopped, Failed };
+
+  void Loop();
+  bool TakeNext(Pending* next);
+  Outcome Play(const Pending& pending);
+  void AwaitBuffers();
+  bool AwaitWake(int timeoutMs);
+  void Wake();
+
+  PcmPort& port_;
+  const ULONG ulFrameBytes_;
+  const PMIXEREVENT pmixEvent_;
+  const std::string label_;
+  int wakeFd_ = -1;
+  std::mutex mutex_;
+  std::deque<Pending> queue_;
+  bool failed_ = false;
+  std::atomic<bool> stopping_{false};
+  std::atomic<ULONG> underruns_{0};
+  std::thread thread_;
+};

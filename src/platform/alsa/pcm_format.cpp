@@ -1,0 +1,174 @@
+#include "platform/alsa/pcm_format.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/alsa/alsa_messages.h"
+#include "platform/alsa/device_binding.h"
+#include "platform/alsa/error_texts.h"
+#include "platform/alsa/mixer_errors.h"
+
+namespace {
+
+constexpr ULONG kMinRate = 1000;
+constexpr ULONG kMaxRate = 768000;
+// ALSA's buffer holds about four mixer buffers, so a late refill never
+// starves it; it wakes the mixer thread about once per mixer buffer.
+constexpr unsigned kRingMicroseconds = 100000;
+constexpr unsigned kPeriodMicroseconds = 25000;
+
+struct SampleFormat {
+  ULONG bits;
+  snd_pcm_format_t format;
+  ULONG bytes;
+};
+constexpr std::array<SampleFormat, 4> kFormats = {{{8, SND_PCM_FORMAT_U8, 1},
+                                                   {16, SND_PCM_FORMAT_S16_LE, 2},
+                                                   {24, SND_PCM_FORMAT_S24_3LE, 3},
+                                                   {32, SND_PCM_FORMAT_S32_LE, 4}}};
+
+constexpr std::array<unsigned, 15> kCommonRates = {8000,   11025,  16000,  22050,  32000,
+                                                   44100,  48000,  88200,  96000,  176400,
+                                                   192000, 352800, 384000, 705600, 768000};
+
+// "8, 16 or 24"; what does not fit in the room ends in "...".
+std::string OneOf(const std::vector<unsigned>& values) {
+  constexpr std::size_t kRoom = 36;
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string value = std::to_string(values[i]);
+    const char* joint = i == 0 ? "" : i + 1 == values.size() ? " or " : ", ";
+    if (text.size() + value.size() + 6 > kRoom) return text + ", ...";
+    text += joint + value;
+  }
+  return text;
+}
+
+ULONG RefuseBits(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device, ULONG bits) {
+  std::vector<unsigned> taken;
+  for (const auto& format : kFormats) {
+    if (snd_pcm_hw_params_test_format(pcm, space, format.format) == 0) taken.push_back(format.bits);
+  }
+  if (taken.empty()) {
+    return Fail(MIXERR_UNSUPPORTED_BITS,
+                "%s cannot play %lu-bit samples; it takes none of 8, 16, 24 or 32 bits.", device,
+                static_cast<unsigned long>(bits));
+  }
+  return Fail(MIXERR_UNSUPPORTED_BITS, "%s cannot play %lu-bit samples; it takes %s bits.", device,
+              static_cast<unsigned long>(bits), OneOf(taken).c_str());
+}
+
+ULONG RefuseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
+                     ULONG channels) {
+  std::vector<unsigned> taken;
+  for (unsigned count : {1U, 2U}) {
+    if (snd_pcm_hw_params_test_channels(pcm, space, count) == 0) taken.push_back(count);
+  }
+  const char* plural = channels == 1 ? "" : "s";
+  if (taken.empty()) {
+    unsigned low = 0, high = 0;
+    snd_pcm_hw_params_get_channels_min(space, &low);
+    snd_pcm_hw_params_get_channels_max(space, &high);
+    return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %u to %u.",
+                device, static_cast<unsigned long>(channels), plural, low, high);
+  }
+  return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %s.", device,
+              static_cast<unsigned long>(channels), plural, OneOf(taken).c_str());
+}
+
+ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device, ULONG rate) {
+  unsigned low = 0, high = 0;
+  int dir = 0;
+  snd_pcm_hw_params_get_rate_min(space, &low, &dir);
+  snd_pcm_hw_params_get_rate_max(space, &high, &dir);
+  low = std::max<unsigned>(low, kMinRate);
+  high = std::min<unsigned>(high, kMaxRate);
+  const auto asked = static_cast<unsigned long>(rate);
+  if (low > high) {
+    return Fail(MIXERR_UNSUPPORTED_RATE,
+                "%s cannot play at %lu Hz, nor at any rate from 1000 to 768000 Hz.", device, asked);
+  }
+  // A range the device takes throughout, or only some rates in it?
+  if (low == high || snd_pcm_hw_params_test_rate(pcm, space, low + (high - low) / 2 + 1, 0) == 0) {
+    return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot play at %lu Hz; it takes %u to %u Hz.", device,
+                asked, low, high);
+  }
+  std::vector<unsigned> taken;
+  for (unsigned common : kCommonRates) {
+    if (common >= low && common <= high &&
+        snd_pcm_hw_params_test_rate(pcm, space, common, 0) == 0) {
+      taken.push_back(common);
+    }
+  }
+  return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot play at %lu Hz; it takes %s Hz.", device, asked,
+              OneOf(taken).c_str());
+}
+
+ULONG SetUpFailed(const DeviceBinding& device, const char* step, int error) {
+  return Fail(MIXERR_SETUP_FAILED, "%s (ALSA %.24s) refused %s: %s", device.name.c_str(),
+              device.pcm.c_str(), step, AlsaReason(error).c_str());
+}
+
+}  // namespace
+
+ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG channels, ULONG rate,
+               PcmLayout* layout) {
+  ForgetAlsaMessages();
+  const char* name = device.name.c_str();
+  snd_pcm_hw_params_t* params = nullptr;
+  snd_pcm_hw_params_alloca(&params);
+  if (int error = snd_pcm_hw_params_any(pcm, params); error < 0) {
+    return SetUpFailed(device, "every format", error);
+  }
+  if (int error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED);
+      error < 0) {
+    return SetUpFailed(device, "interleaved samples", error);
+  }
+
+  const SampleFormat* format = nullptr;
+  for (const auto& known : kFormats) {
+    if (known.bits == bits) format = &known;
+  }
+  if (format == nullptr || snd_pcm_hw_params_set_format(pcm, params, format->format) < 0) {
+    return RefuseBits(pcm, params, name, bits);
+  }
+  if (channels < 1 || channels > 2 || snd_pcm_hw_params_set_channels(pcm, params, channels) < 0) {
+    return RefuseChannels(pcm, params, name, channels);
+  }
+  // The exact rate or none: ALSA's "near" would play at another pitch.
+  if (rate < kMinRate || rate > kMaxRate || snd_pcm_hw_params_set_rate(pcm, params, rate, 0) < 0) {
+    return RefuseRate(pcm, params, name, rate);
+  }
+
+  // Sizes are wishes: a device that cannot meet them gets its nearest.
+  unsigned ringTime = kRingMicroseconds, periodTime = kPeriodMicroseconds;
+  int dir = 0;
+  snd_pcm_hw_params_set_buffer_time_near(pcm, params, &ringTime, &dir);
+  snd_pcm_hw_params_set_period_time_near(pcm, params, &periodTime, &dir);
+  if (int error = snd_pcm_hw_params(pcm, params); error < 0) {
+    return SetUpFailed(device, "the format", error);
+  }
+
+  snd_pcm_uframes_t ringFrames = 0, periodFrames = 0;
+  snd_pcm_hw_params_get_buffer_size(params, &ringFrames);
+  snd_pcm_hw_params_get_period_size(params, &periodFrames, &dir);
+  snd_pcm_sw_params_t* sw = nullptr;
+  snd_pcm_sw_params_alloca(&sw);
+  int error = snd_pcm_sw_params_current(pcm, sw);
+  // Start once ALSA's buffer is full; the mixer thread starts a shorter tail.
+  if (error >= 0) error = snd_pcm_sw_params_set_start_threshold(pcm, sw, ringFrames);
+  if (error >= 0) error = snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames);
+  if (error >= 0) error = snd_pcm_sw_params(pcm, sw);
+  if (error < 0) {
+    snd_pcm_hw_free(pcm);
+    return SetUpFailed(device, "the start and wake-up points", error);
+  }
+
+  layout->ulFrameBytes = format->bytes * channels;
+  layout->ulFramesPerSecond = rate;
+  layout->bSilence = bits == 8 ? 0x80 : 0x00;
+  layout->ringFrames = ringFrames;
+  return 0;
+}

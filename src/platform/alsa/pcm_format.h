@@ -1,0 +1,21 @@
+#pragma once
+// Sets an ALSA device up for exactly the format asked for, or refuses it with
+// a text that says what was asked and what the device takes.
+#include <alsa/asoundlib.h>
+
+#include "platform/alsa/device_binding.h"
+#include "platform/types.h"
+
+struct PcmLayout {
+  ULONG ulFrameBytes = 0;
+  ULONG ulFramesPerSecond = 0;
+  BYTE bSilence = 0;                 // the byte a silent buffer is filled with
+  snd_pcm_uframes_t ringFrames = 0;  // ALSA's own buffer
+};
+
+// Sets up interleaved playback of `bits`-bit samples (8: unsigned; 16, 24
+// packed in 3 bytes, 32: signed little-endian), `channels` channels and
+// `rate` frames per second, each taken exactly or refused. Returns 0 with
+// *layout filled, or a MIXERR_ code whose text names the device and the cause.
+ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG channels, ULONG rate,
+               PcmLayout* layout);

@@ -1,0 +1,213 @@
+// The mixer thread against a scripted device: partial writes, a full device,
+// interrupted calls, underruns and a device that fails for good.
+#include "platform/alsa/mixer_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "event_log.h"
+#include "platform/alsa/mixer_errors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ULONG kFrameBytes = 4;
+
+// Takes the frames it is told to, in the order told; then everything, or
+// nothing at all once told to stay full.
+class ScriptedPort : public PcmPort {
+ public:
+  explicit ScriptedPort(std::deque<long> script = {}) : script_(std::move(script)) {}
+
+  long Write(const BYTE* pFrames, ULONG frames) override {
+    std::lock_guard guard(mutex_);
+    long result = full_ ? -EAGAIN : static_cast<long>(frames);
+    if (!script_.empty()) {
+      result = std::min<long>(script_.front(), frames);
+      script_.pop_front();
+    }
+    if (result > 0) taken_.insert(taken_.end(), pFrames, pFrames + result * kFrameBytes);
+    return result;
+  }
+  void Wait(int) override {
+    std::this_thread::sleep_for(1ms);
+    std::lock_guard guard(mutex_);
+    ++waits_;
+  }
+  int Recover(int error) override {
+    std::lock_guard guard(mutex_);
+    ++recoveries_;
+    return recoverable_ ? 0 : error;
+  }
+  void StartHeld() override {}
+  std::string Reason(int error) override { return "reason " + std::to_string(error); }
+
+  void StayFull() {
+    std::lock_guard guard(mutex_);
+    full_ = true;
+  }
+  void FailRecovery() {
+    std::lock_guard guard(mutex_);
+    recoverable_ = false;
+  }
+  std::vector<BYTE> Taken() {
+    std::lock_guard guard(mutex_);
+    return taken_;
+  }
+  int Waits() {
+    std::lock_guard guard(mutex_);
+    return waits_;
+  }
+  int Recoveries() {
+    std::lock_guard guard(mutex_);
+    return recoveries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<long> script_;
+  std::vector<BYTE> taken_;
+  bool full_ = false;
+  bool recoverable_ = true;
+  int waits_ = 0;
+  int recoveries_ = 0;
+};
+
+// Eight buffers of ten frames, each byte telling its buffer and place.
+struct Ring {
+  Ring() {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      for (std::size_t b = 0; b < memory[i].size(); ++b)
+        memory[i][b] = static_cast<BYTE>(i * 40 + b);
+      records[i] = {.pBuffer = memory[i].data(), .ulBufferLength = 40};
+    }
+  }
+  std::vector<BYTE> AllBytes() const {
+    std::vector<BYTE> bytes;
+    for (const auto& buffer : memory) bytes.insert(bytes.end(), buffer.begin(), buffer.end());
+    return bytes;
+  }
+  std::array<std::array<BYTE, 40>, 8> memory;
+  std::array<MCI_MIX_BUFFER, 8> records{};
+};
+
+class MixerStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EventLog::Clear(); }
+  Ring ring;
+};
+
+TEST_F(MixerStreamTest, PlaysEveryByteInOrderThroughPartialWritesAFullDeviceAndInterrupts) {
+  ScriptedPort port({3, -EAGAIN, 0, -EINTR, 7, 1, -EAGAIN, 25});
+  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) ASSERT_EQ(stream.Queue(&record, 1), 0U);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+  stream.Stop();
+
+  EXPECT_EQ(port.Taken(), ring.AllBytes());
+  EXPECT_GE(port.Waits(), 3);
+  const auto events = EventLog::Events();
+  ASSERT_EQ(events.size(), 8U);
+  for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].buffer, &ring.records[i]);
+  EXPECT_EQ(stream.Underruns(), 0U);
+}
+
+// The event comes only once the device has taken the buffer's last byte.
+TEST_F(MixerStreamTest, HandsABufferBackOnlyWhenTheDeviceTookAllOfIt) {
+  ScriptedPort port({9});  // one frame of the first buffer stays behind
+  port.StayFull();
+  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  ASSERT_EQ(stream.Queue(ring.records.data(), 2), 0U);  // two records in one call
+  EXPECT_FALSE(EventLog::WaitFor(1, 50ms));
+  stream.Stop();
+  EXPECT_TRUE(EventLog::Events().empty());
+  EXPECT_EQ(port.Taken().size(), 36U);
+}
+
+TEST_F(MixerStreamTest, RecoversAndCountsUnderruns) {
+  ScriptedPort port({4, -EPIPE, 6, -ESTRPIPE, -EPIPE});
+  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+  EXPECT_EQ(stream.Underruns(), 2U);  // a suspend is no underrun
+  EXPECT_EQ(port.Recoveries(), 3);
+  EXPECT_EQ(port.Taken(), ring.AllBytes());
+}
+
+// After a fatal error nothing comes back, so the program's wait times out
+// and it closes the device; the text says which device and why.
+TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
+  struct Case {
+    std::deque<long> script;
+    bool recoverable;
+  };
+  const Case cases[] = {
+      {{10, 10, -ENODEV}, true}, {{10, 10, -EPIPE}, false}, {{10, 10, -EIO}, true}};
+  for (const Case& c : cases) {
+    EventLog::Clear();
+    ScriptedPort port(c.script);
+    if (!c.recoverable) port.FailRecovery();
+    MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+    for (auto& record : ring.records) stream.Queue(&record, 1);
+    ASSERT_TRUE(EventLog::WaitFor(2));
+    EXPECT_FALSE(EventLog::WaitFor(3, 50ms));
+    EXPECT_EQ(stream.Queue(&ring.records[0], 1), MIXERR_DEVICE_LOST);
+    std::array<char, 80> text{};
+    mciGetErrorString(MIXERR_DEVICE_LOST, text.data(), text.size());
+    EXPECT_EQ(std::string(text.data()).rfind("Ampmix03 (ALSA test) stopped playing: reason -", 0),
+              0U)
+        << text.data();
+    stream.Stop();
+    EXPECT_EQ(EventLog::Events().size(), 2U);
+  }
+}
+
+// Stopping drops what is queued and ends the thread even while the device
+// takes nothing; the device is not touched once Stop has returned.
+TEST_F(MixerStreamTest, StopDropsTheQueueAndReturnsWhileTheDeviceIsFull) {
+  ScriptedPort port;
+  port.StayFull();
+  MixerStream stream(port, kFrameBytes, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  while (port.Waits() == 0) std::this_thread::sleep_for(1ms);
+  stream.Stop();
+  const int waits = port.Waits();
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(port.Waits(), waits);
+  EXPECT_TRUE(EventLog::Events().empty());
+  EXPECT_EQ(stream.Queue(&ring.records[0], 1), MIXERR_NOT_STREAMING);
+}
+
+// The process's signal thread takes the break key; the mixer thread never may.
+TEST_F(MixerStreamTest, TheMixerThreadBlocksSigintSigtermAndSighup) {
+  static std::string blocked;
+  struct Probe {
+    static LONG Event(ULONG, MCI_MIX_BUFFER*, ULONG) {
+      std::ifstream status("/proc/thread-self/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(7);
+      }
+      return 0;
+    }
+  };
+  ScriptedPort port;
+  {
+    MixerStream stream(port, kFrameBytes, &Probe::Event, "Ampmix03 (ALSA test)");
+    stream.Queue(&ring.records[0], 1);
+    while (port.Taken().empty()) std::this_thread::sleep_for(1ms);
+  }  // joined: `blocked` is written
+  ASSERT_FALSE(blocked.empty());
+  const unsigned long long mask = std::stoull(blocked, nullptr, 16);
+  EXPECT_EQ(mask & 0x4003ULL, 0x4003ULL) << "SIGHUP (1), SIGINT (2), SIGTERM (15): " << blocked;
+}
+
+}  // namespace

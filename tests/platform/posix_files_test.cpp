@@ -1,0 +1,247 @@
+// Files on POSIX: the recording file is created or replaced under a lock
+// that keeps a second opener out, and every failure gives its own code.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "child_process.h"
+#include "platform/os_services.h"
+#include "platform/posix/result_codes.h"
+
+namespace {
+
+constexpr ULONG kRecordingFlags = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+constexpr ULONG kRecordingMode = OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE |
+                                 OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_SEQUENTIAL;
+
+APIRET OpenRecording(const std::string& path, HFILE* hf, ULONG* action = nullptr) {
+  ULONG ignored = 0;
+  return DosOpen(path.c_str(), hf, action != nullptr ? action : &ignored, 0, FILE_NORMAL,
+                 kRecordingFlags, kRecordingMode, nullptr);
+}
+
+APIRET Write(HFILE hf, const std::string& bytes, ULONG* written = nullptr) {
+  ULONG ignored = 0;
+  return DosWrite(hf, bytes.data(), static_cast<ULONG>(bytes.size()),
+                  written != nullptr ? written : &ignored);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tonegen-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/test.wav";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(PosixFiles, CreatesThenReplacesAndRewritesTheStart) {
+  mode_t mask = umask(027);
+  HFILE hf = 0;
+  ULONG action = 0;
+  ASSERT_EQ(OpenRecording(path_, &hf, &action), NO_ERROR);
+  umask(mask);
+  EXPECT_EQ(action, FILE_CREATED);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_NE(fcntl(static_cast<int>(hf), F_GETFD) & FD_CLOEXEC, 0) << "inherited by children";
+  EXPECT_EQ(Write(hf, "an older and longer recording"), NO_ERROR);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+
+  ASSERT_EQ(OpenRecording(path_, &hf, &action), NO_ERROR);
+  EXPECT_EQ(action, FILE_TRUNCATED);
+  EXPECT_EQ(Contents(path_), "");
+  ULONG written = 0;
+  EXPECT_EQ(Write(hf, "headerdata", &written), NO_ERROR);
+  EXPECT_EQ(written, 10u);
+  ULONG position = 99;
+  EXPECT_EQ(DosSetFilePtr(hf, 0, FILE_BEGIN, &position), NO_ERROR);
+  EXPECT_EQ(position, 0u);
+  EXPECT_EQ(Write(hf, "HEADER"), NO_ERROR);
+  EXPECT_EQ(DosSetFilePtr(hf, -2, FILE_END, &position), NO_ERROR);
+  EXPECT_EQ(position, 8u);
+  EXPECT_EQ(DosSetFilePtr(hf, 1, FILE_CURRENT, &position), NO_ERROR);
+  EXPECT_EQ(position, 9u);
+  EXPECT_EQ(DosSetFilePtr(hf, -1, FILE_BEGIN, &position), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosSetFilePtr(hf, 0, 3, &position), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+  EXPECT_EQ(Contents(path_), "HEADERdata");
+}
+
+TEST_F(PosixFiles, SecondOpenerGetsSharingViolationAndLeavesTheFileAlone) {
+  HFILE first = 0;
+  ASSERT_EQ(OpenRecording(path_, &first), NO_ERROR);
+  ASSERT_EQ(Write(first, "first recording"), NO_ERROR);
+
+  HFILE second = 0;
+  EXPECT_EQ(OpenRecording(path_, &second), ERROR_SHARING_VIOLATION);
+  ChildProcess otherProcess([this] {
+    HFILE hf = 0;
+    _exit(static_cast<int>(OpenRecording(path_, &hf)));
+  });
+  otherProcess.Finish();
+  EXPECT_TRUE(otherProcess.Exited(static_cast<int>(ERROR_SHARING_VIOLATION)))
+      << otherProcess.Describe();
+  EXPECT_EQ(Contents(path_), "first recording");
+
+  EXPECT_EQ(Write(first, " goes on"), NO_ERROR);
+  EXPECT_EQ(DosClose(first), NO_ERROR);
+  EXPECT_EQ(Contents(path_), "first recording goes on");
+  ASSERT_EQ(OpenRecording(path_, &second), NO_ERROR);
+  EXPECT_EQ(DosClose(second), NO_ERROR);
+}
+
+TEST_F(PosixFiles, OpenFailuresGiveTheirCodes) {
+  std::ofstream(dir_ + "/plain") << "x";
+  struct Case {
+    std::string path;
+    APIRET rc;
+  };
+  for (const Case& c : {Case{dir_ + "/missing/test.wav", ERROR_FILE_NOT_FOUND},
+                        Case{dir_ + "/plain/test.wav", ERROR_PATH_NOT_FOUND},
+                        Case{dir_, ERROR_ACCESS_DENIED},
+                        Case{dir_ + "/" + std::string(300, 'n'), ERROR_PATH_NOT_FOUND}}) {
+    HFILE hf = 12345;
+    EXPECT_EQ(OpenRecording(c.path, &hf), c.rc) << c.path;
+    EXPECT_EQ(hf, 12345u) << c.path;
+  }
+}
+
+TEST_F(PosixFiles, RequestsThatAreNotServedAreRefused) {
+  struct Case {
+    ULONG flags, mode, size, attributes;
+    bool extendedAttributes;
+  };
+  for (const Case& c : {
+           Case{0x01, kRecordingMode, 0, 0, false},            // open if it exists
+           Case{0x10, kRecordingMode, 0, 0, false},            // fail if it exists
+           Case{0x22, kRecordingMode, 0, 0, false},            // unknown flag
+           Case{kRecordingFlags, 0x0190, 0, 0, false},         // read-only access
+           Case{kRecordingFlags, 0x0192, 0, 0, false},         // read and write
+           Case{kRecordingFlags, 0x0141, 0, 0, false},         // deny none
+           Case{kRecordingFlags, 0x4191, 0, 0, false},         // write-through
+           Case{kRecordingFlags, kRecordingMode, 1024, 0, false},  // initial size
+           Case{kRecordingFlags, kRecordingMode, 0, 1, false},     // read-only file
+           Case{kRecordingFlags, kRecordingMode, 0, 0, true},      // extended attributes
+       }) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    int eas = 0;
+    EXPECT_EQ(DosOpen(path_.c_str(), &hf, &action, c.size, c.attributes, c.flags, c.mode,
+                      c.extendedAttributes ? &eas : nullptr),
+              ERROR_INVALID_PARAMETER)
+        << std::hex << c.flags << " " << c.mode;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(PosixFiles, CallsOnHandlesThatAreNotOpenGiveInvalidHandle) {
+  HFILE hf = 0;
+  ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
+  ASSERT_EQ(DosClose(hf), NO_ERROR);
+  for (HFILE bad : {hf, HFILE{0x7FFFFFFF}, HFILE{0x80000000}}) {
+    ULONG count = 99;
+    EXPECT_EQ(DosWrite(bad, "x", 1, &count), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(DosSetFilePtr(bad, 0, FILE_BEGIN, &count), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(DosClose(bad), ERROR_INVALID_HANDLE) << bad;
+  }
+}
+
+TEST_F(PosixFiles, FullDeviceGivesDiskFull) {
+  HFILE hf = 0;
+  ASSERT_EQ(OpenRecording("/dev/full", &hf), NO_ERROR);
+  ULONG written = 99;
+  EXPECT_EQ(Write(hf, std::string(4096, 'x'), &written), ERROR_DISK_FULL);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
+TEST_F(PosixFiles, WriteCutShortGivesDiskFullAndCountsWhatWasWritten) {
+  ChildProcess child([this] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    HFILE hf = 0;
+    if (OpenRecording(path_, &hf) != NO_ERROR) _exit(98);
+    ULONG written = 0;
+    APIRET rc = Write(hf, std::string(150, 'x'), &written);
+    std::string report = std::to_string(rc) + " " + std::to_string(written);
+    if (write(STDOUT_FILENO, report.data(), report.size()) < 0) _exit(97);
+    _exit(0);
+  });
+  child.Finish();
+  EXPECT_TRUE(child.Exited(0)) << child.Describe();
+  EXPECT_EQ(child.Output(), "112 100");
+  EXPECT_EQ(Contents(path_), std::string(100, 'x'));
+}
+
+TEST_F(PosixFiles, ReadOnlyFileSystemGivesWriteProtect) {
+  // A read-only tmpfs over the folder, in a mount namespace of the child's own.
+  ChildProcess child([this] {
+    if (unshare(geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir_.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+      std::string reason = std::string("no read-only mount here: ") + std::strerror(errno);
+      if (write(STDOUT_FILENO, reason.data(), reason.size()) < 0) _exit(97);
+      _exit(77);
+    }
+    HFILE hf = 0;
+    _exit(static_cast<int>(OpenRecording(path_, &hf)));
+  });
+  child.Finish();
+  if (child.Exited(77)) GTEST_SKIP() << child.Output();
+  EXPECT_TRUE(child.Exited(static_cast<int>(ERROR_WRITE_PROTECT))) << child.Describe();
+}
+
+TEST(ResultCodes, ErrorNumbersMapToTheirCodes) {
+  struct Case {
+    int error;
+    APIRET rc;
+  };
+  for (const Case& c : {Case{0, NO_ERROR},
+                        Case{ENOENT, ERROR_FILE_NOT_FOUND},
+                        Case{ENOTDIR, ERROR_PATH_NOT_FOUND},
+                        Case{ENAMETOOLONG, ERROR_PATH_NOT_FOUND},
+                        Case{ELOOP, ERROR_PATH_NOT_FOUND},
+                        Case{EACCES, ERROR_ACCESS_DENIED},
+                        Case{EPERM, ERROR_ACCESS_DENIED},
+                        Case{EISDIR, ERROR_ACCESS_DENIED},
+                        Case{EBADF, ERROR_INVALID_HANDLE},
+                        Case{EROFS, ERROR_WRITE_PROTECT},
+                        Case{EINVAL, ERROR_INVALID_PARAMETER},
+                        Case{EINTR, ERROR_INTERRUPT},
+                        Case{ENOSPC, ERROR_DISK_FULL},
+                        Case{EDQUOT, ERROR_DISK_FULL},
+                        Case{EFBIG, ERROR_DISK_FULL},
+                        Case{EIO, ERROR_GEN_FAILURE},
+                        Case{EPIPE, ERROR_GEN_FAILURE}}) {
+    EXPECT_EQ(ResultFromErrno(c.error), c.rc) << std::strerror(c.error);
+  }
+}
+
+}  // namespace
