@@ -1,8 +1,8 @@
-// Compares the block-wise oscillator (ComputeValues) with the extended-precision
-// reference, frame by frame, over every phase that gives a value of its own
-// (each phase word; for the triangle also the bit below it) and a set of
-// levels (or every level that an attenuation of 0 to 192 dB gives), on all
-// cores. Prints progress, the
+// Compares the block-wise oscillator (ComputeValues, and the sine on SSE2 as
+// other processors run it) with the extended-precision reference, frame by
+// frame, over every phase that gives a value of its own (each phase word; for
+// the triangle also the bit below it) and a set of levels, or every level that
+// an attenuation of 0 to 192 dB gives, on all cores. Prints progress, the
 // differences found, how many frames took the slow path, and the phases whose
 // reference value lies nearest a rounding boundary (the hardest cases).
 //

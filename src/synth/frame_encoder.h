@@ -21,10 +21,11 @@ BYTE SilentByte();
 FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree);
 
 // How frames are written under the current Settings, worked out once for a
-// whole buffer, and a writer for many frames at a time. A channel's sample is the top cbSample bytes of the value; the
-// samples of a frame, side by side from its low bits, are masked by ullKeep
-// (nothing kept of a muted channel) and XORed with ullFlip (the complement,
-// the 8-bit offset, the silent 8-bit sample).
+// whole buffer, with a writer for many frames at a time. A channel's sample is
+// the top cbSample bytes of the value; the samples of a frame, side by side
+// from its low bits, are masked by ullKeep (nothing kept of a muted channel)
+// and XORed with ullFlip (the complement, the 8-bit offset, the silent 8-bit
+// sample).
 struct FRAME_LAYOUT {
   ULONG cbSample;   // bytes per sample, 1 to 4
   ULONG cSamples;   // samples per frame, 1 or 2
