@@ -111,11 +111,11 @@ TEST(ComputeValues, MatchesTheReferenceAllRoundTheCycle) {
   }
 }
 
-// The phases whose extended-precision value lies nearest a rounding boundary
-// at each level, as the verifier found them over every phase: about 1e-10
-// from n + 1/2 for the sine, 1 / (2 (2^31 - 1)) for the triangle and the
-// sawtooth. The sine takes the slow path there, on every vector width, but
-// where the margin is narrower than the distance.
+// The phases whose extended-precision value lies nearest a rounding boundary,
+// as the verifier found them over every phase: for the sine exactly on it at
+// two levels and within about 1e-10 at the listed ones; for the triangle and
+// the sawtooth 1 / (2 (2^31 - 1)) away. The sine takes the slow path there,
+// on every vector width, but where the margin is narrower than the distance.
 TEST(ComputeValues, MatchesTheReferenceAtThePhasesNearestARoundingBoundary) {
   const struct {
     BYTE bWaveform;
@@ -124,6 +124,14 @@ TEST(ComputeValues, MatchesTheReferenceAtThePhasesNearestARoundingBoundary) {
     LONG lValue;
     bool bSlowPath;  // the sine within the margin of the boundary
   } hardest[] = {
+      // Over every level: two products exactly on n + 1/2 (at 3 and 5 dB),
+      // rounded to even, and the next nearest.
+      {0, 1520301995, 0x6D04E44A00000000, 682908048, true},
+      {0, 1207618800, 0xABFF251C00000000, -1064978028, true},
+      {0, 605, 0x584E5A7700000000, 501, true},
+      {0, 3819, 0x7AB8620000000000, 494, true},
+      {0, 2703522, 0x51A26F3500000000, 2454226, true},
+      // The nearest at each of the listed levels.
       {0, 2147483647, 0x01973CFD00000000, 83823928, true},
       {0, 1913946815, 0xDBAE004900000000, -1489000527, true},
       {0, 1076291388, 0xDF62B52D00000000, -772442806, true},
