@@ -1,5 +1,6 @@
-// Cost of filling a mixer buffer (value, encode and advance per frame), per
-// waveform, at the default 32-bit stereo format and at 16-bit stereo.
+// Cost of filling a mixer buffer, per waveform and sample width (stereo), for
+// the block-wise fill and beside it the straightforward frame-by-frame fill
+// that it must match byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,13 +15,14 @@ namespace {
 
 constexpr ULONG kFramesPerBuffer = 4800;  // 25 ms at 192000 frames per second
 
-void FillBuffers(benchmark::State& state, const std::string& arguments) {
+void FillBuffers(benchmark::State& state, void (*pfnFill)(BYTE*, ULONG),
+                 const std::string& arguments) {
   Settings = SETTINGS{};
   ParseOptions(arguments.c_str());
   SetUpOscillator();
   std::vector<BYTE> buffer(kFramesPerBuffer * EncodedFrameBytes());
   for (auto _ : state) {
-    FillBuffer(buffer.data(), static_cast<ULONG>(buffer.size()));
+    pfnFill(buffer.data(), static_cast<ULONG>(buffer.size()));
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
@@ -31,16 +33,23 @@ void FillBuffers(benchmark::State& state, const std::string& arguments) {
 }
 
 void Register() {
+  const struct { const char* name; void (*pfnFill)(BYTE*, ULONG); } fills[] = {
+      {"FillBuffer", FillBuffer}, {"FillBufferFrameByFrame", FillBufferFrameByFrame}};
   const struct { const char* name; const char* option; } waveforms[] = {
       {"sine", "/w0"}, {"square", "/w2"}, {"triangle", "/w3"}, {"sawtooth", "/w4"}};
   const struct { const char* name; const char* option; } formats[] = {
-      {"32bit_stereo", ""}, {"16bit_stereo", "/b16"}};
-  for (const auto& format : formats) {
-    for (const auto& waveform : waveforms) {
-      const std::string arguments = std::string(waveform.option) + format.option + "/f997";
-      benchmark::RegisterBenchmark(
-          (std::string("FillBuffer/") + waveform.name + "/" + format.name).c_str(),
-          [arguments](benchmark::State& state) { FillBuffers(state, arguments); });
+      {"32bit_stereo", ""}, {"24bit_stereo", "/b24"}, {"16bit_stereo", "/b16"},
+      {"8bit_stereo", "/b8"}};
+  for (const auto& fill : fills) {
+    for (const auto& format : formats) {
+      for (const auto& waveform : waveforms) {
+        const std::string arguments = std::string(waveform.option) + format.option + "/f997";
+        benchmark::RegisterBenchmark(
+            (std::string(fill.name) + "/" + waveform.name + "/" + format.name).c_str(),
+            [fill, arguments](benchmark::State& state) {
+              FillBuffers(state, fill.pfnFill, arguments);
+            });
+      }
     }
   }
 }

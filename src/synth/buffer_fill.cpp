@@ -1,11 +1,38 @@
 #include "synth/buffer_fill.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
+#include "synth/value_block.h"
+
+namespace {
+
+constexpr ULONG kFramesPerBlock = 256;
+
+// A remainder smaller than one frame is left silent.
+void SilenceRemainder(BYTE* pbWrite, const BYTE* pbEnd) {
+  std::memset(pbWrite, SilentByte(), static_cast<size_t>(pbEnd - pbWrite));
+}
+
+}  // namespace
 
 void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer) {
+  const FRAME_LAYOUT layout = CurrentFrameLayout();
+  ULONG cFramesLeft = cbBuffer / (layout.cbSample * layout.cSamples);
+  LONG alValues[kFramesPerBlock];
+  BYTE* pbWrite = pbBuffer;
+  while (cFramesLeft != 0) {
+    const ULONG cFrames = std::min(cFramesLeft, kFramesPerBlock);
+    NextValues(alValues, cFrames);
+    pbWrite = layout.pfnWriteFrames(layout, alValues, cFrames, pbWrite);
+    cFramesLeft -= cFrames;
+  }
+  SilenceRemainder(pbWrite, pbBuffer + cbBuffer);
+}
+
+void FillBufferFrameByFrame(BYTE* pbBuffer, ULONG cbBuffer) {
   const ULONG cbFrame = EncodedFrameBytes();
   FRAME_POSITION position{pbBuffer, cbBuffer};
   while (position.cbFree >= cbFrame) {
@@ -13,5 +40,5 @@ void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer) {
     position = EncodeFrame(position.pbWrite, position.cbFree);
     Advance();
   }
-  std::memset(position.pbWrite, SilentByte(), position.cbFree);
+  SilenceRemainder(position.pbWrite, pbBuffer + cbBuffer);
 }

@@ -1,5 +1,8 @@
 #include "synth/frame_encoder.h"
 
+#include <bit>
+#include <cstring>
+
 #include "control/settings.h"
 #include "synth/oscillator.h"
 
@@ -26,7 +29,78 @@ ULONG ChannelSample(ULONG x, ULONG cbSample, BYTE bChannelBit) {
   return (Settings.bInvertMask & bChannelBit) ? ~ulSample : ulSample;
 }
 
+// One loop per width and channel count, so nothing about the layout is
+// decided per frame. A frame is put together in one integer and stored with
+// one copy of its bytes, low byte first.
+static_assert(std::endian::native == std::endian::little, "frames are stored as host integers");
+
+template <ULONG cbSample, ULONG cSamples>
+BYTE* WriteFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                  BYTE* pbWrite) {
+  constexpr ULONG cbFrame = cbSample * cSamples;
+  const ULONGLONG ullKeep = layout.ullKeep;
+  const ULONGLONG ullFlip = layout.ullFlip;
+  ULONG ulFrame = 0;
+  if constexpr (cbFrame == 8) {
+    // Two whole values a frame, in groups of a fixed size that the compiler
+    // vectorises.
+    constexpr ULONG kGroup = 8;
+    const ULONG ulKeep0 = static_cast<ULONG>(ullKeep), ulKeep1 = static_cast<ULONG>(ullKeep >> 32);
+    const ULONG ulFlip0 = static_cast<ULONG>(ullFlip), ulFlip1 = static_cast<ULONG>(ullFlip >> 32);
+    for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) {
+      const LONG* plGroup = plValues + ulFrame;
+      ULONG aulSamples[2 * kGroup];
+      for (ULONG j = 0; j < kGroup; ++j) {
+        const ULONG x = static_cast<ULONG>(plGroup[j]);
+        aulSamples[2 * j] = (x & ulKeep0) ^ ulFlip0;
+        aulSamples[2 * j + 1] = (x & ulKeep1) ^ ulFlip1;
+      }
+      std::memcpy(pbWrite + ulFrame * cbFrame, aulSamples, sizeof aulSamples);
+    }
+  }
+  for (; ulFrame < cFrames; ++ulFrame) {
+    // Narrower widths keep the top bits, dropping the rest.
+    const ULONGLONG ullTop = static_cast<ULONG>(plValues[ulFrame]) >> (32 - 8 * cbSample);
+    const ULONGLONG ullSamples = cSamples == 2 ? ullTop | ullTop << (8 * cbSample) : ullTop;
+    const ULONGLONG ullFrame = (ullSamples & ullKeep) ^ ullFlip;
+    std::memcpy(pbWrite + ulFrame * cbFrame, &ullFrame, cbFrame);
+  }
+  return pbWrite + cFrames * cbFrame;
+}
+
+template <ULONG cSamples>
+auto WriterFor(ULONG cbSample) {
+  switch (cbSample) {
+    case 4: return WriteFrames<4, cSamples>;
+    case 3: return WriteFrames<3, cSamples>;
+    case 2: return WriteFrames<2, cSamples>;
+    default: return WriteFrames<1, cSamples>;
+  }
+}
+
 }  // namespace
+
+FRAME_LAYOUT CurrentFrameLayout() {
+  FRAME_LAYOUT layout{};
+  layout.cbSample = SampleBytes();
+  layout.cSamples = SamplesPerFrame();
+  const ULONG ulWidthBits = layout.cbSample == 4 ? 0xFFFFFFFF : (1u << (8 * layout.cbSample)) - 1;
+  // 8-bit samples are offset by half scale: adding 0x80 modulo 256 flips the top bit.
+  const ULONG ulOffset = layout.cbSample == 1 ? 0x80 : 0;
+  for (ULONG ulChannel = 0; ulChannel < layout.cSamples; ++ulChannel) {
+    const BYTE bChannelBit = static_cast<BYTE>(1u << ulChannel);
+    const bool bMuted = Settings.bMuteMask & bChannelBit;
+    const bool bInverted = Settings.bInvertMask & bChannelBit;
+    // Muted is silent whatever the invert bit says.
+    const ULONGLONG ullKeep = bMuted ? 0 : ulWidthBits;
+    const ULONGLONG ullFlip = ulOffset ^ (bInverted && !bMuted ? ulWidthBits : 0);
+    layout.ullKeep |= ullKeep << (8 * layout.cbSample * ulChannel);
+    layout.ullFlip |= ullFlip << (8 * layout.cbSample * ulChannel);
+  }
+  layout.pfnWriteFrames = layout.cSamples == 2 ? WriterFor<2>(layout.cbSample)
+                                               : WriterFor<1>(layout.cbSample);
+  return layout;
+}
 
 ULONG EncodedFrameBytes() { return SampleBytes() * SamplesPerFrame(); }
 

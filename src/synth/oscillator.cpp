@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "control/settings.h"
+#include "synth/ramp_value.h"
 
 // Every step of a value is rounded to a 64-bit mantissa; a double-precision
 // build would give other samples for rare phase words, so refuse to build one.
@@ -65,29 +66,29 @@ void SetUpOscillator() {
   lAmplitude = AmplitudeFor(Settings.bAttenuation);
 }
 
-void NextValue() {
-  const ULONG ulWord = static_cast<ULONG>(ullPhase >> 32);
-  ULONG u;
-  switch (Settings.bWaveform) {
-    case 2:  // square
-      u = (ulWord & 0x80000000) ? 0xFFFFFFFF : 0;
-      break;
-    case 3: {  // triangle: the phase word and the next bit, doubled
-      const ULONG t = static_cast<ULONG>(ullPhase >> 31);
-      u = (ulWord & 0x80000000) ? ~t : t;
-      break;
-    }
-    case 4:  // sawtooth
-      u = ulWord;
-      break;
-    default: {  // sine: the product with pi first, then the division
-      const long double ldAngle = kPi * static_cast<LONG>(ulWord) / kFullScale;
-      lSample = RoundToSample(static_cast<long double>(lAmplitude) * std::sin(ldAngle));
-      return;
-    }
-  }
-  const LONG v = static_cast<LONG>(u ^ 0x80000000);
-  lSample = RoundToSample(static_cast<long double>(v) / kFullScale * lAmplitude);
+long double ReferenceSine(ULONG ulWord) {
+  // The product with pi first, then the division.
+  const long double ldAngle = kPi * static_cast<LONG>(ulWord) / kFullScale;
+  return std::sin(ldAngle);
 }
+
+LONG ReferenceSineSample(long double ldSine, LONG lPeak) {
+  return RoundToSample(static_cast<long double>(lPeak) * ldSine);
+}
+
+long double ReferenceRamp(LONG v) { return static_cast<long double>(v) / kFullScale; }
+
+LONG ReferenceRampSample(long double ldRamp, LONG lPeak) { return RoundToSample(ldRamp * lPeak); }
+
+LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
+  switch (bWaveform) {
+    case 2: return ReferenceRampSample(ReferenceRamp(SquareRamp(ullPhaseAt)), lPeak);
+    case 3: return ReferenceRampSample(ReferenceRamp(TriangleRamp(ullPhaseAt)), lPeak);
+    case 4: return ReferenceRampSample(ReferenceRamp(SawtoothRamp(ullPhaseAt)), lPeak);
+    default: return ReferenceSineSample(ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)), lPeak);
+  }
+}
+
+void NextValue() { lSample = ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude); }
 
 void Advance() { ullPhase += ullIncrement; }

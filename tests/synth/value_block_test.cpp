@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/settings.h"
+#include "synth/buffer_fill.h"
+#include "synth/oscillator.h"
+#include "synth/sine_block.h"
+#include "synth/value_block.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// The bytes of consecutive buffers of the given sizes, and the oscillator's
+// phase and last value after them.
+struct FILLED {
+  Bytes bytes;
+  ULONGLONG ullPhaseAfter;
+  LONG lSampleAfter;
+};
+
+FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
+            const std::vector<ULONG>& bufferSizes) {
+  Settings = SETTINGS{};
+  ParseOptions(arguments.c_str());
+  SetUpOscillator();
+  lSample = 0;
+  FILLED filled{};
+  for (ULONG cb : bufferSizes) {
+    Bytes buffer(cb + 8, 0xEE);
+    pfnFill(buffer.data(), cb);
+    for (size_t i = cb; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE) << "past the end";
+    filled.bytes.insert(filled.bytes.end(), buffer.begin(), buffer.begin() + cb);
+  }
+  filled.ullPhaseAfter = ullPhase;
+  filled.lSampleAfter = lSample;
+  return filled;
+}
+
+void ExpectSameAsFrameByFrame(const std::string& arguments, const std::vector<ULONG>& sizes) {
+  const FILLED fast = Fill(FillBuffer, arguments, sizes);
+  const FILLED reference = Fill(FillBufferFrameByFrame, arguments, sizes);
+  ASSERT_EQ(fast.bytes.size(), reference.bytes.size());
+  for (size_t i = 0; i < fast.bytes.size(); ++i) {
+    ASSERT_EQ(fast.bytes[i], reference.bytes[i]) << arguments << ", byte " << i;
+  }
+  EXPECT_EQ(fast.ullPhaseAfter, reference.ullPhaseAfter) << arguments;
+  EXPECT_EQ(fast.lSampleAfter, reference.lSampleAfter) << arguments;
+}
+
+const char* const kWaveforms[] = {"/w0", "/w2", "/w3", "/w4"};
+
+// Every sample layout, mute and invert, for every shape; buffers that end in
+// a remainder smaller than a frame and hold a partial block of frames.
+TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillInEveryLayout) {
+  const char* formats[] = {"",     "/b24",    "/b16",    "/b8",     "/c1",   "/b24/c1",
+                           "/b16/c1", "/b8/c1", "/b40/c3", "/b12/c6", "/b0/c0"};
+  const char* masks[] = {"", "/m1", "/m2", "/i1", "/i2", "/m1/i2", "/m2/i3", "/m3/i3"};
+  for (const char* waveform : kWaveforms) {
+    for (const char* format : formats) {
+      for (const char* mask : masks) {
+        ExpectSameAsFrameByFrame(std::string(waveform) + format + mask + "/f997/s44100",
+                                 {2401, 1203});
+      }
+    }
+  }
+}
+
+// Every shape at levels from full scale to 192 dB and at frequencies that
+// stand still, alternate, or run close to the rate.
+TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryKindOfTone) {
+  const char* levels[] = {"/v0", "/v1", "/v6", "/v20", "/v60", "/v120", "/v180", "/v192"};
+  const char* tones[] = {"/f997/s44100", "/f48000/s192000", "/f0", "/f95999/s192000",
+                         "/f1/s192000",  "/f22049/s44100",  "/f1/s2"};
+  for (const char* waveform : kWaveforms) {
+    for (const char* level : levels) {
+      for (const char* tone : tones) {
+        ExpectSameAsFrameByFrame(std::string(waveform) + level + tone, {8 * 1203, 8 * 517});
+      }
+    }
+  }
+}
+
+// The block-wise values against the reference over a spread of phases all
+// round the cycle, with the sine on each vector width the processor runs.
+TEST(ComputeValues, MatchesTheReferenceAllRoundTheCycle) {
+  const LONG levels[] = {2147483647, 1913946815, 1076291388, 214748365, 2147484, 2147, 2, 1};
+  constexpr ULONG kFrames = 1 << 14;
+  constexpr ULONGLONG kStep = 0x9E3779B97F4A7C15;  // visits the cycle evenly, in no order
+  std::vector<LONG> values(kFrames);
+  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::kSse2};
+  if (WidestSineVectors() == SINE_VECTORS::kAvx) widths.push_back(SINE_VECTORS::kAvx);
+  for (LONG lPeak : levels) {
+    for (BYTE bWaveform : {0, 2, 3, 4}) {
+      ComputeValues(bWaveform, lPeak, 0x0123456789ABCDEF, kStep, values.data(), kFrames);
+      for (ULONG i = 0; i < kFrames; ++i) {
+        const ULONGLONG ullPhaseAt = 0x0123456789ABCDEF + i * kStep;
+        ASSERT_EQ(values[i], ReferenceValue(bWaveform, ullPhaseAt, lPeak))
+            << "waveform " << int(bWaveform) << ", level " << lPeak << ", phase " << ullPhaseAt;
+      }
+    }
+    for (SINE_VECTORS width : widths) {
+      SineValues(width, lPeak, 0x0123456789ABCDEF, kStep, values.data(), kFrames);
+      for (ULONG i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(values[i], ReferenceValue(0, 0x0123456789ABCDEF + i * kStep, lPeak))
+            << "level " << lPeak << ", frame " << i;
+      }
+    }
+  }
+}
+
+// The phases whose extended-precision value lies nearest a rounding boundary,
+// as the verifier found them over every phase: for the sine exactly on it at
+// two levels and within about 1e-10 at the listed ones; for the triangle and
+// the sawtooth 1 / (2 (2^31 - 1)) away. The sine takes the slow path there,
+// on every vector width, but where the margin is narrower than the distance.
+TEST(ComputeValues, MatchesTheReferenceAtThePhasesNearestARoundingBoundary) {
+  const struct {
+    BYTE bWaveform;
+    LONG lPeak;
+    ULONGLONG ullPhase;
+    LONG lValue;
+    bool bSlowPath;  // the sine within the margin of the boundary
+  } hardest[] = {
+      // Over every level: two products exactly on n + 1/2 (at 3 and 5 dB),
+      // rounded to even, and the next nearest.
+      {0, 1520301995, 0x6D04E44A00000000, 682908048, true},
+      {0, 1207618800, 0xABFF251C00000000, -1064978028, true},
+      {0, 605, 0x584E5A7700000000, 501, true},
+      {0, 3819, 0x7AB8620000000000, 494, true},
+      {0, 2703522, 0x51A26F3500000000, 2454226, true},
+      // The nearest at each of the listed levels.
+      {0, 2147483647, 0x01973CFD00000000, 83823928, true},
+      {0, 1913946815, 0xDBAE004900000000, -1489000527, true},
+      {0, 1076291388, 0xDF62B52D00000000, -772442806, true},
+      {0, 214748365, 0x440079CE00000000, 213713332, true},
+      {0, 2147484, 0xEBEEC76C00000000, -1015443, true},
+      {0, 2147, 0x9E4CB9BE00000000, -1453, true},
+      {0, 2, 0xF5B4730800000000, 0, false},  // 4.5e-10 off: outside the margin
+      {0, 1, 0x9555555600000000, 0, true},
+      // Where a plain double-precision sine rounds the other way.
+      {0, 2147483647, 0x05E632F500000000, 309845741, true},
+      {0, 2147483647, 0x0604390800000000, 315961275, true},
+      {0, 2147483647, 0x0973DD4000000000, 493762189, true},
+      {3, 1913946815, 0x27A4C6CA80000000, -728386604, false},
+      {3, 1076291388, 0x6306E5E100000000, 589049991, false},
+      {3, 214748365, 0x6AAAAAA980000000, 143165576, false},
+      {3, 2147484, 0x30F3ABDF80000000, -504933, false},
+      {3, 2147, 0x33F8D88880000000, -404, false},
+      {3, 2, 0x3000000000000000, -1, false},
+      {3, 1, 0x5FFFFFFF80000000, 0, false},
+      {4, 1913946815, 0xCF498D9400000000, 1185560211, false},
+      {4, 1076291388, 0xB9F2343D00000000, 487241397, false},
+      {4, 214748365, 0x5555555400000000, -71582789, false},
+      {4, 2147484, 0xE1E757BE00000000, 1642551, false},
+      {4, 2147, 0x67F1B11100000000, -404, false},
+      {4, 2, 0xA000000000000000, 1, false},
+      {4, 1, 0xBFFFFFFF00000000, 0, false},
+  };
+  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::kSse2};
+  if (WidestSineVectors() == SINE_VECTORS::kAvx) widths.push_back(SINE_VECTORS::kAvx);
+  for (const auto& h : hardest) {
+    EXPECT_EQ(ReferenceValue(h.bWaveform, h.ullPhase, h.lPeak), h.lValue)
+        << "waveform " << int(h.bWaveform) << ", level " << h.lPeak;
+    LONG lValue = 0;
+    ComputeValues(h.bWaveform, h.lPeak, h.ullPhase, 0, &lValue, 1);
+    EXPECT_EQ(lValue, h.lValue) << "waveform " << int(h.bWaveform) << ", level " << h.lPeak;
+    if (h.bWaveform != 0) continue;
+    for (SINE_VECTORS width : widths) {
+      EXPECT_EQ(SineValues(width, h.lPeak, h.ullPhase, 0, &lValue, 1), h.bSlowPath ? 1u : 0u)
+          << "slow path at level " << h.lPeak;
+      EXPECT_EQ(lValue, h.lValue) << "level " << h.lPeak << ", phase " << h.ullPhase;
+    }
+  }
+}
+
+}  // namespace
