@@ -1,5 +1,6 @@
 // Writes to standard output the sample bytes that tonegen records for an
-// argument text: expected_samples "<argument text>" <bytes>
+// argument text, computed frame by frame on the straightforward reference
+// path: expected_samples "<argument text>" <bytes>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
   ParseOptions(argv[1]);
   SetUpOscillator();
   std::vector<BYTE> samples(std::strtoul(argv[2], nullptr, 10));
-  FillBuffer(samples.data(), static_cast<ULONG>(samples.size()));
+  FillBufferFrameByFrame(samples.data(), static_cast<ULONG>(samples.size()));
   return std::fwrite(samples.data(), 1, samples.size(), stdout) == samples.size() ? 0 : 1;
 }
