@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of filling a mixer buffer, per waveform and sample width (stereo), for
 // the block-wise fill and beside it the straightforward frame-by-frame fill
 // that it must match byte for byte.

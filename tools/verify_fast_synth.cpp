@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compares the block-wise oscillator (ComputeValues, and the sine on SSE2 as
 // other processors run it) with the extended-precision reference, frame by
 // frame, over every phase that gives a value of its own (each phase word; for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the program tells its user, all on standard output: the progress lines
 // of start-up and shut-down, status lines for failed system calls and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process result codes of the runs the program ends itself.
 #include "platform/types.h"

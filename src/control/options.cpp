@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/settings.h"
 
 #include <string_view>

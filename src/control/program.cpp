@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/program.h"
 
 #include "control/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's run: start-up in a fixed order, streaming, and the exit
 // routine that finishes the recording and closes the device however the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run's settings: the options of the argument text and the values derived
 // from them. One record for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The playback device: one mixer device opened by name and set up for buffer
 // playback in the settings' format, a ring of eight mixer buffers, and the

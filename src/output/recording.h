@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recording file: a 44-byte RIFF/WAVE header for PCM, written first with
 // placeholder sizes, then every buffer sent to the mixer, and at the end the

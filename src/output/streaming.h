@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main loop: fills the ring's buffers with the tone in turn, records
 // each when recording, hands each to the mixer, and never holds more than

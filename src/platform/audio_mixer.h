@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The buffer-queue audio mixer: device commands through mciSendCommand, error
 // texts through mciGetErrorString, and the write and event routines a mixer

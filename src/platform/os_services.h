@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Operating-system services the program reaches the system through: console
 // and file output, the file pointer, counting event semaphores, sleeping, the

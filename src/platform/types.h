@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scalar types of the platform interface: every call returns an unsigned
 // 32-bit result code, 0 for success.

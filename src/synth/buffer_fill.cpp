@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "synth/buffer_fill.h"
 
 #include <algorithm>

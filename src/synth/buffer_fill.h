@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fills a buffer with consecutive frames of the tone.
 #include "platform/types.h"

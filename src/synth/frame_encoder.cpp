@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "synth/frame_encoder.h"
 
 #include <bit>

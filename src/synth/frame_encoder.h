@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes lSample as one frame in the sample width and channel count of
 // Settings, applying each channel's mute and invert bit.

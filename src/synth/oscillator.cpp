@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "synth/oscillator.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Phase-accumulator tone oscillator: one signed 32-bit value per frame.
 #include "platform/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signed value v that the square, triangle and sawtooth read off the
 // phase: a word u of the phase with its top bit flipped (u - 2^31 read as

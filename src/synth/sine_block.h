@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sine samples for many frames at once, bit-identical to ReferenceValue.
 #include "platform/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "synth/value_block.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The oscillator's values for many frames at once, bit-identical to NextValue
 // frame by frame at a small fraction of its cost.

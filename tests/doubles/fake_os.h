@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FakeOs: the operating-system services the program's unit tests run on.
 //

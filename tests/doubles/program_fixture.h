@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh process for each test of the program: every record at its initial
 // value, the fake operating system and the scripted mixer installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "doubles/program_state.h"
 
 #include <array>

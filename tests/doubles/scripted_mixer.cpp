@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "doubles/scripted_mixer.h"
 
 #include <algorithm>

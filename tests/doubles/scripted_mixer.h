@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ScriptedMixer: the audio mixer the program's unit tests run on. While one
 // exists, mciSendCommand and mciGetErrorString reach it instead of ALSA: the

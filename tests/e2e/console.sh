@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a run prints, byte for byte, and its exit status: a recording that ends
 # as asked, an unbound device, a refused format, an unwritable directory,
 # standard output closed early.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A disk that fills up during a recording: the status line, the file finished
 # with the sizes of the buffers that were written whole, exit status 1.
 source "$(dirname "$0")/lib.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts: bash <script> <tonegen> <scratch dir> <support dir>
 set -euo pipefail
 TONEGEN=$(realpath "$1")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Real playback: what tonegen plays on the default output reaches a sound
 # server's sink bit for bit, in real time.
 source "$(dirname "$0")/lib.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # test.wav through the ALSA null output, byte for byte, for a table of formats,
 # waveforms and channel masks; its header; an independent reader's view of it.
 source "$(dirname "$0")/lib.bash"

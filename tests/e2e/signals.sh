@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Ctrl-C and SIGTERM, with and without a recording: the file is finished with
 # the sizes counted so far, the device closed, and the process ends as the
 # signal ends it. A second tonegen in the same folder cannot take the file.

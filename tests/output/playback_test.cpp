@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/playback.h"
 
 #include <gtest/gtest.h>

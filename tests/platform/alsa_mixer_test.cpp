@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ALSA mixer on ALSA's "null" device (Ampmix00), which needs no sound
 // hardware: device binding, format set-up and refusal, buffers, the mixer
 // thread's hand-back, and commands out of order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A forked child process whose standard output the test reads, for what
 // must end a process: exit routines, break keys, resource limits, mounts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records calls of a mixer's event routine, for tests: which buffer came back,
 // on which thread, in what order. The event routine is a plain function, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The double the program's tests run on: it must end the process the way the
 // real one does, or those tests prove nothing.
 #include "doubles/fake_os.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer thread against a scripted device: partial writes, a full device,
 // interrupted calls, underruns and a device that fails for good.
 #include "platform/alsa/mixer_stream.h"

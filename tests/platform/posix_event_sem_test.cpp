@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Event semaphores on POSIX: posts from the mixer's thread are all counted,
 // a wait ends on a post or after its time-out, and a closed handle is safe.
 #include <gtest/gtest.h>

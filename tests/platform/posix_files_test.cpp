@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on POSIX: the recording file is created or replaced under a lock
 // that keeps a second opener out, and every failure gives its own code.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit list and the break keys of the real process model, each run in a
 // child process: the exit routine runs exactly once, on the first thread,
 // however the process ends, and the process then ends as it was asked to.

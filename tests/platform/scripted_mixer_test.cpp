@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted mixer is what the program's tests stand on: its records, its
 // scripted failures and its hand-back thread must be exact.
 #include "doubles/scripted_mixer.h"

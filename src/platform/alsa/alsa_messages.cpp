@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/alsa_messages.h"
 
 #include <alsa/asoundlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // libasound reports its complaints ("ALSA lib pcm.c: Unknown PCM ...") on
 // stderr. The mixer takes them instead, so the user sees them only as the

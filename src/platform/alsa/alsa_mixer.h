@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real mixer: amplifier-mixer devices Ampmix00..Ampmix08 played through ALSA.
 #include "platform/audio_mixer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One opened ALSA playback device: the device end of the mixer thread's
 // stream, and what the mixer commands set up, drop and close.

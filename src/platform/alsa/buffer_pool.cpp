@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/buffer_pool.h"
 
 #include <algorithm>

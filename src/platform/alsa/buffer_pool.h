@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sample memory of one mixer: all the buffers the program asked for, each
 // filled with silence, lent to its MCI_MIX_BUFFER records, freed together.

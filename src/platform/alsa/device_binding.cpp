@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/device_binding.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which ALSA device an amplifier-mixer device plays on. The devices are
 // Ampmix00 to Ampmix08, named in any case. The environment variable named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/error_texts.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts behind the mixer's result codes: one sentence per code, replaced
 // by the detail of the latest failure with that code when there is one.

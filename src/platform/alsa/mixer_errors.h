@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Result codes of the ALSA mixer. mciGetErrorString gives the text for each;
 // the latest failure with a code carries its detail (device, ALSA device,

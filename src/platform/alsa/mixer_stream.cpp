@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/mixer_stream.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The mixer thread of one mixer: plays the buffers the write routine queues,
 // in order, and hands each back through the event routine once the device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/pcm_format.h"
 
 #include <algorithm>

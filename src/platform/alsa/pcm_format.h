@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sets an ALSA device up for exactly the format asked for, or refuses it with
 // a text that says what was asked and what the device takes.

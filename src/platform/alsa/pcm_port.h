@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The device end of a stream, as the mixer thread drives it: ALSA in the
 // program, a scripted device in tests. Errors are negative errno values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/alsa/signals_blocked.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The break keys (SIGINT, SIGTERM, SIGHUP) belong to the process's own signal
 // thread. Any thread the mixer starts, or makes libasound start (a sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/blocking_wait.h"
 
 #include "platform/os_services.h"

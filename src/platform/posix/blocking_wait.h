@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sleeps and semaphore waits all block on one lock and one condition, on the
 // monotonic clock, so that the end of the process can cut all of them short

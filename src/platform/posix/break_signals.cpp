@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/break_signals.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The break keys: SIGINT, SIGTERM and SIGHUP, blocked in every thread and
 // taken by one signal thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/event_semaphores.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counting event semaphores behind a handle table. Handles are never reused,
 // so a call on a closed handle finds nothing and gives 6.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process model behind RunProcess, DosExitList and DosExit: the exit
 // list, which runs once, on the first thread, and then ends the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files and the console on POSIX file descriptors: a file handle is the
 // descriptor itself, so handle 1 is standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/posix_os_services.h"
 
 #include "platform/posix/blocking_wait.h"

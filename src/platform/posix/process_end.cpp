@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/process_end.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the process ends. The break keys (SIGINT, SIGTERM, SIGHUP) are taken by
 // a signal thread, which marks the process as ending and wakes every sleep and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/result_codes.h"
 
 #include <cerrno>

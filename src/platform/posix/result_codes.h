@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Result codes of the operating-system services from POSIX error numbers.
 #include "platform/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that a capture of what was played holds a recording's samples bit for
 // bit: compare_capture <test.wav> <capture.raw> <frame bytes> <max missing frames>
 // The capture may lack the first frames (a monitor delivers only once the sink

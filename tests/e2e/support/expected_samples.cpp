@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes to standard output the sample bytes that tonegen records for an
 // argument text, computed frame by frame on the straightforward reference
 // path: expected_samples "<argument text>" <bytes>
