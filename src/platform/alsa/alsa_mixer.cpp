@@ -18,6 +18,7 @@
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
+#include "platform/alsa/repacking_port.h"
 #include "platform/posix/process_end.h"
 
 namespace {
@@ -27,6 +28,7 @@ namespace {
 struct Mixer {
   PcmLayout layout;
   PMIXEREVENT pmixEvent = nullptr;
+  std::unique_ptr<RepackingPort> repacker;  // when the device takes a container
   std::mutex mutex;
   std::unique_ptr<BufferPool> pool;
   std::unique_ptr<MixerStream> stream;
@@ -76,9 +78,19 @@ std::string Printable(const char* name) {
   return text;
 }
 
+// "Ampmix03 (ALSA default)"; "Ampmix03 (ALSA default, 24-bit in S32_LE)" while
+// the device gets the samples in a container.
+std::string DeviceLabel(const DeviceBinding& binding, ULONG bits, Repacking repacking) {
+  std::string label = binding.name + " (ALSA " + binding.pcm.substr(0, 24);
+  if (repacking != Repacking::kNone) {
+    label += ", " + std::to_string(bits) + "-bit in " + ContainerName(repacking);
+  }
+  return label + ")";
+}
+
 struct Device {
   DeviceBinding binding;
-  std::string label;  // "Ampmix03 (ALSA default)"
+  std::string label;
   std::unique_ptr<AlsaPcm> pcm;
   ULONG ulMixHandle = 0;  // 0: not set up
   std::shared_ptr<Mixer> mixer;
@@ -178,7 +190,7 @@ class AlsaMixer final : public AudioMixer {
     }
     Device device;
     device.binding = *binding;
-    device.label = binding->name + " (ALSA " + binding->pcm.substr(0, 24) + ")";
+    device.label = DeviceLabel(*binding, 0, Repacking::kNone);
     if (ULONG result = AlsaPcm::Open(device.binding, &device.pcm); result != 0) return result;
     do {
       ++lastId_;
@@ -214,6 +226,17 @@ class AlsaMixer final : public AudioMixer {
       return result;
     }
     device.pcm->SetRingFrames(mixer->layout.ringFrames);
+    if (mixer->layout.repacking != Repacking::kNone) {
+      try {
+        mixer->repacker =
+            std::make_unique<RepackingPort>(*device.pcm, mixer->layout.repacking, setup->ulChannels,
+                                            static_cast<ULONG>(mixer->layout.ringFrames));
+      } catch (const std::bad_alloc&) {
+        device.pcm->Release();
+        return Fail(MIXERR_OUT_OF_MEMORY, "No memory to repack the samples for %s.", name);
+      }
+    }
+    device.label = DeviceLabel(device.binding, setup->ulBitsPerSample, mixer->layout.repacking);
     mixer->pmixEvent = setup->pmixEvent;
     {
       std::lock_guard guard(handlesMutex);
@@ -264,7 +287,8 @@ class AlsaMixer final : public AudioMixer {
       // The lead-in fills ALSA's buffer once: the device starts on silence.
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
                                 static_cast<ULONG>(mixer.layout.ringFrames)};
-      stream = std::make_unique<MixerStream>(*device.pcm, format, mixer.pmixEvent, device.label);
+      PcmPort& port = mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker) : *device.pcm;
+      stream = std::make_unique<MixerStream>(port, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
       return Fail(MIXERR_NO_RESOURCES, "%s could not start its mixer thread: %s", name,
                   error.what());
@@ -306,6 +330,7 @@ class AlsaMixer final : public AudioMixer {
     }
     device.mixer.reset();
     device.ulMixHandle = 0;
+    device.label = DeviceLabel(device.binding, 0, Repacking::kNone);
     device.pcm->Release();
     return 0;
   }

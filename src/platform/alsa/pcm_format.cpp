@@ -20,15 +20,23 @@ constexpr ULONG kMaxRate = 768000;
 constexpr unsigned kRingMicroseconds = 100000;
 constexpr unsigned kPeriodMicroseconds = 25000;
 
+// What the device may be given for the program's samples, in the order tried:
+// the program's own format first, then the containers that hold its values.
 struct SampleFormat {
   ULONG bits;
   snd_pcm_format_t format;
-  ULONG bytes;
+  ULONG bytes;  // of the program's sample
+  Repacking repacking;
 };
-constexpr std::array<SampleFormat, 4> kFormats = {{{8, SND_PCM_FORMAT_U8, 1},
-                                                   {16, SND_PCM_FORMAT_S16_LE, 2},
-                                                   {24, SND_PCM_FORMAT_S24_3LE, 3},
-                                                   {32, SND_PCM_FORMAT_S32_LE, 4}}};
+constexpr std::array<SampleFormat, 7> kFormats = {{
+    {8, SND_PCM_FORMAT_U8, 1, Repacking::kNone},
+    {8, SND_PCM_FORMAT_S16_LE, 1, Repacking::kUnsigned8InHigh},
+    {16, SND_PCM_FORMAT_S16_LE, 2, Repacking::kNone},
+    {24, SND_PCM_FORMAT_S24_3LE, 3, Repacking::kNone},
+    {24, SND_PCM_FORMAT_S24_LE, 3, Repacking::kPacked24InLow},
+    {24, SND_PCM_FORMAT_S32_LE, 3, Repacking::kPacked24InHigh},
+    {32, SND_PCM_FORMAT_S32_LE, 4, Repacking::kNone},
+}};
 
 constexpr std::array<unsigned, 15> kCommonRates = {8000,   11025,  16000,  22050,  32000,
                                                    44100,  48000,  88200,  96000,  176400,
@@ -50,7 +58,10 @@ std::string OneOf(const std::vector<unsigned>& values) {
 ULONG RefuseBits(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device, ULONG bits) {
   std::vector<unsigned> taken;
   for (const auto& format : kFormats) {
-    if (snd_pcm_hw_params_test_format(pcm, space, format.format) == 0) taken.push_back(format.bits);
+    if ((taken.empty() || taken.back() != format.bits) &&
+        snd_pcm_hw_params_test_format(pcm, space, format.format) == 0) {
+      taken.push_back(format.bits);
+    }
   }
   if (taken.empty()) {
     return Fail(MIXERR_UNSUPPORTED_BITS,
@@ -107,6 +118,30 @@ ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
               OneOf(taken).c_str());
 }
 
+// The first of the formats for `bits` that the device takes with `channels`
+// and `rate`, narrowing *params to it; else the first it takes at all, for the
+// refusal to name what does not fit with it; else nullptr.
+const SampleFormat* ChooseFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, ULONG bits,
+                                 ULONG channels, ULONG rate) {
+  snd_pcm_hw_params_t* trial = nullptr;
+  snd_pcm_hw_params_alloca(&trial);
+  const SampleFormat* taken = nullptr;
+  for (const auto& format : kFormats) {
+    if (format.bits != bits) continue;
+    snd_pcm_hw_params_copy(trial, params);
+    if (snd_pcm_hw_params_set_format(pcm, trial, format.format) < 0) continue;
+    if (taken == nullptr) taken = &format;
+    if (channels >= 1 && channels <= 2 && rate >= kMinRate && rate <= kMaxRate &&
+        snd_pcm_hw_params_set_channels(pcm, trial, channels) == 0 &&
+        snd_pcm_hw_params_set_rate(pcm, trial, rate, 0) == 0) {
+      snd_pcm_hw_params_copy(params, trial);
+      return &format;
+    }
+  }
+  if (taken != nullptr) snd_pcm_hw_params_set_format(pcm, params, taken->format);
+  return taken;
+}
+
 ULONG SetUpFailed(const DeviceBinding& device, const char* step, int error) {
   return Fail(MIXERR_SETUP_FAILED, "%s (ALSA %.24s) refused %s: %s", device.name.c_str(),
               device.pcm.c_str(), step, AlsaReason(error).c_str());
@@ -128,13 +163,8 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
     return SetUpFailed(device, "interleaved samples", error);
   }
 
-  const SampleFormat* format = nullptr;
-  for (const auto& known : kFormats) {
-    if (known.bits == bits) format = &known;
-  }
-  if (format == nullptr || snd_pcm_hw_params_set_format(pcm, params, format->format) < 0) {
-    return RefuseBits(pcm, params, name, bits);
-  }
+  const SampleFormat* format = ChooseFormat(pcm, params, bits, channels, rate);
+  if (format == nullptr) return RefuseBits(pcm, params, name, bits);
   if (channels < 1 || channels > 2 || snd_pcm_hw_params_set_channels(pcm, params, channels) < 0) {
     return RefuseChannels(pcm, params, name, channels);
   }
@@ -170,6 +200,7 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
   layout->ulFrameBytes = format->bytes * channels;
   layout->ulFramesPerSecond = rate;
   layout->bSilence = bits == 8 ? 0x80 : 0x00;
+  layout->repacking = format->repacking;
   layout->ringFrames = ringFrames;
   return 0;
 }

@@ -5,9 +5,12 @@
 #include <alsa/asoundlib.h>
 
 #include "platform/alsa/device_binding.h"
+#include "platform/alsa/sample_repack.h"
 #include "platform/types.h"
 
 struct PcmLayout {
+  // The container the device takes instead of the program's own format.
+  Repacking repacking = Repacking::kNone;
   ULONG ulFrameBytes = 0;
   ULONG ulFramesPerSecond = 0;
   BYTE bSilence = 0;                 // the byte a silent buffer is filled with
@@ -16,7 +19,10 @@ struct PcmLayout {
 
 // Sets up interleaved playback of `bits`-bit samples (8: unsigned; 16, 24
 // packed in 3 bytes, 32: signed little-endian), `channels` channels and
-// `rate` frames per second, each taken exactly or refused. Returns 0 with
-// *layout filled, or a MIXERR_ code whose text names the device and the cause.
+// `rate` frames per second, each taken exactly or refused. A device that
+// refuses 24 or 8 bits but takes a container holding the same values gets
+// that container (layout->repacking): 24 bits in S24_LE, else in S32_LE;
+// 8 bits in S16_LE. Returns 0 with *layout filled, or a MIXERR_ code whose
+// text names the device and the cause.
 ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG channels, ULONG rate,
                PcmLayout* layout);
