@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// An ALSA filter plugin for tests: stands for a device that takes one sample
+// format only and passes the frames on to its slave unchanged. With `delay`
+// it takes that long over each transfer, as a device that is slow to read.
+//
+//   pcm_type.only_format { lib "/path/to/this.so" }
+//   pcm.name { type only_format slave.pcm "null" format S32_LE [delay MS] }
+#include <alsa/asoundlib.h>
+#include <alsa/pcm_external.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+struct OnlyFormat {
+  snd_pcm_extplug_t ext{};
+  long delayMs = 0;
+};
+
+snd_pcm_sframes_t Transfer(snd_pcm_extplug_t* ext, const snd_pcm_channel_area_t* dst,
+                           snd_pcm_uframes_t dstOffset, const snd_pcm_channel_area_t* src,
+                           snd_pcm_uframes_t srcOffset, snd_pcm_uframes_t size) {
+  const auto* self = static_cast<const OnlyFormat*>(ext->private_data);
+  if (self->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(self->delayMs));
+  snd_pcm_areas_copy(dst, dstOffset, src, srcOffset, ext->channels, size, ext->format);
+  return static_cast<snd_pcm_sframes_t>(size);
+}
+
+int Close(snd_pcm_extplug_t* ext) {
+  delete static_cast<OnlyFormat*>(ext->private_data);
+  return 0;
+}
+
+const snd_pcm_extplug_callback_t kCallbacks = [] {
+  snd_pcm_extplug_callback_t callbacks{};
+  callbacks.transfer = Transfer;
+  callbacks.close = Close;
+  return callbacks;
+}();
+
+}  // namespace
+
+extern "C" {
+
+SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
+  snd_config_t* slave = nullptr;
+  snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
+  long delayMs = 0;
+  snd_config_iterator_t i, next;
+  snd_config_for_each(i, next, conf) {
+    snd_config_t* node = snd_config_iterator_entry(i);
+    const char* id = nullptr;
+    if (snd_config_get_id(node, &id) < 0) continue;
+    if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 ||
+        std::strcmp(id, "hint") == 0) {
+      continue;
+    }
+    if (std::strcmp(id, "slave") == 0) {
+      slave = node;
+    } else if (std::strcmp(id, "format") == 0) {
+      const char* text = nullptr;
+      if (snd_config_get_string(node, &text) < 0) return -EINVAL;
+      format = snd_pcm_format_value(text);
+      if (format == SND_PCM_FORMAT_UNKNOWN) return -EINVAL;
+    } else if (std::strcmp(id, "delay") == 0) {
+      if (snd_config_get_integer(node, &delayMs) < 0 || delayMs < 0) return -EINVAL;
+    } else {
+      SNDERR("Unknown field %s", id);
+      return -EINVAL;
+    }
+  }
+  if (slave == nullptr || format == SND_PCM_FORMAT_UNKNOWN) {
+    SNDERR("only_format needs a slave and a format");
+    return -EINVAL;
+  }
+
+  auto* self = new OnlyFormat;
+  self->delayMs = delayMs;
+  self->ext.version = SND_PCM_EXTPLUG_VERSION;
+  self->ext.name = "tonegen test: one format only";
+  self->ext.callback = &kCallbacks;
+  self->ext.private_data = self;
+  int error = snd_pcm_extplug_create(&self->ext, name, root, slave, stream, mode);
+  if (error < 0) {
+    delete self;
+    return error;
+  }
+  const auto only = static_cast<unsigned>(format);
+  snd_pcm_extplug_set_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1, &only);
+  snd_pcm_extplug_set_slave_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1, &only);
+  *pcmp = self->ext.pcm;
+  return 0;
+}
+
+SND_PCM_PLUGIN_SYMBOL(only_format);
+
+}  // extern "C"

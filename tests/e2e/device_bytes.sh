@@ -1,0 +1,81 @@
+# SPDX-License-Identifier: MIT
+# What a device really gets: an output bound to ALSA's file plugin, which keeps
+# the bytes it is given, alone or behind a plugin that takes only one sample
+# format (a device that takes 24-bit samples only in 4 bytes, 8-bit ones only
+# as 16-bit). The device must get silence first (the lead-in; 0x80 for 8-bit),
+# then exactly test.wav's samples, unpacked from its container where it takes
+# one.
+source "$(dirname "$0")/lib.bash"
+system_conf=/usr/share/alsa/alsa.conf
+if [ ! -r "$system_conf" ]; then
+  echo "skipped: no $system_conf to build on"
+  exit 77
+fi
+
+# The file goes into the folder tonegen runs in.
+cat >asound.conf <<CONF
+<$system_conf>
+pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
+pcm.bytes { type file slave.pcm "null" file "device.raw" format raw }
+CONF
+for format in S16_LE S24_LE S32_LE; do
+  echo "pcm.only_$format { type file slave.pcm { type only_format slave.pcm \"null\" format $format }" \
+       "file \"device.raw\" format raw }" >>asound.conf
+done
+export ALSA_CONFIG_PATH=$WORK/asound.conf
+
+# ALSA device | argument text | frame bytes in test.wav | silence byte (octal) | container
+cases=(
+  "bytes|/b8/c1/w2/f440|1|200|"
+  "bytes|/b8/c2/f997/i2|2|200|"
+  "bytes|/b16/c1/w3/f1000|2|000|"
+  "bytes|/b16/c2/f997/m1|4|000|"
+  "bytes|/b24/c1/w4/f5000|3|000|"
+  "bytes|/b24/c2/f997/v20|6|000|"
+  "bytes|/b32/c1/f997|4|000|"
+  "bytes|/b32/c2/w2/f100/i1|8|000|"
+  "only_S24_LE|/b24/c1/f997|3|000|S24_LE"
+  "only_S24_LE|/b24/c2/w4/f997/i2|6|000|S24_LE"
+  "only_S32_LE|/b24/c1/w3/f1000|3|000|S32_LE"
+  "only_S32_LE|/b24/c2/f997|6|000|S32_LE"
+  "only_S16_LE|/b8/c1/f997|1|200|S16_LE"
+  "only_S16_LE|/b8/c2/w2/f440/i1|2|200|S16_LE"
+)
+# Each run ends with the program's 3-second pause: run them side by side.
+pids=()
+for i in "${!cases[@]}"; do
+  IFS='|' read -r pcm args _ <<<"${cases[$i]}"
+  mkdir "case$i"
+  (cd "case$i" && AMPMIX05=$pcm exec "$TONEGEN" "/a5/r1/s48000$args" >out.txt 2>err.txt) &
+  pids+=($!)
+done
+for i in "${!cases[@]}"; do
+  IFS='|' read -r pcm args frame silence container <<<"${cases[$i]}"
+  name="$pcm $args"
+  status=0
+  wait "${pids[$i]}" || status=$?
+  cd "case$i"
+  if [ "$status" -ne 0 ]; then
+    fail "$name: exit status $status: $(cat -A out.txt err.txt)"
+  else
+    check_finished_wav test.wav
+    check_samples test.wav "/a5/r1/s48000$args"
+    got=device.raw
+    if [ -n "$container" ]; then
+      "$SUPPORT/unpack_container" "$container" <device.raw >unpacked.raw || fail "$name: container bits"
+      got=unpacked.raw
+    fi
+    data=$(le_field test.wav 40 4)
+    lead=$(($(stat -c %s "$got") - data))
+    # At least 10 ms of lead-in, whole frames of silence, then test.wav's data.
+    [ "$lead" -ge $((480 * frame)) ] && [ $((lead % frame)) -eq 0 ] ||
+      fail "$name: $lead bytes before the samples, not a lead-in of whole frames"
+    [ "$lead" -gt 0 ] && [ "$(head -c "$lead" "$got" | tr -d "\\$silence" | wc -c)" -eq 0 ] ||
+      fail "$name: the lead-in is not all silence (byte \\$silence)"
+    cmp -s <(tail -c "+$((lead + 1))" "$got") <(tail -c +45 test.wav) ||
+      fail "$name: the device did not get exactly test.wav's samples"
+  fi
+  cd "$WORK"
+done
+
+finish

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// The ALSA mixer on devices that keep what they are given: ALSA's file plugin
+// in front of null, alone or behind a plugin that takes one sample format
+// only. Checks the bytes the device got: the same sample values in whatever
+// container it takes, after a lead-in of true silence; and that releasing the
+// buffers while the device is still reading one never frees it under the
+// reader (ASan watches this one).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "event_log.h"
+#include "mixer_playback.h"
+#include "platform/alsa/mixer_errors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// An ALSA configuration of its own: the system's, and devices that write what
+// they get into device.raw. "slow" takes 100 ms over each transfer.
+class DeviceBytesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EventLog::Clear();
+    const std::string config = dir_ + "/asound.conf";
+    std::ofstream out(config);
+    const std::string file = "file \"" + raw_ + "\" format raw";
+    out << "</usr/share/alsa/alsa.conf>\n"
+        << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
+        << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n";
+    for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
+      out << "pcm.only_" << format << " { type file slave.pcm { type only_format slave.pcm "
+          << "\"null\" format " << format << " } " << file << " }\n";
+    }
+    out << "pcm.slow { type file slave.pcm { type only_format slave.pcm \"null\" format S16_LE "
+        << "delay 100 } " << file << " }\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::vector<BYTE> DeviceBytes() const {
+    std::ifstream in(raw_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Tests run side by side: each has a folder of its own.
+  static std::string MakeDir() {
+    std::string name = ::testing::TempDir() + "tonegen-device-bytes-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no scratch folder: " << name;
+    return name;
+  }
+
+  const std::string dir_ = MakeDir();
+  const std::string raw_ = dir_ + "/device.raw";
+  ScopedEnv config_{"ALSA_CONFIG_PATH", (dir_ + "/asound.conf").c_str()};
+};
+
+// The value of a program sample: 8-bit unsigned around 0x80, 24-bit packed.
+std::int64_t ProgramValue(const BYTE* p, ULONG bits) {
+  if (bits == 8) return p[0] - 128;
+  std::int64_t v = p[0] + p[1] * 256 + p[2] * 65536;
+  return v >= 1 << 23 ? v - (1 << 24) : v;
+}
+
+// The value a device sample holds in its container.
+std::int64_t ContainerValue(const BYTE* p, const std::string& format) {
+  if (format == "S16_LE") {
+    std::int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+struct ContainerCase {
+  const char* format;  // all the device takes
+  ULONG bits, channels;
+  std::int64_t scale;  // the container's value per program value
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) {
+  *os << c.bits << "-bit, " << c.channels << " channel(s), into " << c.format;
+}
+
+class ContainerTest : public DeviceBytesTest,
+                      public ::testing::WithParamInterface<ContainerCase> {};
+
+// Two buffers of extremes and a ramp, then the device's bytes: a lead-in of
+// zeros, then each sample's value times the container's scale, nothing else.
+TEST_P(ContainerTest, DeviceGetsTheSameValuesAfterTrueSilence) {
+  const ContainerCase c = GetParam();
+  const std::string pcm = std::string("only_") + c.format;
+  ScopedEnv bind("AMPMIX05", pcm.c_str());
+  {
+    Playback playback("Ampmix05");
+    ASSERT_EQ(playback.Open(), 0U);
+    ASSERT_EQ(playback.SetUp(c.bits, c.channels, 48000), 0U) << ErrorText(MIXERR_UNSUPPORTED_BITS);
+    ASSERT_EQ(playback.Allocate(), 0U);
+    const ULONG bytes = playback.setup.ulBufferSize;
+    static const BYTE kExtremes[] = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80,
+                                     0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x80, 0x7F, 0xFF};
+    for (int b = 0; b < 2; ++b) {
+      auto* samples = static_cast<BYTE*>(playback.ring[b].pBuffer);
+      for (ULONG i = 0; i < bytes; ++i) samples[i] = static_cast<BYTE>(i * 37 + b * 101 + 5);
+      std::memcpy(samples, kExtremes, sizeof kExtremes);
+    }
+    ASSERT_EQ(playback.Write(&playback.ring[0]), 0U);
+    ASSERT_EQ(playback.Write(&playback.ring[1]), 0U);
+    ASSERT_TRUE(EventLog::WaitFor(2));
+    std::vector<std::int64_t> expected;
+    for (int b = 0; b < 2; ++b) {
+      const auto* samples = static_cast<const BYTE*>(playback.ring[b].pBuffer);
+      for (ULONG i = 0; i < bytes; i += c.bits / 8)
+        expected.push_back(ProgramValue(samples + i, c.bits) * c.scale);
+    }
+    ASSERT_EQ(playback.Close(), 0U);  // the file device writes out what it holds
+
+    const std::vector<BYTE> got = DeviceBytes();
+    const std::size_t width = std::string(c.format) == "S16_LE" ? 2 : 4;
+    const std::size_t played = expected.size() * width;
+    ASSERT_GT(got.size(), played) << "a lead-in comes first";
+    const std::size_t leadIn = got.size() - played;
+    EXPECT_EQ(leadIn % (width * c.channels), 0U);
+    EXPECT_GE(leadIn / (width * c.channels), 480U) << "at least 10 ms of lead-in";
+    EXPECT_EQ(std::vector<BYTE>(got.begin(), got.begin() + leadIn), std::vector<BYTE>(leadIn, 0))
+        << "the lead-in is true silence in the container";
+    std::size_t wrong = 0;
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+      if (ContainerValue(&got[leadIn + s * width], c.format) != expected[s] && wrong++ < 5)
+        ADD_FAILURE() << "sample " << s << ": "
+                      << ContainerValue(&got[leadIn + s * width], c.format) << ", not "
+                      << expected[s];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlyOneFormat, ContainerTest,
+    ::testing::Values(ContainerCase{"S24_LE", 24, 1, 1}, ContainerCase{"S24_LE", 24, 2, 1},
+                      ContainerCase{"S32_LE", 24, 1, 256}, ContainerCase{"S32_LE", 24, 2, 256},
+                      ContainerCase{"S16_LE", 8, 1, 256}, ContainerCase{"S16_LE", 8, 2, 256}),
+    [](const ::testing::TestParamInfo<ContainerCase>& info) {
+      return std::to_string(info.param.bits) + "bit_" + std::to_string(info.param.channels) +
+             "ch_in_" + info.param.format;
+    });
+
+// What no container holds is refused, with the widths the device can play.
+TEST_F(DeviceBytesTest, RefusalsNameTheWidthsTheDeviceCanPlayInSomeContainer) {
+  struct Case {
+    const char* pcm;
+    ULONG bits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"only_S24_LE", 16, "Ampmix05 cannot play 16-bit samples; it takes 24 bits."},
+      {"only_S24_LE", 32, "Ampmix05 cannot play 32-bit samples; it takes 24 bits."},
+      {"only_S32_LE", 16, "Ampmix05 cannot play 16-bit samples; it takes 24 or 32 bits."},
+      {"only_S16_LE", 24, "Ampmix05 cannot play 24-bit samples; it takes 8 or 16 bits."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedEnv bind("AMPMIX05", c.pcm);
+    Playback playback("Ampmix05");
+    ASSERT_EQ(playback.Open(), 0U);
+    EXPECT_EQ(playback.SetUp(c.bits), MIXERR_UNSUPPORTED_BITS);
+    EXPECT_EQ(ErrorText(MIXERR_UNSUPPORTED_BITS), c.text);
+  }
+}
+
+// The mixer thread is inside the device's slow read of a buffer when the
+// buffers are released: they may go only once the thread has stopped.
+TEST_F(DeviceBytesTest, ReleasingTheBuffersWhileTheDeviceReadsOneWaitsForTheReader) {
+  ScopedEnv bind("AMPMIX05", "slow");
+  Playback playback("Ampmix05");
+  playback.StartAll();
+  for (auto& buffer : playback.ring) ASSERT_EQ(playback.Write(&buffer), 0U);
+  ASSERT_TRUE(EventLog::WaitFor(1));
+  std::this_thread::sleep_for(20ms);  // the thread is reading the next buffer
+  EXPECT_EQ(playback.Deallocate(), 0U);
+  EXPECT_LT(EventLog::Events().size(), 8U);
+  EXPECT_EQ(playback.DeInit(), 0U);
+  EXPECT_EQ(playback.Close(), 0U);
+}
+
+}  // namespace
