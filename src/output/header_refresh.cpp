@@ -26,7 +26,8 @@ APIRET WriteSizeAt(ULONG ibOffset, ULONG ulSize) {
 
 void RefreshHeaderSizes(ULONG cbAppended) {
   const ULONG ulBefore = ulBytesWritten - cbAppended;
-  const bool bLimitReached = ulBefore < Settings.ulRecordLimit && ulBytesWritten >= Settings.ulRecordLimit;
+  const bool bLimitReached =
+      ulBefore < Settings.ulRecordLimit && ulBytesWritten >= Settings.ulRecordLimit;
   if (!bLimitReached && !BeginsAStep(ulBefore, ulBytesWritten, Settings.ulByteRate)) return;
   // The RIFF size first: until the data size follows, the data chunk is the
   // older, shorter one inside a RIFF chunk that already holds it all. A

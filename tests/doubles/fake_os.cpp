@@ -263,7 +263,8 @@ APIRET FakeOs::DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULON
   auto open = openFiles_.find(hFile);
   if (open == openFiles_.end()) return ERROR_INVALID_HANDLE;
   std::string& contents = files_[open->second.name];
-  if (contents.size() < std::size_t{ibOffset} + cbWrite) contents.resize(std::size_t{ibOffset} + cbWrite, '\0');
+  const std::size_t cbEnd = std::size_t{ibOffset} + cbWrite;
+  if (contents.size() < cbEnd) contents.resize(cbEnd, '\0');
   contents.replace(ibOffset, cbWrite, static_cast<const char*>(pBuffer), cbWrite);
   SetOut(pcbActual, cbWrite);
   return NO_ERROR;

@@ -98,7 +98,9 @@ TEST_F(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
 
   const std::string file = File();
   EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(file.substr(8, 32), std::string("WAVEfmt \x10\0\0\0\x01\0\x01\0\xE8\x03\0\0\xE8\x03\0\0\x01\0\x08\0data", 32));
+  EXPECT_EQ(file.substr(8, 32), std::string("WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                            "\xE8\x03\0\0\xE8\x03\0\0\x01\0\x08\0data",
+                                            32));
   EXPECT_EQ(file.substr(44), data_);
 }
 

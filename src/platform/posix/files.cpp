@@ -51,12 +51,15 @@ APIRET WriteAll(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActua
 
 APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
   return WriteAll(hFile, pBuffer, cbWrite, pcbActual,
-                  [](int fd, const char* bytes, ULONG count, ULONG) { return write(fd, bytes, count); });
+                  [](int fd, const char* bytes, ULONG count, ULONG /*done*/) {
+                    return write(fd, bytes, count);
+                  });
 }
 
 // pwrite(2) leaves the file offset alone, so the sequential writes carry on
 // where they were.
-APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                   ULONG* pcbActual) {
   return WriteAll(hFile, pBuffer, cbWrite, pcbActual,
                   [ibOffset](int fd, const char* bytes, ULONG count, ULONG done) {
                     return pwrite(fd, bytes, count, static_cast<off_t>(ibOffset) + done);
