@@ -6,6 +6,7 @@
 
 #include "control/console.h"
 #include "control/settings.h"
+#include "output/header_refresh.h"
 
 // The header goes to the file as it lies in memory.
 static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
@@ -50,12 +51,19 @@ bool StartRecording() {
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
   if (ReportStatus(WriteRecording(pBuffer, cbBuffer))) return true;
   ulBytesWritten += cbBuffer;
+  RefreshHeaderSizes(cbBuffer);
   return false;
 }
 
 bool FinaliseRecording() {
   WavHeader.ulDataSize = ulBytesWritten;
   WavHeader.ulRiffSize = ulBytesWritten + 36;
+  // A write that failed part-way (a full disk) may have left part of its
+  // buffer behind the counted bytes: cut the file to what the header will
+  // say. First, so that on a full disk the space is free again before the
+  // header is rewritten. Its result is not examined and nothing is printed:
+  // should it fail, the file is still the valid recording it was before.
+  DosSetFileSize(hfRecording, sizeof WavHeader + ulBytesWritten);
   WriteProgress(Progress::kWritingFile);
   ULONG ulPosition = 0;
   bool bFailed = ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||

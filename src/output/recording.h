@@ -33,11 +33,13 @@ APIRET CreateRecording();
 // Writes the header. Returns true when the write failed (reported).
 bool StartRecording();
 
-// Appends cbBuffer bytes and counts them. Returns true when the write failed
-// (reported); a failed write is not counted.
+// Appends cbBuffer bytes and counts them; now and then brings the header's
+// sizes up to the count in place (header_refresh.h). Returns true when the
+// write failed (reported); a failed write is not counted.
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
 
-// Puts the counted sizes in the header, rewrites it and closes the file;
-// every failure is reported and the next step still runs (a failed seek
-// skips the rewrite). Returns true when the file may not be finished.
+// Cuts the file to the header and the counted bytes, puts the counted sizes
+// in the header, rewrites it and closes the file; every failure of the
+// rewrite or the close is reported and the next step still runs (a failed
+// seek skips the rewrite). Returns true when the file may not be finished.
 bool FinaliseRecording();

@@ -34,6 +34,12 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
   return Current().DosSetFilePtr(hFile, ib, method, pibActual);
 }
 
+APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+  return Current().DosWriteAt(hFile, ibOffset, pBuffer, cbWrite, pcbActual);
+}
+
+APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) { return Current().DosSetFileSize(hFile, cbSize); }
+
 APIRET DosClose(HFILE hFile) { return Current().DosClose(hFile); }
 
 APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) {

@@ -61,6 +61,12 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActua
 APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
+// Writes at an offset from the start of the file without moving the file
+// pointer; like DosWrite, all bytes or an error.
+APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
+// Cuts the file to (or extends it with zeros to) cbSize bytes; the file
+// pointer stays where it is.
+APIRET DosSetFileSize(HFILE hFile, ULONG cbSize);
 APIRET DosClose(HFILE hFile);
 APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState);
 APIRET DosPostEventSem(HEV hev);
@@ -79,6 +85,9 @@ class OsServices {
   virtual APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                          ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) = 0;
   virtual APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) = 0;
+  virtual APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                            ULONG* pcbActual) = 0;
+  virtual APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) = 0;
   virtual APIRET DosClose(HFILE hFile) = 0;
   virtual APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) = 0;
   virtual APIRET DosPostEventSem(HEV hev) = 0;

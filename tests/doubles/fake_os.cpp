@@ -254,6 +254,32 @@ APIRET FakeOs::DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActua
   return NO_ERROR;
 }
 
+APIRET FakeOs::DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                          ULONG* pcbActual) {
+  Enter("DosWriteAt" + Args({hFile, ibOffset, cbWrite}));
+  SetOut<ULONG>(pcbActual, 0);
+  if (APIRET rc = Injected(Call::kFileWriteAt)) return rc;
+  std::lock_guard lock(mutex_);
+  auto open = openFiles_.find(hFile);
+  if (open == openFiles_.end()) return ERROR_INVALID_HANDLE;
+  std::string& contents = files_[open->second.name];
+  const std::size_t cbEnd = std::size_t{ibOffset} + cbWrite;
+  if (contents.size() < cbEnd) contents.resize(cbEnd, '\0');
+  contents.replace(ibOffset, cbWrite, static_cast<const char*>(pBuffer), cbWrite);
+  SetOut(pcbActual, cbWrite);
+  return NO_ERROR;
+}
+
+APIRET FakeOs::DosSetFileSize(HFILE hFile, ULONG cbSize) {
+  Enter("DosSetFileSize" + Args({hFile, cbSize}));
+  if (APIRET rc = Injected(Call::kSetFileSize)) return rc;
+  std::lock_guard lock(mutex_);
+  auto open = openFiles_.find(hFile);
+  if (open == openFiles_.end()) return ERROR_INVALID_HANDLE;
+  files_[open->second.name].resize(cbSize, '\0');
+  return NO_ERROR;
+}
+
 APIRET FakeOs::DosClose(HFILE hFile) {
   Enter("DosClose" + Args({hFile}));
   if (APIRET rc = Injected(Call::kClose)) return rc;

@@ -17,7 +17,9 @@
 // they say OPEN_ACTION_REPLACE_IF_EXISTS (other actions give 87), and
 // refuses with 32 while another handle with OPEN_SHARE_DENYREADWRITE holds
 // the file. Writes go to the handle's position and move it; handles start
-// at 10. A call on a handle that is not open gives 6.
+// at 10. DosWriteAt writes at its offset and leaves the position alone;
+// DosSetFileSize cuts the file or extends it with zeros. A call on a handle
+// that is not open gives 6.
 //
 // Failures. FailCall(call, n, code) makes the n-th call of that kind (counted
 // from 1 over the FakeOs's life, all threads) return `code` and do nothing
@@ -51,6 +53,8 @@
 //   DosWrite(10, 44)              file write: handle, byte count
 //   DosOpen("test.wav", 0x12, 0x191)
 //   DosSetFilePtr(10, 0, 0)       handle, offset, method
+//   DosWriteAt(10, 40, 4)         handle, offset, byte count
+//   DosSetFileSize(10, 344)       handle, size
 //   DosClose(10)
 //   DosCreateEventSem(1, 0)       attributes, initial state
 //   DosPostEventSem(1000)   DosResetEventSem(1000)   DosCloseEventSem(1000)
@@ -94,6 +98,8 @@ class FakeOs : public OsServices {
     kCloseEventSem,
     kSleep,
     kExitList,
+    kFileWriteAt,
+    kSetFileSize,
   };
 
   FakeOs();
@@ -127,6 +133,9 @@ class FakeOs : public OsServices {
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override;
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override;
+  APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                    ULONG* pcbActual) override;
+  APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) override;
   APIRET DosClose(HFILE hFile) override;
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override;
   APIRET DosPostEventSem(HEV hev) override;

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # A disk that fills up during a recording: the status line, the file finished
-# with the sizes of the buffers that were written whole, exit status 1.
+# with the sizes of the buffers that were written whole and cut to them, exit
+# status 1.
 source "$(dirname "$0")/lib.bash"
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -19,14 +20,9 @@ crlf_text expected "started." "${opening_lines[@]}" " opening audio output file"
   "${closing_lines[@]}" "stopped."
 same_bytes out.txt "$expected" || fail "console output"$'\n'"$(cat -A out.txt)"
 
-size=$(stat -c %s small/test.wav)
-data=$(le_field small/test.wav 40 4)
-riff=$(le_field small/test.wav 4 4)
-[ "$data" -gt 0 ] || fail "nothing counted"
-# The buffer that did not fit may stand partly behind the counted data.
-[ "$size" -ge $((data + 44)) ] || fail "data size $data, file $size bytes"
-[ "$riff" -eq $((data + 36)) ] || fail "RIFF size $riff, data size $data"
-head -c $((data + 44)) small/test.wav >counted.wav
-check_samples counted.wav "/a0/r5"
+# The buffer that did not fit is cut off: header and file agree.
+[ "$(le_field small/test.wav 40 4)" -gt 0 ] || fail "nothing counted"
+check_finished_wav small/test.wav
+check_samples small/test.wav "/a0/r5"
 
 finish

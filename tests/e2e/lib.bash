@@ -2,6 +2,9 @@
 # Shared by the end-to-end scripts: bash <script> <tonegen> <scratch dir> <support dir>
 set -euo pipefail
 TONEGEN=$(realpath "$1")
+# The model of the samples, independent of the program; run by the system's
+# Python, which has the mpmath package.
+SAMPLE_CHECK=$(realpath "$(dirname "${BASH_SOURCE[0]}")/support/check_samples.py")
 WORK=$2
 SUPPORT=$(realpath "$3")
 rm -rf "$WORK"
@@ -55,12 +58,10 @@ check_finished_wav() {
   [ "$riff" -eq $((data + 36)) ] || fail "$file: RIFF size $riff, data size $data"
 }
 
-# Checks the samples of test.wav against those computed for the argument text.
+# Checks test.wav's format and samples against the model's for the argument text.
 check_samples() {
-  local file=$1 args=$2 data
-  data=$(le_field "$file" 40 4)
-  cmp -s <(tail -c +45 "$file") <("$SUPPORT/expected_samples" "$args" "$data") ||
-    fail "$file: samples differ from those computed for '$args'"
+  local file=$1 args=$2
+  /usr/bin/python3 "$SAMPLE_CHECK" "$file" "$args" || fail "$file: not the recording the model gives for '$args'"
 }
 
 # Starts a private sound server with one null sink in the given format and

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # test.wav through the ALSA null output, byte for byte, for a table of formats,
-# waveforms and channel masks; its header; an independent reader's view of it.
+# waveforms and channel masks and for every waveform at every width; its
+# header; an independent reader's view of it.
 source "$(dirname "$0")/lib.bash"
 
 # argument text | channels | rate | bits | block align
@@ -45,6 +46,31 @@ for entry in "${cases[@]}"; do
   [ "$(soxi -r test.wav)" -eq "$rate" ] || fail "$args: soxi rate"
   [ "$(soxi -b test.wav)" -eq "$bits" ] || fail "$args: soxi bits"
   [ "$(soxi -s test.wav)" -eq $((data / align)) ] || fail "$args: soxi sample count"
+done
+
+# Every waveform at every width, with the channels and masks varied across
+# them, run side by side (each pauses three seconds at the end).
+matrix=()
+i=0
+for waveform in 0 2 3 4; do
+  for bits in 8 16 24 32; do
+    masks=("" "/c1" "/m1/i2" "/i3" "/m2" "/c1/i1" "/i1/v7")
+    matrix+=("/a0/r1/w$waveform/b$bits/s22050/f$((997 + 31 * i))${masks[i % 7]}")
+    i=$((i + 1))
+  done
+done
+pids=()
+for i in "${!matrix[@]}"; do
+  mkdir -p "matrix/$i"
+  (cd "matrix/$i" && exec "$TONEGEN" "${matrix[i]}" >out.txt) &
+  pids[i]=$!
+done
+for i in "${!matrix[@]}"; do
+  status=0
+  wait "${pids[i]}" || status=$?
+  [ "$status" -eq 0 ] || { fail "${matrix[i]}: exit status $status"; continue; }
+  check_finished_wav "matrix/$i/test.wav"
+  check_samples "matrix/$i/test.wav" "${matrix[i]}"
 done
 
 # An existing test.wav is replaced, not appended to.

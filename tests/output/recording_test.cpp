@@ -94,15 +94,14 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
     APIRET rc;
     const char* pszConsole;
     bool bRewriteTried;
-    ULONG ulDataSize;  // in the header when the file is closed
+    ULONG ulDataSize;  // in the header when the file is closed: without the
+                       // rewrite, the in-place refresh after the one buffer
   };
   const Case cases[] = {
       {"seek", FakeOs::Call::kSetFilePtr, 1, ERROR_INVALID_HANDLE,
-       " writing audio output file\r\n[00000006]\r\n closing audio output file\r\n", false,
-       0x000F0000},
+       " writing audio output file\r\n[00000006]\r\n closing audio output file\r\n", false, 8},
       {"rewrite", FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL,
-       " writing audio output file\r\n[00000070]\r\n closing audio output file\r\n", true,
-       0x000F0000},
+       " writing audio output file\r\n[00000070]\r\n closing audio output file\r\n", true, 8},
       {"close", FakeOs::Call::kClose, 1, ERROR_ACCESS_DENIED,
        " writing audio output file\r\n closing audio output file\r\n[00000005]\r\n", true, 8},
   };

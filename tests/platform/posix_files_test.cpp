@@ -93,6 +93,58 @@ TEST_F(PosixFiles, CreatesThenReplacesAndRewritesTheStart) {
   EXPECT_EQ(Contents(path_), "HEADERdata");
 }
 
+// The pointer stays where the sequential writes left it: "XY" lands at 10.
+TEST_F(PosixFiles, WriteAtAndSetFileSizeLeaveTheFilePointerAlone) {
+  HFILE hf = 0;
+  ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
+  ASSERT_EQ(Write(hf, "0123456789"), NO_ERROR);
+  ULONG written = 0;
+  EXPECT_EQ(DosWriteAt(hf, 2, "ab", 2, &written), NO_ERROR);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(DosWriteAt(hf, 12, "yz", 2, &written), NO_ERROR);
+  EXPECT_EQ(Contents(path_), std::string("01ab456789\0\0yz", 14));  // a gap of zeros
+  EXPECT_EQ(DosSetFileSize(hf, 13), NO_ERROR);
+  ASSERT_EQ(Write(hf, "XY"), NO_ERROR);
+  EXPECT_EQ(Contents(path_), "01ab456789XYy");
+  EXPECT_EQ(DosSetFileSize(hf, 4), NO_ERROR);
+  EXPECT_EQ(Contents(path_), "01ab");
+  EXPECT_EQ(DosSetFileSize(hf, 6), NO_ERROR);
+  EXPECT_EQ(Contents(path_), std::string("01ab\0\0", 6));
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
+// In place: a device has no size to set and takes writes anywhere, or
+// refuses them with its own code; a handle that is not open gives 6. (The
+// devices are opened without the recording's lock, which other programs
+// may hold on them.)
+TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
+  const HFILE null = static_cast<HFILE>(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  ULONG written = 99;
+  EXPECT_EQ(DosSetFileSize(null, 44), NO_ERROR);
+  EXPECT_EQ(DosWriteAt(null, 4, "abcd", 4, &written), NO_ERROR);
+  EXPECT_EQ(DosClose(null), NO_ERROR);
+
+  const HFILE full = static_cast<HFILE>(open("/dev/full", O_WRONLY | O_CLOEXEC));
+  EXPECT_EQ(DosWriteAt(full, 4, "abcd", 4, &written), ERROR_DISK_FULL);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(DosClose(full), NO_ERROR);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  EXPECT_EQ(DosWriteAt(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written), ERROR_GEN_FAILURE);
+  EXPECT_EQ(DosSetFileSize(static_cast<HFILE>(pipeEnds[1]), 0), NO_ERROR);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+
+  HFILE closed = 0;
+  ASSERT_EQ(OpenRecording(path_, &closed), NO_ERROR);
+  ASSERT_EQ(DosClose(closed), NO_ERROR);
+  for (HFILE bad : {closed, HFILE{0x80000000}}) {
+    EXPECT_EQ(DosWriteAt(bad, 0, "x", 1, &written), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(DosSetFileSize(bad, 0), ERROR_INVALID_HANDLE) << bad;
+  }
+}
+
 TEST_F(PosixFiles, SecondOpenerGetsSharingViolationAndLeavesTheFileAlone) {
   HFILE first = 0;
   ASSERT_EQ(OpenRecording(path_, &first), NO_ERROR);

@@ -2,6 +2,7 @@
 #include "platform/posix/files.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +15,12 @@ namespace {
 
 bool ValidDescriptor(HFILE hFile) { return hFile <= static_cast<HFILE>(INT_MAX); }
 
-}  // namespace
-
 // Writes every byte or fails: a write cut short is carried on, and one that
-// cannot be completed counts as a full disk.
-APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+// cannot be completed counts as a full disk. writeSome(fd, bytes, count, done)
+// is one write(2)-like call for the bytes that follow the first `done`.
+template <typename WriteSome>
+APIRET WriteAll(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual,
+                WriteSome writeSome) {
   if (pcbActual != nullptr) *pcbActual = 0;
   if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
   ULONG written = 0;
@@ -26,7 +28,7 @@ APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActu
   int fd = static_cast<int>(hFile);
   const char* bytes = static_cast<const char*>(pBuffer);
   while (written < cbWrite) {
-    ssize_t count = write(fd, bytes + written, cbWrite - written);
+    ssize_t count = writeSome(fd, bytes + written, cbWrite - written, written);
     if (count > 0) {
       written += static_cast<ULONG>(count);
     } else if (count < 0 && errno == EINTR) {
@@ -43,6 +45,25 @@ APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActu
   }
   if (pcbActual != nullptr) *pcbActual = written;
   return rc;
+}
+
+}  // namespace
+
+APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
+  return WriteAll(hFile, pBuffer, cbWrite, pcbActual,
+                  [](int fd, const char* bytes, ULONG count, ULONG /*done*/) {
+                    return write(fd, bytes, count);
+                  });
+}
+
+// pwrite(2) leaves the file offset alone, so the sequential writes carry on
+// where they were.
+APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                   ULONG* pcbActual) {
+  return WriteAll(hFile, pBuffer, cbWrite, pcbActual,
+                  [ibOffset](int fd, const char* bytes, ULONG count, ULONG done) {
+                    return pwrite(fd, bytes, count, static_cast<off_t>(ibOffset) + done);
+                  });
 }
 
 APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
@@ -63,6 +84,20 @@ APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
     return ERROR_INVALID_PARAMETER;
   }
   if (pibActual != nullptr) *pibActual = static_cast<ULONG>(position);
+  return NO_ERROR;
+}
+
+// Only a regular file has a size to set: a device such as /dev/null keeps
+// what it is, as when it was opened.
+APIRET SetFileSize(HFILE hFile, ULONG cbSize) {
+  if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
+  int fd = static_cast<int>(hFile);
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return ResultFromErrno(errno);
+  if (!S_ISREG(status.st_mode)) return NO_ERROR;
+  while (ftruncate(fd, static_cast<off_t>(cbSize)) != 0) {
+    if (errno != EINTR) return ResultFromErrno(errno);
+  }
   return NO_ERROR;
 }
 

@@ -33,6 +33,15 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     return SetFilePointer(hFile, ib, method, pibActual);
   }
+  APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+                    ULONG* pcbActual) override {
+    EnterPlatformCall();
+    return WriteFileAt(hFile, ibOffset, pBuffer, cbWrite, pcbActual);
+  }
+  APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) override {
+    EnterPlatformCall();
+    return SetFileSize(hFile, cbSize);
+  }
   APIRET DosClose(HFILE hFile) override {
     EnterPlatformCall();
     return CloseFile(hFile);

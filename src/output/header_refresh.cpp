@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "output/header_refresh.h"
+
+#include <cstddef>
+
+#include "control/settings.h"
+#include "output/recording.h"
+#include "platform/os_services.h"
+
+namespace {
+
+// Whether some multiple of ulStep lies in [ulBefore, ulAfter): the bytes just
+// appended begin a new step.
+bool BeginsAStep(ULONG ulBefore, ULONG ulAfter, ULONG ulStep) {
+  if (ulStep == 0) return false;
+  const ULONGLONG ullNextMark = (ULONGLONG{ulBefore} + ulStep - 1) / ulStep * ulStep;
+  return ullNextMark < ulAfter;
+}
+
+APIRET WriteSizeAt(ULONG ibOffset, ULONG ulSize) {
+  ULONG cbWritten = 0;
+  return DosWriteAt(hfRecording, ibOffset, &ulSize, sizeof ulSize, &cbWritten);
+}
+
+}  // namespace
+
+void RefreshHeaderSizes(ULONG cbAppended) {
+  const ULONG ulBefore = ulBytesWritten - cbAppended;
+  const bool bLimitReached =
+      ulBefore < Settings.ulRecordLimit && ulBytesWritten >= Settings.ulRecordLimit;
+  if (!bLimitReached && !BeginsAStep(ulBefore, ulBytesWritten, Settings.ulByteRate)) return;
+  // The RIFF size first: until the data size follows, the data chunk is the
+  // older, shorter one inside a RIFF chunk that already holds it all. A
+  // failure is left for the next refresh; the data size is not written over
+  // a RIFF size that failed.
+  if (WriteSizeAt(offsetof(WAV_HEADER, ulRiffSize), ulBytesWritten + 36) != NO_ERROR) return;
+  WriteSizeAt(offsetof(WAV_HEADER, ulDataSize), ulBytesWritten);
+}

@@ -1,0 +1,65 @@
+# SPDX-License-Identifier: MIT
+# A run killed outright (SIGKILL; a crash leaves the file the same way) while
+# recording: no exit routine runs, but the header's sizes were kept up to date
+# in place, so test.wav opens in standard readers and its sizes claim no more
+# than it holds, at most about a second of audio behind it.
+source "$(dirname "$0")/lib.bash"
+
+# Standard readers agree on the frames of a 16-bit stereo file: readers_agree <file> <frames>
+readers_agree() {
+  local file=$1 frames=$2 python_frames
+  [ "$(soxi -s "$file" 2>soxi.txt)" = "$frames" ] || fail "$file: soxi does not read $frames frames: $(cat soxi.txt)"
+  python_frames=$(/usr/bin/python3 -c '
+import sys, wave
+with wave.open(sys.argv[1]) as w:
+    assert (w.getnchannels(), w.getsampwidth()) == (2, 2)
+    assert len(w.readframes(w.getnframes())) == 4 * w.getnframes()
+    print(w.getnframes())' "$file") || fail "$file: Python's wave module does not open it"
+  [ "$python_frames" = "$frames" ] || fail "$file: Python's wave module reads $python_frames frames, not $frames"
+}
+
+# Kills tonegen (started in the background) after a pause: kill_after <seconds>
+kill_after() {
+  local status=0
+  for _ in $(seq 100); do
+    grep -q -- " writing audio output file" out.txt 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep "$1"
+  kill -s KILL "$pid"
+  wait "$pid" || status=$?
+  [ "$status" -eq 137 ] || fail "exit status $status, not 137"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" " writing audio output file"
+  same_bytes out.txt "$expected" || fail "console output"$'\n'"$(cat -A out.txt)"
+}
+
+# Killed during the pause after the limit: the sizes are those of the finished file.
+"$TONEGEN" /a0/r1/b16/s48000 >out.txt &
+pid=$!
+kill_after 1.5
+data=$(le_field test.wav 40 4)
+[ "$data" -ge 192000 ] || fail "killed after the limit: data size $data, not the limit's"
+check_finished_wav test.wav
+readers_agree test.wav $((data / 4))
+check_samples test.wav /a0/r1/b16/s48000
+
+# Killed while streaming in real time, 2.5 s in.
+start_sound_server 48000 s16le 2
+rm -f test.wav
+"$TONEGEN" /r300/b16/s48000 >out.txt &
+pid=$!
+kill_after 2.5
+size=$(stat -c %s test.wav)
+data=$(le_field test.wav 40 4)
+riff=$(le_field test.wav 4 4)
+behind=$((size - 44 - data))
+echo "killed while streaming: $((size - 44)) sample bytes on disk, $data in the header"
+[ "$data" -ge 192000 ] || fail "killed while streaming: data size $data after 2.5 s"
+[ "$behind" -ge 0 ] || fail "killed while streaming: data size $data, but only $((size - 44)) sample bytes"
+# A second of audio (192000 bytes) and the buffer that passed the mark.
+[ "$behind" -le $((192000 + 19200)) ] || fail "killed while streaming: the header is $behind bytes behind"
+[ "$riff" -eq $((data + 36)) ] || fail "killed while streaming: RIFF size $riff, data size $data"
+readers_agree test.wav $((data / 4))
+check_samples test.wav /r300/b16/s48000
+
+finish

@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Checks a recording against a model of tonegen written from its definition
+alone, sharing no code with the program: its own reading of the argument
+text, its own oscillator with every step rounded to a 64-bit mantissa
+(mpmath), its own frame encoder.
+
+    check_samples.py <wav file> "<argument text>"
+
+Checks the header's format fields, then the samples of the data the header
+counts: every frame of a short recording, and for a long one its first and
+last frames and blocks spread over it, each frame's phase computed in
+integers. Exit status 0 when all agree; 1, with the first difference on
+stderr, when not.
+"""
+import fractions
+import random
+import struct
+import sys
+
+import mpmath
+
+FULL_SCALE = 2147483647
+# Recordings up to this many frames are checked whole.
+ALL_FRAMES_UP_TO = 400_000
+# Longer ones: this many frames at each end and this many blocks between.
+END_FRAMES = 4096
+BLOCKS = 64
+BLOCK_FRAMES = 256
+
+
+# --- Argument text -----------------------------------------------------------
+
+def read_number(text, pos):
+    """Decimal digits from pos, wrapping at 32 bits; returns (value, next)."""
+    value = 0
+    while pos < len(text) and text[pos] in b"0123456789":
+        value = (value * 10 + text[pos] - ord("0")) & 0xFFFFFFFF
+        pos += 1
+    return value, pos
+
+
+def parse(text):
+    s = {"bits": 32, "channels": 2, "rate": 192000, "frequency": 1000, "waveform": 0,
+         "attenuation": 0, "mute": 0, "invert": 0, "seconds": 0}
+    pos = 0
+    while pos < len(text) and text[pos] != 0:
+        if text[pos] != ord("/"):
+            pos += 1
+            continue
+        pos += 1
+        if pos >= len(text):
+            break
+        letter = chr(text[pos])
+        if letter not in "abcfimrsvw":
+            continue  # the scan goes on at this byte itself
+        n, pos = read_number(text, pos + 1)
+        if letter == "b":
+            s["bits"] = n
+        elif letter == "c":
+            s["channels"] = n
+        elif letter == "f":
+            s["frequency"] = n
+        elif letter == "i" and n <= 3:
+            s["invert"] = n
+        elif letter == "m" and n <= 3:
+            s["mute"] = n
+        elif letter == "r":
+            s["seconds"] = min(n, 300)
+        elif letter == "s" and n != 0:
+            s["rate"] = n
+        elif letter == "v":
+            s["attenuation"] = min(n, 192)
+        elif letter == "w" and n <= 4:
+            s["waveform"] = n
+        # /a picks the device only.
+    bound = s["rate"] // 2 - 1 if s["rate"] >= 2 else 0
+    s["frequency"] = min(s["frequency"], bound)
+    align = (s["bits"] // 8 * s["channels"]) & 0xFFFFFFFF
+    s["block_align"] = align & 0xFFFF
+    s["byte_rate"] = (align * s["rate"]) & 0xFFFFFFFF
+    s["limit"] = (s["byte_rate"] * s["seconds"]) & 0xFFFFFFFF
+    return s
+
+
+# --- Oscillator ----------------------------------------------------------------
+
+def amplitude(attenuation):
+    """round(F^a * 2147483647) with F^a by square-and-multiply in double."""
+    factor = struct.unpack("<d", (0x3FEC8520AFFA08B0).to_bytes(8, "little"))[0]
+    result, base, a = 1.0, factor, attenuation
+    while True:
+        if a & 1:
+            result *= base
+        base *= base
+        a >>= 1
+        if a == 0:
+            break
+    return round(result * 2147483647.0)  # Python rounds floats half to even
+
+
+START_WORD = {0: 0, 1: 0, 2: 0x7FFFFFFF, 3: 0x40000000, 4: 0x80000000}
+
+
+def signed32(u):
+    return u - (1 << 32) if u & 0x80000000 else u
+
+
+def nearest_even(x):
+    """An mpf rounded to an integer, ties to even, exactly."""
+    man, exp = x.man_exp  # of the magnitude
+    magnitude = fractions.Fraction(int(man)) * fractions.Fraction(2) ** int(exp)
+    return round(-magnitude if x < 0 else magnitude)
+
+
+class Oscillator:
+    def __init__(self, s):
+        mpmath.mp.prec = 64  # every operation rounds to nearest, ties to even
+        self.waveform = s["waveform"]
+        self.increment = (s["frequency"] << 64) // s["rate"] & (2**64 - 1)
+        self.start = START_WORD[self.waveform] << 32
+        self.peak = mpmath.mpf(amplitude(s["attenuation"]))
+        self.pi = +mpmath.pi  # pi rounded to 64 bits
+        self.full_scale = mpmath.mpf(FULL_SCALE)
+        self.cache = {}
+
+    def phase(self, frame):
+        return (self.start + frame * self.increment) & (2**64 - 1)
+
+    def value(self, phase):
+        word = phase >> 32
+        if self.waveform in (0, 1):
+            key = ("sine", word)
+        else:
+            if self.waveform == 2:
+                u = 0xFFFFFFFF if word & 0x80000000 else 0
+            elif self.waveform == 3:
+                t = (phase >> 31) & 0xFFFFFFFF
+                u = t ^ 0xFFFFFFFF if word & 0x80000000 else t
+            else:
+                u = word
+            key = ("ramp", signed32(u ^ 0x80000000))
+        if key not in self.cache:
+            self.cache[key] = self.compute(*key)
+        return self.cache[key]
+
+    def compute(self, shape, n):
+        if shape == "sine":
+            angle = self.pi * signed32(n) / self.full_scale  # product first
+            return nearest_even(self.peak * mpmath.sin(angle))
+        return nearest_even(mpmath.mpf(n) / self.full_scale * self.peak)  # quotient first
+
+
+# --- Frame encoder -------------------------------------------------------------
+
+def frame_layout(s):
+    low = s["bits"] & 0xFF
+    width = 4 if low > 24 else 3 if low == 24 else 2 if low == 16 else 1
+    return width, 1 if s["channels"] & 0xFF <= 1 else 2
+
+
+def encode(s, x):
+    width, count = frame_layout(s)
+    out = b""
+    for channel in range(count):
+        bit = 1 << channel
+        if s["mute"] & bit:
+            sample = 0x80 if width == 1 else 0
+        else:
+            sample = {4: x, 3: x >> 8, 2: x >> 16, 1: (x >> 24) + 0x80}[width]
+            sample &= (1 << 8 * width) - 1
+            if s["invert"] & bit:
+                sample ^= (1 << 8 * width) - 1
+        out += sample.to_bytes(width, "little")
+    return out
+
+
+# --- The check -----------------------------------------------------------------
+
+def frames_to_check(count):
+    if count <= ALL_FRAMES_UP_TO:
+        return range(count)
+    picked = set(range(END_FRAMES)) | set(range(count - END_FRAMES, count))
+    spread = random.Random(count)
+    for _ in range(BLOCKS):
+        first = spread.randrange(END_FRAMES, count - END_FRAMES - BLOCK_FRAMES)
+        picked.update(range(first, first + BLOCK_FRAMES))
+    return sorted(picked)
+
+
+def check(path, text):
+    s = parse(text.encode())
+    with open(path, "rb") as f:
+        wav = f.read()
+    header = struct.unpack("<4sI4s4sIHHIIHH4sI", wav[:44])
+    expected = (b"RIFF", header[1], b"WAVE", b"fmt ", 16, 1, s["channels"] & 0xFFFF, s["rate"],
+                s["byte_rate"], s["block_align"], s["bits"] & 0xFFFF, b"data", header[12])
+    if header != expected:
+        return f"header {header}, expected {expected}"
+    data = header[12]
+    if len(wav) < 44 + data:
+        return f"data size {data}, but only {len(wav) - 44} bytes behind the header"
+    width, count = frame_layout(s)
+    frame_bytes = width * count
+    if data % frame_bytes:
+        return f"data size {data} is not whole frames of {frame_bytes} bytes"
+    frames = data // frame_bytes
+    oscillator = Oscillator(s)
+    for frame in frames_to_check(frames):
+        want = encode(s, oscillator.value(oscillator.phase(frame)))
+        at = 44 + frame * frame_bytes
+        got = wav[at:at + frame_bytes]
+        if got != want:
+            return f"frame {frame} of {frames}: {got.hex()}, expected {want.hex()}"
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit('usage: check_samples.py <wav file> "<argument text>"')
+    problem = check(sys.argv[1], sys.argv[2])
+    if problem:
+        print(f"{sys.argv[1]}: {problem}", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
