@@ -88,8 +88,9 @@ Number ValueOf(std::string_view digits) {
   return {static_cast<ULONG>(value), wrapped};
 }
 
-// How each option treats its number.
+// How each option treats its number, and what became of one.
 enum class Rule { kAny, kClampAbove, kIgnoreAbove, kIgnoreZero };
+enum class Outcome { kTaken, kClamped, kIgnored };
 
 struct OptionRule {
   char letter;
@@ -228,24 +229,19 @@ class Diagnosis {
   bool IsWord(const Token* token) const { return token != nullptr && token->kind == Kind::kWord; }
   void Say(const std::string& line) { result_.lines.push_back(kPrefix + line); }
 
-  // Applies the option's rule; returns how it went.
-  Rule Apply(char letter, ULONG n) {
+  // Applies the option's rule to the state of the scan.
+  Outcome Apply(char letter, ULONG n) {
     const OptionRule& rule = RuleOf(letter);
-    switch (rule.rule) {
-      case Rule::kClampAbove:
-        Store(result_.taken, letter, n > rule.ulLimit ? rule.ulLimit : n);
-        return n > rule.ulLimit ? Rule::kClampAbove : Rule::kAny;
-      case Rule::kIgnoreAbove:
-        if (n > rule.ulLimit) return Rule::kIgnoreAbove;
-        break;
-      case Rule::kIgnoreZero:
-        if (n == 0) return Rule::kIgnoreZero;
-        break;
-      case Rule::kAny:
-        break;
+    const bool outside = rule.rule == Rule::kIgnoreZero ? n == 0 : n > rule.ulLimit;
+    if (rule.rule == Rule::kAny || !outside) {
+      Store(result_.taken, letter, n);
+      return Outcome::kTaken;
     }
-    Store(result_.taken, letter, n);
-    return Rule::kAny;
+    if (rule.rule == Rule::kClampAbove) {
+      Store(result_.taken, letter, rule.ulLimit);
+      return Outcome::kClamped;
+    }
+    return Outcome::kIgnored;  // the state keeps the value from before
   }
 
   void TakeOption(const Token& token) {
@@ -255,15 +251,13 @@ class Diagnosis {
       return;
     }
     const Number number = ValueOf(token.digits);
-    // The state before the option, for what an ignored value leaves.
-    const SETTINGS before = result_.taken;
-    const Rule outcome = Apply(letter, number.ulValue);
-    if (outcome != Rule::kIgnoreAbove && outcome != Rule::kIgnoreZero) NoteSetter(letter, token);
+    const Outcome outcome = Apply(letter, number.ulValue);
+    if (outcome != Outcome::kIgnored) NoteSetter(letter, token);
     std::string what;
-    if (outcome == Rule::kClampAbove) {
+    if (outcome == Outcome::kClamped) {
       what = ClampedText(letter, number.ulValue);
-    } else if (outcome != Rule::kAny) {
-      what = IgnoredText(before, letter, number.ulValue);
+    } else if (outcome == Outcome::kIgnored) {
+      what = IgnoredText(result_.taken, letter, number.ulValue);
     }
     if (number.bWrapped) {
       const std::string wrap = "the number is more than 4294967295 and wraps round to " +
@@ -280,9 +274,8 @@ class Diagnosis {
   // "/v" alone counts as "/v0"; a number the person meant for it may follow
   // after blanks or a sign ("/v -20", "/f 440"), which the scan passes over.
   void TakeOptionWithoutNumber(const Token& token, char letter) {
-    const SETTINGS before = result_.taken;
-    const Rule outcome = Apply(letter, 0);
-    if (outcome == Rule::kAny) NoteSetter(letter, token);
+    const Outcome outcome = Apply(letter, 0);  // only /s0 is not taken
+    if (outcome == Outcome::kTaken) NoteSetter(letter, token);
     std::size_t end = token.end;
     std::string_view meant;  // the number as written after the letter, sign and all
     for (std::size_t skip : {1, 2}) {
@@ -298,9 +291,9 @@ class Diagnosis {
     }
     std::string line = Quoted(Piece(token.begin, end)) +
                        ": no number right after the letter: taken as " + OptionText(letter, 0);
-    line += outcome == Rule::kAny ? " (" + Meaning(letter, 0) + ")"
-                                  : ", which is ignored: the rate stays " +
-                                        Meaning('s', before.ulSamplesPerSec);
+    line += outcome == Outcome::kTaken ? " (" + Meaning(letter, 0) + ")"
+                                       : ", which is ignored: the rate stays " +
+                                             Meaning('s', result_.taken.ulSamplesPerSec);
     if (meant.empty()) {
       line += std::string("; write the number right after the letter, e.g. ") +
               RuleOf(letter).example;

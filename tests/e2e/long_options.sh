@@ -3,8 +3,10 @@
 # status 0, on standard output, and open no device: the default device is
 # bound to an ALSA file output that would leave played.raw behind, and /r1
 # would make test.wav. Any other "--" word is refused with status 2.
+sources=$(realpath "$(dirname "$0")/../..")
 source "$(dirname "$0")/lib.bash"
-version=$(sed -n 's/^project(tonegen VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+version=$(sed -n 's/^project(tonegen VERSION \([0-9.]*\).*/\1/p' "$sources/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in $sources/CMakeLists.txt"
 export AMPMIX03="file:'$WORK/played.raw',raw"
 
 # Shows that the sentinel works: a real run on Ampmix03 leaves played.raw.
@@ -78,6 +80,16 @@ for words in "--list-devices" "-l" "/r1 -l"; do
   expect_line " tonegen_probe"
   expect_line " Probe \\x1b[31mred"
 done
+
+# An ALSA configuration that cannot be read: the devices still, the reason on
+# stderr, status 1.
+echo 'pcm.broken {' >broken.conf
+ALSA_CONFIG_PATH=$WORK/broken.conf run -l
+[ "$status" -eq 1 ] || fail "unreadable ALSA configuration: exit status $status"
+grep -q "^  Ampmix03 " out.txt || fail "unreadable ALSA configuration: no devices: $(cat out.txt)"
+! grep -q "ALSA outputs" out.txt || fail "unreadable ALSA configuration: outputs listed"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^tonegen: the ALSA outputs cannot be listed: ." err.txt ||
+  fail "unreadable ALSA configuration: stderr $(cat err.txt)"
 
 # Unknown long options: one line on stderr, status 2, nothing run.
 for words in "--foo" "--help=1" "--Help" "/a0/r1 --verbose" "--list"; do
