@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "control/escaped_text.h"
 
@@ -67,6 +68,36 @@ std::vector<Token> Tokens(std::string_view text) {
     }
   }
   return tokens;
+}
+
+// What "/f1k", "/s48k" or "/s44.1k" mean in hertz: the option's digits,
+// then a fraction of up to three digits and "k" or "kHz" in any case; a rate
+// under 1000 with a fraction ("/s44.1") is taken as kilohertz too. nullopt for
+// anything else, and for what would not fit in 32 bits.
+std::optional<ULONG> InHertz(char letter, std::string_view digits, std::string_view word) {
+  if ((letter != 'f' && letter != 's') || digits.size() > 7) return std::nullopt;
+  std::string_view fraction;
+  if (word.front() == '.' || word.front() == ',') {
+    std::size_t end = 1;
+    while (end < word.size() && IsDigit(word[end])) ++end;
+    fraction = word.substr(1, end - 1);
+    word.remove_prefix(end);
+    if (fraction.empty() || fraction.size() > 3) return std::nullopt;
+  }
+  std::string unit(word);
+  for (char& c : unit) c = Lower(c);
+  const std::uint64_t whole = std::stoull(std::string(digits));
+  const bool kilo = unit == "k" || unit == "khz";
+  if (!kilo && !(unit.empty() && letter == 's' && !fraction.empty() && whole < 1000))
+    return std::nullopt;
+  std::uint64_t hertz = whole * 1000;
+  std::uint64_t place = 100;
+  for (char c : fraction) {
+    hertz += static_cast<std::uint64_t>(c - '0') * place;
+    place /= 10;
+  }
+  if (hertz > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<ULONG>(hertz);
 }
 
 // The number as the scan takes it (modulo 2^32), and whether it was larger.
@@ -362,11 +393,16 @@ class Diagnosis {
     }
   }
 
-  // A word written right after an option's number: "/f440Hz", "/f440.5".
+  // A word written right after an option's number: "/f440Hz", "/f440.5",
+  // "/s44.1k".
   void PassOverAfterOption(const Token& option, std::string_view word) {
     const std::string whole = Quoted(Piece(option.begin, option.end + word.size()));
     const std::string written(Piece(option));
-    if ((word.front() == '.' || word.front() == ',') && AllDigits(word.substr(1))) {
+    const char letter = text_[option.begin + 1];
+    if (const std::optional<ULONG> hertz = InHertz(letter, option.digits, word)) {
+      Say(whole + ": " + Quoted(word) + " is passed over: numbers are whole hertz; write /" +
+          letter + std::to_string(*hertz));
+    } else if ((word.front() == '.' || word.front() == ',') && AllDigits(word.substr(1))) {
       Say(whole + ": " + Quoted(word) + " is passed over: numbers are whole; write " + written);
     } else {
       Say(whole + ": " + Quoted(word) + " is passed over: an option ends with its number; "

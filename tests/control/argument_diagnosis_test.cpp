@@ -65,6 +65,16 @@ TEST(DiagnoseArguments, TellsWhatTheScanPassedOverOrChangedAndHowToWriteIt) {
        {"tonegen: \"/f440Hz\": \"Hz\" is passed over: an option ends with its number; leave it "
         "out: /f440"}},
       {"/f440.5", {"tonegen: \"/f440.5\": \".5\" is passed over: numbers are whole; write /f440"}},
+      // Kilohertz, written as the person would say them.
+      {"/f1k /s96kHz",
+       {"tonegen: \"/f1k\": \"k\" is passed over: numbers are whole hertz; write /f1000",
+        "tonegen: \"/s96kHz\": \"kHz\" is passed over: numbers are whole hertz; write /s96000"}},
+      {"/s44.1 /f1.5K",
+       {"tonegen: \"/s44.1\": \".1\" is passed over: numbers are whole hertz; write /s44100",
+        "tonegen: \"/f1.5K\": \".5K\" is passed over: numbers are whole hertz; write /f1500"}},
+      {"/b16k",
+       {"tonegen: \"/b16k\": \"k\" is passed over: an option ends with its number; leave it "
+        "out: /b16"}},
       // A letter without its number.
       {"/v -20",
        {"tonegen: \"/v -20\": no number right after the letter: taken as /v0 (0 dB below full "
