@@ -40,7 +40,7 @@ check_device_failure "refused bit depth" "/a0/b12/r1" "started." " opening ampmi
   " informing dart being used"
 check_device_failure "refused channel count" "/a0/c3" "started." " opening ampmixer device" \
   " informing dart being used"
-check_device_failure "refused rate" "/a0/s500" "started." " opening ampmixer device" \
+check_device_failure "refused rate" "/a0/s500/f200" "started." " opening ampmixer device" \
   " informing dart being used"
 
 # The recording file cannot be created: a status line, the device closed, exit 1.

@@ -15,10 +15,13 @@ std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
   const std::string variable = std::string("AMPMIX0") + digit;
   if (const char* bound = std::getenv(variable.c_str())) {
     binding.pcm = bound;
+    binding.source = *bound != '\0' ? BindingSource::kVariable : BindingSource::kUnboundByVariable;
   } else if (digit == '3') {
     binding.pcm = "default";
+    binding.source = BindingSource::kBuiltIn;
   } else if (digit == '0') {
     binding.pcm = "null";
+    binding.source = BindingSource::kBuiltIn;
   }
   return binding;
 }

@@ -7,12 +7,8 @@
 // "default" (the system's output), Ampmix00 on ALSA "null" (plays nothing,
 // as fast as samples come), and the others are not bound.
 #include <optional>
-#include <string>
 
-struct DeviceBinding {
-  std::string name;  // as the texts write it: "Ampmix05"
-  std::string pcm;   // the ALSA device; "" when not bound
-};
+#include "platform/audio_outputs.h"
 
 // nullopt when pszDeviceName is no amplifier-mixer device.
 std::optional<DeviceBinding> BindDevice(const char* pszDeviceName);

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/device_list.h"
+
+namespace {
+
+const std::vector<DeviceBinding> kBindings = {
+    {"Ampmix00", "null", BindingSource::kBuiltIn},
+    {"Ampmix01", "hw:CARD=USB,DEV=0", BindingSource::kVariable},
+    {"Ampmix02", "", BindingSource::kUnboundByVariable},
+    {"Ampmix03", "default", BindingSource::kBuiltIn},
+    {"Ampmix04", "x\x1b]0;owned\a\n", BindingSource::kVariable},
+    {"Ampmix05", "", BindingSource::kNone},
+    {"Ampmix06", "file:'/a/very/long/path/played.raw',raw", BindingSource::kVariable},
+};
+
+TEST(DeviceListText, NamesEachBindingAndItsSourceThenTheOutputsEscaped) {
+  const SystemOutputList outputs{{{"default", "Default ALSA Output (currently PulseAudio Sound Server)"},
+                                  {"hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog\nDirect hardware device"},
+                                  {"evil\x1b[2J", "line\x1b[31m\n"}},
+                                 ""};
+  EXPECT_EQ(DeviceListText(kBindings, outputs),
+            "Devices (/a0 to /a8) and what they play on:\n"
+            "  Ampmix00  null                 built in (AMPMIX00 is not set)\n"
+            "  Ampmix01  hw:CARD=USB,DEV=0    from AMPMIX01\n"
+            "  Ampmix02  not bound            AMPMIX02 is set but empty\n"
+            "  Ampmix03  default              built in (AMPMIX03 is not set); the default device\n"
+            "  Ampmix04  x\\x1b]0;owned\\x07\\n  from AMPMIX04\n"
+            "  Ampmix05  not bound            set AMPMIX05 to bind it\n"
+            "  Ampmix06  file:'/a/very/long/path/played.raw',raw  from AMPMIX06\n"
+            "\n"
+            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):\n"
+            "  default\n"
+            "      Default ALSA Output (currently PulseAudio Sound Server)\n"
+            "  hw:CARD=PCH,DEV=0\n"
+            "      HDA Intel PCH, ALC892 Analog\n"
+            "      Direct hardware device\n"
+            "  evil\\x1b[2J\n"
+            "      line\\x1b[31m\n");
+}
+
+TEST(DeviceListText, SaysWhenThereAreNoOutputsAndLeavesThemOutWhenTheyCannotBeListed) {
+  const std::vector<DeviceBinding> one(kBindings.begin(), kBindings.begin() + 1);
+  EXPECT_EQ(DeviceListText(one, SystemOutputList{}),
+            "Devices (/a0 to /a8) and what they play on:\n"
+            "  Ampmix00  null       built in (AMPMIX00 is not set)\n"
+            "\n"
+            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):\n"
+            "  none\n");
+  EXPECT_EQ(DeviceListText(one, SystemOutputList{{}, "No such file or directory"}),
+            "Devices (/a0 to /a8) and what they play on:\n"
+            "  Ampmix00  null       built in (AMPMIX00 is not set)\n");
+}
+
+}  // namespace

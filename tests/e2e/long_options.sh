@@ -1,0 +1,120 @@
+# SPDX-License-Identifier: MIT
+# --help, --version and --list-devices (and -h, -V, -l) answer at once with
+# status 0, on standard output, and open no device: the default device is
+# bound to an ALSA file output that would leave played.raw behind, and /r1
+# would make test.wav. Any other "--" word is refused with status 2.
+sources=$(realpath "$(dirname "$0")/../..")
+source "$(dirname "$0")/lib.bash"
+version=$(sed -n 's/^project(tonegen VERSION \([0-9.]*\).*/\1/p' "$sources/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in $sources/CMakeLists.txt"
+export AMPMIX03="file:'$WORK/played.raw',raw"
+
+# Shows that the sentinel works: a real run on Ampmix03 leaves played.raw.
+timeout 20 "$TONEGEN" /r1 >/dev/null 2>&1 || true
+[ -s played.raw ] || fail "a run on the file output left no played.raw: the checks below prove nothing"
+rm -f played.raw test.wav
+
+# Runs tonegen with the words given; sets status, and out.txt / err.txt.
+run() {
+  status=0
+  timeout 20 "$TONEGEN" "$@" >out.txt 2>err.txt || status=$?
+}
+
+# Nothing opened, nothing started, nothing on stderr.
+check_answered() {  # name
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+  [ ! -e played.raw ] || fail "$1: the device was opened"
+  [ ! -e test.wav ] || fail "$1: test.wav was made"
+  ! grep -q "started\.\|opening ampmixer" out.txt || fail "$1: a run started: $(cat -A out.txt)"
+  [ ! -s err.txt ] || fail "$1: wrote to stderr: $(cat err.txt)"
+  rm -f played.raw test.wav
+}
+
+for words in "--help" "-h" "/r1 --help" "/r1 -h /f440"; do
+  # shellcheck disable=SC2086  # the words are split on purpose
+  run $words
+  check_answered "$words"
+  [ "$(head -n 1 out.txt)" = "Usage: tonegen [/option number]..." ] || fail "$words: first line $(head -n 1 out.txt)"
+  for needle in "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
+                "--version" "AMPMIX0n" "Exit status" "2 an unknown long option" "Examples:" \
+                "(default 192000)" "(default 1000)" "(default 3)"; do
+    grep -qF -- "$needle" out.txt || fail "$words: the help has no \"$needle\""
+  done
+  [ "$(awk 'length > 80' out.txt | wc -l)" -eq 0 ] || fail "$words: help lines wider than 80 columns"
+done
+
+for words in "--version" "-V" "/r1 -V"; do
+  # shellcheck disable=SC2086
+  run $words
+  check_answered "$words"
+  same_bytes out.txt "tonegen $version"$'\n' || fail "$words: version $(cat -A out.txt)"
+done
+
+# The listing names each binding and where it comes from, and the outputs
+# ALSA offers, among them one from the user's own ALSA configuration; the
+# environment's and ALSA's control characters come out escaped.
+mkdir home
+cat >home/.asoundrc <<'ASOUNDRC'
+pcm.tonegen_probe {
+  type null
+  hint { show on description "Probe \033[31mred" }
+}
+ASOUNDRC
+# The columns' widths are the unit tests' business: blanks are squeezed here.
+expect_line() { grep -qxF -- "$1" squeezed.txt || fail "$words: no line \"$1\" in"$'\n'"$(cat out.txt)"; }
+for words in "--list-devices" "-l" "/r1 -l"; do
+  # shellcheck disable=SC2086
+  HOME=$WORK/home AMPMIX01=hw:9,0 AMPMIX02= AMPMIX04=$'x\e[2Jy\nz' AMPMIX05='' run $words
+  check_answered "$words"
+  grep -q $'\e' out.txt && fail "$words: a raw escape character in the listing"
+  tr -s ' ' <out.txt >squeezed.txt
+  expect_line "Devices (/a0 to /a8) and what they play on:"
+  expect_line " Ampmix00 null built in (AMPMIX00 is not set)"
+  expect_line " Ampmix01 hw:9,0 from AMPMIX01"
+  expect_line " Ampmix02 not bound AMPMIX02 is set but empty"
+  expect_line " Ampmix03 file:'$WORK/played.raw',raw from AMPMIX03; the default device"
+  expect_line " Ampmix04 x\\x1b[2Jy\\nz from AMPMIX04"
+  expect_line " Ampmix06 not bound set AMPMIX06 to bind it"
+  expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):"
+  expect_line " null"
+  expect_line " tonegen_probe"
+  expect_line " Probe \\x1b[31mred"
+done
+
+# An ALSA configuration that cannot be read: the devices still, the reason on
+# stderr, status 1.
+echo 'pcm.broken {' >broken.conf
+ALSA_CONFIG_PATH=$WORK/broken.conf run -l
+[ "$status" -eq 1 ] || fail "unreadable ALSA configuration: exit status $status"
+grep -q "^  Ampmix03 " out.txt || fail "unreadable ALSA configuration: no devices: $(cat out.txt)"
+! grep -q "ALSA outputs" out.txt || fail "unreadable ALSA configuration: outputs listed"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^tonegen: the ALSA outputs cannot be listed: ." err.txt ||
+  fail "unreadable ALSA configuration: stderr $(cat err.txt)"
+
+# Unknown long options: one line on stderr, status 2, nothing run.
+for words in "--foo" "--help=1" "--Help" "/a0/r1 --verbose" "--list"; do
+  # shellcheck disable=SC2086
+  run $words
+  [ "$status" -eq 2 ] || fail "$words: exit status $status"
+  [ ! -s out.txt ] || fail "$words: wrote to stdout: $(cat -A out.txt)"
+  [ ! -e test.wav ] && [ ! -e played.raw ] || fail "$words: a run started"
+  word=${words##* }
+  same_bytes err.txt "tonegen: unknown option \"$word\"; tonegen --help lists the options"$'\n' ||
+    fail "$words: stderr $(cat -A err.txt)"
+  rm -f test.wav played.raw
+done
+run $'--\e[2J'
+same_bytes err.txt 'tonegen: unknown option "--\x1b[2J"; tonegen --help lists the options'$'\n' ||
+  fail "escape in an unknown option: $(cat -A err.txt)"
+
+# "--" ends the long options: what follows is argument text only.
+run -- /a0/r1 --help
+[ "$status" -eq 0 ] || fail "after --: exit status $status"
+crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+  " writing audio output file" " writing audio output file" " closing audio output file" \
+  "${closing_lines[@]}" "stopped."
+same_bytes out.txt "$expected" || fail "after --: console output"$'\n'"$(cat -A out.txt)"
+grep -qF '"--help": passed over' err.txt || fail "after --: --help not told as passed over: $(cat err.txt)"
+check_samples test.wav "/a0/r1"
+
+finish
