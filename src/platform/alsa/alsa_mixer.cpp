@@ -18,6 +18,7 @@
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
+#include "platform/mixer_notices.h"
 #include "platform/posix/process_end.h"
 
 namespace {
@@ -263,7 +264,8 @@ class AlsaMixer final : public AudioMixer {
     try {
       // The lead-in fills ALSA's buffer once: the device starts on silence.
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
-                                static_cast<ULONG>(mixer.layout.ringFrames)};
+                                static_cast<ULONG>(mixer.layout.ringFrames),
+                                mixer.layout.ulFramesPerSecond};
       stream = std::make_unique<MixerStream>(*device.pcm, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
       return Fail(MIXERR_NO_RESOURCES, "%s could not start its mixer thread: %s", name,
@@ -273,6 +275,7 @@ class AlsaMixer final : public AudioMixer {
     std::lock_guard guard(mixer.mutex);
     mixer.pool = std::move(pool);
     mixer.stream = std::move(stream);
+    NotePlayingDevice(device.label);
     return 0;
   }
 
