@@ -10,10 +10,12 @@ start_sound_server 48000 s16le 2
 # Runs tonegen on a pseudo-terminal (standard output and error both), stops
 # it for a second after 1.5 s; the terminal's bytes go to raw.txt.
 status=0
-script -q -e -c "exec $TONEGEN /r4/b16/s48000/f440/v20/i2" /dev/null </dev/null >raw.txt &
+# The shell that script starts tells its process id, which tonegen takes over.
+script -q -e -c "echo \$\$ >tonegen.pid; exec $TONEGEN /r4/b16/s48000/f440/v20/i2" /dev/null \
+  </dev/null >raw.txt &
 script_pid=$!
 sleep 1.5
-tonegen_pid=$(pgrep -P "$script_pid")
+tonegen_pid=$(cat tonegen.pid)
 kill -STOP "$tonegen_pid"
 sleep 1
 # script stops itself when its child stops, and goes on with it.
