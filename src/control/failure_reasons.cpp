@@ -14,7 +14,8 @@ std::string ExplainStatus(APIRET rc) {
     return "the audio output stopped taking samples: no played buffer came back in time";
   }
   char text[80];
-  std::snprintf(text, sizeof text, "a system call failed with result code %lu; the system gave no reason",
+  std::snprintf(text, sizeof text,
+                "a system call failed with result code %lu; the system gave no reason",
                 static_cast<unsigned long>(rc));
   return text;
 }
@@ -24,6 +25,7 @@ void SuggestOtherOutput(const char* pszDeviceName) {
   const std::string variable = "AMPMIX" + name.substr(6);
   std::string text = name + " cannot play here: ";
   if (name != "Ampmix00") text += "/a0 runs without sound, ";
-  text += variable + "=<ALSA name> binds " + name + " to another output, tonegen -l lists the outputs";
+  text += variable + "=<ALSA name> binds " + name + " to another output, ";
+  text += "tonegen -l lists the outputs";
   ReportToPerson(text);
 }

@@ -88,7 +88,8 @@ std::string ElapsedText(ULONGLONG ullMs) {
   const unsigned long long ullHours = ullMinutes / 60;
   char text[48];
   if (ullHours == 0) {
-    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", ullMinutes, ullSeconds % 60, ullTenths % 10);
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", ullMinutes, ullSeconds % 60,
+                  ullTenths % 10);
   } else {
     std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%llu", ullHours, ullMinutes % 60,
                   ullSeconds % 60, ullTenths % 10);

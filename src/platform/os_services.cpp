@@ -63,4 +63,6 @@ void DosExit(ULONG ulAction, ULONG ulResult) {
   std::abort();  // the services never return from DosExit
 }
 
-bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) { return Current().DosQueryFailure(rc, pNote); }
+bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) {
+  return Current().DosQueryFailure(rc, pNote);
+}
