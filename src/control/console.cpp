@@ -2,8 +2,12 @@
 #include "control/console.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
+#include "control/error_lines.h"
+#include "control/failure_reasons.h"
+#include "control/status_line.h"
 #include "platform/audio_mixer.h"
 #include "platform/os_services.h"
 
@@ -37,6 +41,7 @@ char StatusLine[] = {'[', '?', '?', '?', '?', '?', '?', '?', '?', ']', '\r', '\n
 char MciErrorText[kErrorTextLength + 2] = {};
 
 void WriteConsole(const char* pchBytes, ULONG cbBytes) {
+  EndStatusLine();  // a status line on the same terminal never runs into a console line
   ULONG cbWritten = 0;
   DosWrite(HF_STDOUT, pchBytes, cbBytes, &cbWritten);  // a lost console line is not a failure
 }
@@ -50,11 +55,13 @@ void WriteProgress(Progress line) {
 
 bool ReportStatus(APIRET rc) {
   if (rc == NO_ERROR) return false;
+  const std::string explanation = ExplainStatus(rc);
   for (int iDigit = 8; iDigit >= 1; --iDigit) {
     StatusLine[iDigit] = kHexDigits[rc & 0xF];
     rc >>= 4;
   }
   WriteConsole(StatusLine, sizeof StatusLine);
+  ReportToPerson(explanation);
   return true;
 }
 

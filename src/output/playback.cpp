@@ -3,6 +3,7 @@
 
 #include "control/console.h"
 #include "control/exit_status.h"
+#include "control/failure_reasons.h"
 #include "control/settings.h"
 
 constinit MCI_AMP_OPEN_PARMS AmpOpenParms{.pszDeviceType = Settings.szDeviceName};
@@ -41,10 +42,12 @@ ULONG SendToDevice(USHORT usMessage, ULONG ulFlags, PVOID pParms) {
   return mciSendCommand(AmpOpenParms.usDeviceID, usMessage, MCI_WAIT | ulFlags, pParms, 0);
 }
 
-// A failed start-up step leaves everything as it is and ends the process.
-void EndOnFailure(ULONG ulError) {
+// A failed start-up step leaves everything as it is and ends the process; an
+// output that cannot be opened is shown the ways out.
+void EndOnFailure(ULONG ulError, bool bOpening = false) {
   if (ulError == MCIERR_SUCCESS) return;
   ReportMciError(ulError);
+  if (bOpening) SuggestOtherOutput(Settings.szDeviceName);
   DosExit(EXIT_PROCESS, kExitFailed);
 }
 
@@ -52,7 +55,7 @@ void EndOnFailure(ULONG ulError) {
 
 void OpenPlayback() {
   WriteProgress(Progress::kOpeningDevice);
-  EndOnFailure(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_SHAREABLE, &AmpOpenParms, 0));
+  EndOnFailure(mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_SHAREABLE, &AmpOpenParms, 0), true);
 
   WriteProgress(Progress::kInformingDartUsed);
   MixSetupParms.ulBitsPerSample = Settings.ulBitsPerSample;

@@ -4,6 +4,7 @@
 #include "control/console.h"
 #include "control/exit_status.h"
 #include "control/settings.h"
+#include "control/status_line.h"
 #include "output/playback.h"
 #include "output/recording.h"
 #include "platform/os_services.h"
@@ -32,6 +33,7 @@ ULONG StreamBuffers() {
   const bool bRecording = Settings.ulRecordLimit != 0;
   if (bRecording && StartRecording()) return kExitFailed;
   SetUpOscillator();
+  StartStatusLine();
   for (;;) {
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
@@ -39,6 +41,7 @@ ULONG StreamBuffers() {
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
     --ulFreeBuffers;
     if (CreditReturnedBuffers()) return kExitFailed;
+    UpdateStatusLine();
     pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
     if (bRecording && ulBytesWritten >= Settings.ulRecordLimit) return kExitAsAsked;
   }
@@ -48,6 +51,7 @@ ULONG StreamBuffers() {
 
 ULONG RunGenerator() {
   const ULONG ulResult = StreamBuffers();
+  EndStatusLine();
   DosSleep(kPauseMs);
   return ulResult;
 }

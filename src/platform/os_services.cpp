@@ -68,3 +68,7 @@ void DosExit(ULONG ulAction, ULONG ulResult) {
   Current().DosExit(ulAction, ulResult);
   std::abort();  // the services never return from DosExit
 }
+
+bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) {
+  return Current().DosQueryFailure(rc, pNote);
+}

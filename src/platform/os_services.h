@@ -57,6 +57,13 @@ inline constexpr ULONG EXIT_PROCESS = 1;
 inline constexpr ULONG TC_EXIT = 0;
 inline constexpr ULONG TC_KILLPROCESS = 3;
 
+// What the system said about a failed file call: the file it was made on
+// and the system's own words ("No space left on device").
+struct FAILURE_NOTE {
+  char szObject[256];
+  char szReason[128];
+};
+
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
@@ -76,6 +83,9 @@ APIRET DosCloseEventSem(HEV hev);
 APIRET DosSleep(ULONG msec);
 APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
 [[noreturn]] void DosExit(ULONG ulAction, ULONG ulResult);
+// True, with *pNote filled, when the latest file call of the calling thread
+// failed with `rc` and the system said why.
+bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote);
 
 // The services behind the calls above.
 class OsServices {
@@ -97,6 +107,8 @@ class OsServices {
   virtual APIRET DosSleep(ULONG msec) = 0;
   virtual APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) = 0;
   [[noreturn]] virtual void DosExit(ULONG ulAction, ULONG ulResult) = 0;
+  // Services that keep no notes have none to give.
+  virtual bool DosQueryFailure(APIRET /*rc*/, FAILURE_NOTE* /*pNote*/) { return false; }
 };
 
 // Routes the calls to `services`; nullptr restores the real implementation.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "doubles/fake_error_console.h"
 #include "doubles/fake_os.h"
 #include "doubles/program_state.h"
 #include "doubles/scripted_mixer.h"
@@ -18,6 +19,7 @@ class ProgramFixture : public ::testing::Test {
   ProgramFixture() { RestoreProgramState(); }
 
   FakeOs os;           // made first: the test's thread is the first thread
+  FakeErrorConsole errors;
   ScriptedMixer mixer; // gone first: its hand-back thread posts to os
 };
 

@@ -13,15 +13,16 @@ crlf_text expected "started." "${opening_lines[@]}" " opening audio output file"
   "${closing_lines[@]}" "stopped."
 same_bytes out.txt "$expected" || fail "recording: console output"$'\n'"$(cat -A out.txt)"
 
-# The device text of a failed step: one line, no zero bytes, exit status 1, no file.
-check_device_failure() {  # name, argument text, lines before the text
-  local name=$1 args=$2 status=0
-  shift 2
+# The device text of a failed step: one line, no zero bytes, exit status 1,
+# no file; on stderr the ways out for an output that cannot be opened, else nothing.
+check_device_failure() {  # name, argument text, stderr, lines before the text
+  local name=$1 args=$2 errors=$3 status=0
+  shift 3
   rm -f test.wav
   env -u AMPMIX05 "$TONEGEN" "$args" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 1 ] || fail "$name: exit status $status"
   [ ! -e test.wav ] || fail "$name: a test.wav was made"
-  [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
+  cmp -s err.txt <(printf '%s' "$errors") || fail "$name: stderr: $(cat -A err.txt)"
   [ "$(tr -d -c '\0' <out.txt | wc -c)" -eq 0 ] || fail "$name: zero bytes on the console"
   local before text
   crlf_text before "$@"
@@ -35,24 +36,36 @@ check_device_failure() {  # name, argument text, lines before the text
   [ "$(tail -c 1 out.txt)" = "" ] || fail "$name: the output does not end in a line end"
   echo "$name: ${text%$'\r'}"
 }
-check_device_failure "unbound device" "/a5/r1" "started." " opening ampmixer device"
-check_device_failure "refused bit depth" "/a0/b12/r1" "started." " opening ampmixer device" \
+ways_out="tonegen: Ampmix05 cannot play here: /a0 runs without sound, AMPMIX05=<ALSA name> binds Ampmix05 to another output, tonegen -l lists the outputs"$'\n'
+check_device_failure "unbound device" "/a5/r1" "$ways_out" "started." " opening ampmixer device"
+check_device_failure "refused bit depth" "/a0/b12/r1" "" "started." " opening ampmixer device" \
   " informing dart being used"
-check_device_failure "refused channel count" "/a0/c3" "started." " opening ampmixer device" \
+check_device_failure "refused channel count" "/a0/c3" "" "started." " opening ampmixer device" \
   " informing dart being used"
-check_device_failure "refused rate" "/a0/s500/f200" "started." " opening ampmixer device" \
+check_device_failure "refused rate" "/a0/s500/f200" "" "started." " opening ampmixer device" \
   " informing dart being used"
+
+# A binding that cannot be opened: the device text on stdout as ALSA gives
+# it, the ways out on stderr, and nothing from the environment raw there.
+status=0
+AMPMIX05=$'no\e[31msuch\npcm' "$TONEGEN" /a5 >out.txt 2>err.txt || status=$?
+[ "$status" -eq 1 ] || fail "binding that cannot be opened: exit status $status"
+grep -qa 'cannot be opened' out.txt || fail "binding that cannot be opened: stdout: $(cat -A out.txt)"
+cmp -s err.txt <(printf '%s' "$ways_out") || fail "binding that cannot be opened: stderr: $(cat -A err.txt)"
 
 # The recording file cannot be created: a status line, the device closed, exit 1.
 mkdir locked
 if [ "$(id -u)" -eq 0 ]; then
   mount -t tmpfs -o ro,size=64k tmpfs locked 2>/dev/null && code="[00000013]" || code=""
+  reason="Read-only file system"
 else
   chmod 555 locked && code="[00000005]"
+  reason="Permission denied"
 fi
 if [ -n "$code" ]; then
   status=0
-  (cd locked && "$TONEGEN" /a0/r1) >out.txt || status=$?
+  (cd locked && "$TONEGEN" /a0/r1) >out.txt 2>err.txt || status=$?
+  [ "$(cat err.txt)" = "tonegen: test.wav: $reason" ] || fail "unwritable directory: stderr: $(cat -A err.txt)"
   [ "$status" -eq 1 ] || fail "unwritable directory: exit status $status"
   crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" "$code" \
     "${closing_lines[@]}" "stopped."

@@ -16,6 +16,7 @@
 
 #include "event_log.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/mixer_notices.h"
 
 namespace {
 
@@ -84,6 +85,34 @@ class ScriptedPort : public PcmPort {
   int recoveries_ = 0;
 };
 
+// Keeps what the mixer thread notes.
+class NoteLog : public MixerObserver {
+ public:
+  NoteLog() { ObserveMixer(this); }
+  ~NoteLog() override { ObserveMixer(nullptr); }
+  void UnderrunRecovered(ULONG ulStarvedMs) override {
+    std::lock_guard guard(mutex_);
+    starved_.push_back(ulStarvedMs);
+  }
+  void OutputLost(const std::string& text) override {
+    std::lock_guard guard(mutex_);
+    lost_.push_back(text);
+  }
+  std::vector<ULONG> Starved() {
+    std::lock_guard guard(mutex_);
+    return starved_;
+  }
+  std::vector<std::string> Lost() {
+    std::lock_guard guard(mutex_);
+    return lost_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<ULONG> starved_;
+  std::vector<std::string> lost_;
+};
+
 // Eight buffers of ten frames, each byte telling its buffer and place.
 struct Ring {
   Ring() {
@@ -136,6 +165,7 @@ TEST_F(MixerStreamTest, HandsABufferBackOnlyWhenTheDeviceTookAllOfIt) {
 }
 
 TEST_F(MixerStreamTest, RecoversAndCountsUnderruns) {
+  NoteLog notes;
   ScriptedPort port({4, -EPIPE, 6, -ESTRPIPE, -EPIPE});
   MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
   for (auto& record : ring.records) stream.Queue(&record, 1);
@@ -143,6 +173,39 @@ TEST_F(MixerStreamTest, RecoversAndCountsUnderruns) {
   EXPECT_EQ(stream.Underruns(), 2U);  // a suspend is no underrun
   EXPECT_EQ(port.Recoveries(), 3);
   EXPECT_EQ(port.Taken(), ring.AllBytes());
+  EXPECT_EQ(notes.Starved().size(), 2U);  // each underrun noted as it is recovered
+}
+
+// The output starves from the moment it has played all it was given: here
+// 100 frames at 1000 a second, then nothing for 400 ms.
+TEST_F(MixerStreamTest, AnUnderrunIsNotedWithHowLongTheOutputStarved) {
+  class StallingPort : public ScriptedPort {
+   public:
+    StallingPort() : ScriptedPort({10, 10, 10, 10, 10, 10, 10, 10, 10, 10}) {}
+    long Write(const BYTE* pFrames, ULONG frames) override {
+      if (++writes_ == 11) {
+        std::this_thread::sleep_for(400ms);
+        return -EPIPE;
+      }
+      return ScriptedPort::Write(pFrames, frames);
+    }
+
+   private:
+    int writes_ = 0;
+  };
+  NoteLog notes;
+  StallingPort port;
+  const StreamFormat format{kFrameBytes, 0, 0, 1000};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  ASSERT_TRUE(EventLog::WaitFor(16, 5000ms));
+  const std::vector<ULONG> starved = notes.Starved();
+  ASSERT_EQ(starved.size(), 1U);
+  // 400 ms of stall less the 100 ms it still had to play, and whatever time
+  // passed between the first write and the stall; never the whole stall.
+  EXPECT_GE(starved[0], 300U);
+  EXPECT_LT(starved[0], 400U);
 }
 
 // A starting device may lose the start of what it gets: it gets silence first,
@@ -174,6 +237,7 @@ TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
       {{10, 10, -ENODEV}, true}, {{10, 10, -EPIPE}, false}, {{10, 10, -EIO}, true}};
   for (const Case& c : cases) {
     EventLog::Clear();
+    NoteLog notes;
     ScriptedPort port(c.script);
     if (!c.recoverable) port.FailRecovery();
     MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
@@ -186,6 +250,10 @@ TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
     EXPECT_EQ(std::string(text.data()).rfind("Ampmix03 (ALSA test) stopped playing: reason -", 0),
               0U)
         << text.data();
+    // The whole text, as the person is told it.
+    ASSERT_EQ(notes.Lost().size(), 1U);
+    EXPECT_EQ(notes.Lost()[0], "Ampmix03 (ALSA test) stopped playing: reason " +
+                                   std::to_string(c.recoverable ? c.script.back() : -EPIPE));
     stream.Stop();
     EXPECT_EQ(EventLog::Events().size(), 2U);
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Files on POSIX: the recording file is created or replaced under a lock
-// that keeps a second opener out, and every failure gives its own code.
+// that keeps a second opener out, and every failure gives its own code and
+// leaves, for its thread, the file's name and the system's own words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "platform/os_services.h"
@@ -43,6 +45,13 @@ APIRET Write(HFILE hf, const std::string& bytes, ULONG* written = nullptr) {
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// "object: reason" of the note for rc, or "none".
+std::string Note(APIRET rc) {
+  FAILURE_NOTE note;
+  if (!DosQueryFailure(rc, &note)) return "none";
+  return std::string(note.szObject) + ": " + note.szReason;
 }
 
 class PosixFiles : public ::testing::Test {
@@ -269,6 +278,48 @@ TEST_F(PosixFiles, ReadOnlyFileSystemGivesWriteProtect) {
   child.Finish();
   if (child.Exited(77)) GTEST_SKIP() << child.Output();
   EXPECT_TRUE(child.Exited(static_cast<int>(ERROR_WRITE_PROTECT))) << child.Describe();
+}
+
+// A note is for the code the call gave, and the next call that succeeds takes
+// it away.
+TEST_F(PosixFiles, AFailureNotesTheFileAndTheSystemsReason) {
+  const std::string missing = dir_ + "/missing/test.wav";
+  HFILE hf = 0;
+  EXPECT_EQ(OpenRecording(missing, &hf), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(Note(ERROR_FILE_NOT_FOUND), missing + ": No such file or directory");
+  EXPECT_EQ(Note(ERROR_DISK_FULL), "none");  // a note is for the code the call gave
+
+  ASSERT_EQ(OpenRecording("/dev/full", &hf), NO_ERROR);
+  EXPECT_EQ(Note(ERROR_FILE_NOT_FOUND), "none");  // taken away by the call that succeeded
+  EXPECT_EQ(Write(hf, std::string(4096, 'x')), ERROR_DISK_FULL);
+  EXPECT_EQ(Note(ERROR_DISK_FULL), "/dev/full: No space left on device");
+  ULONG position = 0;
+  EXPECT_EQ(DosSetFilePtr(hf, 0, 7, &position), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Note(ERROR_INVALID_PARAMETER), "none");  // refused before the system was asked
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+
+  // A closed handle no longer carries its name.
+  EXPECT_EQ(Write(hf, "x"), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Note(ERROR_INVALID_HANDLE), "file handle " + std::to_string(hf) + ": Bad file descriptor");
+}
+
+TEST_F(PosixFiles, ALockHeldByAnotherOpenerIsSaidInWords) {
+  const std::string& path = path_;
+  HFILE first = 0, second = 0;
+  ASSERT_EQ(OpenRecording(path, &first), NO_ERROR);
+  EXPECT_EQ(OpenRecording(path, &second), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(Note(ERROR_SHARING_VIOLATION),
+            path + ": another process is writing it (the file is locked)");
+  EXPECT_EQ(DosClose(first), NO_ERROR);
+}
+
+TEST_F(PosixFiles, EachThreadHasItsOwnNote) {
+  HFILE hf = 0;
+  EXPECT_EQ(OpenRecording(dir_ + "/missing/test.wav", &hf), ERROR_FILE_NOT_FOUND);
+  std::string other;
+  std::thread([&] { other = Note(ERROR_FILE_NOT_FOUND); }).join();
+  EXPECT_EQ(other, "none");
+  EXPECT_NE(Note(ERROR_FILE_NOT_FOUND), "none");
 }
 
 TEST(ResultCodes, ErrorNumbersMapToTheirCodes) {

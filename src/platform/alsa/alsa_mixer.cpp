@@ -19,6 +19,7 @@
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
 #include "platform/alsa/repacking_port.h"
+#include "platform/mixer_notices.h"
 #include "platform/posix/process_end.h"
 
 namespace {
@@ -286,7 +287,8 @@ class AlsaMixer final : public AudioMixer {
     try {
       // The lead-in fills ALSA's buffer once: the device starts on silence.
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
-                                static_cast<ULONG>(mixer.layout.ringFrames)};
+                                static_cast<ULONG>(mixer.layout.ringFrames),
+                                mixer.layout.ulFramesPerSecond};
       PcmPort& port = mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker) : *device.pcm;
       stream = std::make_unique<MixerStream>(port, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
@@ -297,6 +299,7 @@ class AlsaMixer final : public AudioMixer {
     std::lock_guard guard(mixer.mutex);
     mixer.pool = std::move(pool);
     mixer.stream = std::move(stream);
+    NotePlayingDevice(device.label);
     return 0;
   }
 

@@ -12,6 +12,7 @@
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/signals_blocked.h"
+#include "platform/mixer_notices.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ MixerStream::MixerStream(PcmPort& port, const StreamFormat& format, PMIXEREVENT 
       silence_(std::size_t{format.ulLeadInFrames} * format.ulFrameBytes, format.bSilence),
       pmixEvent_(pmixEvent),
       label_(std::move(label)),
+      ulFramesPerSecond_(format.ulFramesPerSecond),
       leadInLeft_(format.ulLeadInFrames) {
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -111,6 +113,7 @@ MixerStream::Outcome MixerStream::Play(const Pending& pending) {
                           : port_.Write(frames, left);
     if (result > 0) {
       const auto taken = static_cast<ULONG>(result);
+      Fed(taken);
       if (leading) {
         leadInLeft_ -= taken;
       } else {
@@ -130,6 +133,7 @@ MixerStream::Outcome MixerStream::Play(const Pending& pending) {
       const int recovered = port_.Recover(static_cast<int>(result));
       if (recovered >= 0) {
         leadInLeft_ = ulLeadInFrames_;
+        if (result == -EPIPE) NoteUnderrunRecovered(StarvedMilliseconds());
         continue;
       }
       result = recovered;
@@ -138,8 +142,9 @@ MixerStream::Outcome MixerStream::Play(const Pending& pending) {
       std::lock_guard guard(mutex_);
       failed_ = true;
     }
-    Fail(MIXERR_DEVICE_LOST, "%s stopped playing: %s", label_.c_str(),
-         port_.Reason(static_cast<int>(result)).c_str());
+    const std::string text = label_ + " stopped playing: " + port_.Reason(static_cast<int>(result));
+    Fail(MIXERR_DEVICE_LOST, "%s", text.c_str());
+    NoteOutputLost(text);
     return Outcome::Failed;
   }
   return Outcome::Played;
@@ -164,4 +169,19 @@ void MixerStream::Wake() {
   const std::uint64_t one = 1;
   while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
   }
+}
+
+// Each frame given plays for 1/rate s after those given before it, from the
+// moment it is given at the earliest.
+void MixerStream::Fed(ULONG frames) {
+  if (ulFramesPerSecond_ == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (dryAt_ < now) dryAt_ = now;
+  dryAt_ += std::chrono::nanoseconds(std::int64_t{frames} * 1000000000 / ulFramesPerSecond_);
+}
+
+ULONG MixerStream::StarvedMilliseconds() const {
+  const auto starved = std::chrono::steady_clock::now() - dryAt_;
+  if (ulFramesPerSecond_ == 0 || starved.count() < 0) return 0;
+  return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(starved).count());
 }

@@ -10,6 +10,7 @@
 // of what it is given (a sound server's new stream does), and then it loses
 // silence, not the program's samples.
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@ struct StreamFormat {
   ULONG ulFrameBytes = 0;
   BYTE bSilence = 0;         // the byte of a silent sample
   ULONG ulLeadInFrames = 0;  // silence played each time the device starts
+  ULONG ulFramesPerSecond = 0;  // times the reports of underruns; 0: not known
 };
 
 class MixerStream {
@@ -61,6 +63,8 @@ class MixerStream {
   void AwaitBuffers();
   bool AwaitWake(int timeoutMs);
   void Wake();
+  void Fed(ULONG frames);
+  ULONG StarvedMilliseconds() const;
 
   PcmPort& port_;
   const ULONG ulFrameBytes_;
@@ -68,7 +72,10 @@ class MixerStream {
   const std::vector<BYTE> silence_;
   const PMIXEREVENT pmixEvent_;
   const std::string label_;
+  const ULONG ulFramesPerSecond_;
   ULONG leadInLeft_;  // mixer thread only
+  // When the device runs out of the frames it was given (mixer thread only).
+  std::chrono::steady_clock::time_point dryAt_{};
   int wakeFd_ = -1;
   std::mutex mutex_;
   std::deque<Pending> queue_;

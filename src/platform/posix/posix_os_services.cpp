@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/posix_os_services.h"
 
+#include <cerrno>
+
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
 #include "platform/posix/files.h"
 #include "platform/posix/exit_list.h"
+#include "platform/posix/failure_notes.h"
 #include "platform/posix/process_end.h"
 
 namespace {
@@ -16,22 +19,33 @@ APIRET AfterBlocking(APIRET rc) {
   return rc;
 }
 
+// A file call starts from errno 0, so that the errno it leaves is its own.
+void StartFileCall() {
+  EnterPlatformCall();
+  errno = 0;
+}
+
 // Every call first lets a pending process end take the first thread.
 class PosixOs final : public OsServices {
  public:
   APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) override {
-    EnterPlatformCall();
-    return WriteFile(hFile, pBuffer, cbWrite, pcbActual);
+    StartFileCall();
+    const APIRET rc = WriteFile(hFile, pBuffer, cbWrite, pcbActual);
+    return NoteFileCall(rc, errno, hFile);
   }
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override {
-    EnterPlatformCall();
-    return OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags, fsOpenMode,
-                    peaop2);
+    StartFileCall();
+    const APIRET rc = OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags,
+                               fsOpenMode, peaop2);
+    const int error = errno;
+    if (rc == NO_ERROR) NameFile(*phf, pszFileName);
+    return NoteFileCall(rc, error, pszFileName);
   }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
-    EnterPlatformCall();
-    return SetFilePointer(hFile, ib, method, pibActual);
+    StartFileCall();
+    const APIRET rc = SetFilePointer(hFile, ib, method, pibActual);
+    return NoteFileCall(rc, errno, hFile);
   }
   APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
                     ULONG* pcbActual) override {
@@ -43,8 +57,10 @@ class PosixOs final : public OsServices {
     return SetFileSize(hFile, cbSize);
   }
   APIRET DosClose(HFILE hFile) override {
-    EnterPlatformCall();
-    return CloseFile(hFile);
+    StartFileCall();
+    const APIRET rc = NoteFileCall(CloseFile(hFile), errno, hFile);
+    ForgetFile(hFile);
+    return rc;
   }
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override {
     EnterPlatformCall();
@@ -80,6 +96,7 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     ExitProcess(ulResult);
   }
+  bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) override { return LatestFailure(rc, pNote); }
 };
 
 }  // namespace

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "control/failure_reasons.h"
+
+#include <cstdio>
+
+#include "control/error_lines.h"
+#include "control/escaped_text.h"
+#include "platform/os_services.h"
+
+std::string ExplainStatus(APIRET rc) {
+  FAILURE_NOTE note;
+  if (DosQueryFailure(rc, &note)) return Escaped(note.szObject) + ": " + Escaped(note.szReason);
+  // The program's only wait is for a buffer the output has played.
+  if (rc == ERROR_TIMEOUT) {
+    return "the audio output stopped taking samples: no played buffer came back in time";
+  }
+  char text[80];
+  std::snprintf(text, sizeof text,
+                "a system call failed with result code %lu; the system gave no reason",
+                static_cast<unsigned long>(rc));
+  return text;
+}
+
+void SuggestOtherOutput(const char* pszDeviceName) {
+  const std::string name = Escaped(pszDeviceName);
+  const std::string variable = "AMPMIX" + name.substr(6);
+  std::string text = name + " cannot play here: ";
+  if (name != "Ampmix00") text += "/a0 runs without sound, ";
+  text += variable + "=<ALSA name> binds " + name + " to another output, ";
+  text += "tonegen -l lists the outputs";
+  ReportToPerson(text);
+}

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "control/status_line.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "control/error_lines.h"
+#include "control/escaped_text.h"
+#include "control/settings.h"
+#include "output/recording.h"
+#include "platform/error_console.h"
+#include "platform/mixer_notices.h"
+
+namespace {
+
+constexpr ULONGLONG kRedrawMs = 250;
+
+// First thread only, but for what the mixer's thread reads and counts.
+struct StatusState {
+  bool bStreaming = false;
+  ULONGLONG ullShownMs = 0;  // when the status line was last drawn
+  std::atomic<ULONGLONG> ullStartMs{0};
+  std::atomic<ULONG> ulUnderruns{0};
+  std::atomic<ULONGLONG> ullStarvedMs{0};
+};
+
+StatusState Status;
+
+std::string Seconds(ULONGLONG ullMs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ullMs) / 1000);
+  return text;
+}
+
+std::string Underruns(ULONG ulCount) {
+  return std::to_string(ulCount) + (ulCount == 1 ? " underrun" : " underruns");
+}
+
+// Which of the frame's channels a mask names.
+std::string Channels(BYTE bMask) {
+  if (static_cast<BYTE>(Settings.ulChannels) < 2) return (bMask & 1) != 0 ? "channel" : "";
+  switch (bMask & 3) {
+    case 1: return "first channel";
+    case 2: return "second channel";
+    case 3: return "both channels";
+  }
+  return "";
+}
+
+class MixerNotes final : public MixerObserver {
+ public:
+  void UnderrunRecovered(ULONG ulStarvedMs) override {
+    const ULONGLONG ullNow = MonotonicMilliseconds();
+    const ULONGLONG ullStart = Status.ullStartMs;
+    ++Status.ulUnderruns;
+    Status.ullStarvedMs += ulStarvedMs;
+    // Timed from when the output ran dry.
+    const ULONGLONG ullInto = ullNow - ullStart > ulStarvedMs ? ullNow - ullStart - ulStarvedMs : 0;
+    ReportToPerson("underrun at " + ElapsedText(ullInto) + ": the output went " +
+                   Seconds(ulStarvedMs) + " without samples");
+  }
+  void OutputLost(const std::string& text) override { ReportToPerson(Escaped(text)); }
+};
+
+MixerNotes Notes;
+
+std::string StatusText(ULONGLONG ullNow) {
+  std::string text = "tonegen: " + ElapsedText(ullNow - Status.ullStartMs) + " elapsed, ";
+  if (Settings.ulRecordLimit != 0 && Settings.ulByteRate != 0) {
+    char recorded[64];
+    std::snprintf(recorded, sizeof recorded, "%.1f of %.4g s recorded, ",
+                  static_cast<double>(ulBytesWritten) / Settings.ulByteRate,
+                  static_cast<double>(Settings.ulRecordLimit) / Settings.ulByteRate);
+    text += recorded;
+  }
+  return text + Underruns(Status.ulUnderruns);
+}
+
+void DrawStatus(ULONGLONG ullNow) {
+  Status.ullShownMs = ullNow;
+  ShowStandingLine(StatusText(ullNow));
+}
+
+}  // namespace
+
+std::string ElapsedText(ULONGLONG ullMs) {
+  const auto ullTenths = static_cast<unsigned long long>(ullMs / 100);
+  const unsigned long long ullSeconds = ullTenths / 10, ullMinutes = ullSeconds / 60;
+  const unsigned long long ullHours = ullMinutes / 60;
+  char text[48];
+  if (ullHours == 0) {
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", ullMinutes, ullSeconds % 60,
+                  ullTenths % 10);
+  } else {
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%llu", ullHours, ullMinutes % 60,
+                  ullSeconds % 60, ullTenths % 10);
+  }
+  return text;
+}
+
+std::string DescribeTone(const std::string& label) {
+  static constexpr const char* kShapes[] = {"sine", "sine", "square", "triangle", "sawtooth"};
+  char text[128];
+  const ULONG ulChannels = Settings.ulChannels;
+  const std::string channels = ulChannels == 1   ? "mono"
+                               : ulChannels == 2 ? "stereo"
+                                                 : std::to_string(ulChannels) + " channels";
+  std::snprintf(text, sizeof text, "%lu Hz %s, %s%u dBFS, %lu-bit %lu Hz %s",
+                static_cast<unsigned long>(Settings.ulFrequency), kShapes[Settings.bWaveform % 5],
+                Settings.bAttenuation != 0 ? "-" : "", Settings.bAttenuation,
+                static_cast<unsigned long>(Settings.ulBitsPerSample),
+                static_cast<unsigned long>(Settings.ulSamplesPerSec), channels.c_str());
+  std::string description = text;
+  // A muted channel is silent whether inverted or not.
+  if (const std::string muted = Channels(Settings.bMuteMask); !muted.empty()) {
+    description += ", " + muted + " muted";
+  }
+  if (const std::string inverted = Channels(Settings.bInvertMask & ~Settings.bMuteMask);
+      !inverted.empty()) {
+    description += ", " + inverted + " inverted";
+  }
+  return description + ", " + Escaped(label);
+}
+
+void StartStatusLine() {
+  Status.ulUnderruns = 0;
+  Status.ullStarvedMs = 0;
+  Status.ullStartMs = MonotonicMilliseconds();
+  Status.bStreaming = true;
+  ObserveMixer(&Notes);
+  if (!ErrorConsoleIsTerminal()) return;
+  std::string label = PlayingDeviceLabel();
+  if (label.empty()) label = Settings.szDeviceName;
+  ReportToPerson("playing " + DescribeTone(label));
+  DrawStatus(Status.ullStartMs);
+}
+
+void UpdateStatusLine() {
+  if (!Status.bStreaming || !ErrorConsoleIsTerminal()) return;
+  const ULONGLONG ullNow = MonotonicMilliseconds();
+  if (ullNow - Status.ullShownMs >= kRedrawMs) DrawStatus(ullNow);
+}
+
+void EndStatusLine() {
+  if (!Status.bStreaming) return;
+  Status.bStreaming = false;
+  const ULONGLONG ullNow = MonotonicMilliseconds();
+  if (ErrorConsoleIsTerminal()) {
+    DrawStatus(ullNow);
+    EndStandingLine();
+  }
+  if (const ULONG ulUnderruns = Status.ulUnderruns; ulUnderruns != 0) {
+    ReportToPerson(Underruns(ulUnderruns) + " in " + ElapsedText(ullNow - Status.ullStartMs) +
+                   ": the output went " + Seconds(Status.ullStarvedMs) + " without samples in all");
+  }
+}

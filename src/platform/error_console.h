@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Standard error, where the program tells the person what the console lines
+// on standard output leave out. Lines go out whole, from any thread, never
+// torn by another; on a terminal one standing line (a status line) stays
+// below them and is redrawn in place. Also the clock those reports are timed
+// by. The real implementation is POSIX; tests put a double in its place with
+// UseErrorConsole.
+#include <string_view>
+
+#include "platform/types.h"
+
+// Whether standard error is a terminal.
+bool ErrorConsoleIsTerminal();
+
+// Writes `line` and a line end in one piece; a standing line is put back below it.
+void WriteErrorLine(std::string_view line);
+
+// On a terminal: shows `text` as the standing line, in place of the one before.
+// Elsewhere nothing.
+void ShowStandingLine(std::string_view text);
+
+// Ends the standing line with a line end: it stays on the screen as last shown,
+// and the next line goes below it.
+void EndStandingLine();
+
+// Milliseconds on a clock that never goes back.
+ULONGLONG MonotonicMilliseconds();
+
+// The services behind the calls above.
+class ErrorConsole {
+ public:
+  virtual ~ErrorConsole() = default;
+  virtual bool IsTerminal() = 0;
+  virtual void WriteLine(std::string_view line) = 0;
+  virtual void ShowStanding(std::string_view text) = 0;
+  virtual void EndStanding() = 0;
+  virtual ULONGLONG Milliseconds() = 0;
+};
+
+// Routes the calls to `console`; nullptr restores the real implementation.
+void UseErrorConsole(ErrorConsole* console);

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// Standard error while the tone streams: what is playing and the status line
+// on a terminal only, redrawn at most four times a second and never standing
+// while a console line is written; underruns, the lost output and the
+// summary on any standard error.
+#include "control/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/exit_status.h"
+#include "control/program.h"
+#include "control/settings.h"
+#include "doubles/program_fixture.h"
+#include "output/recording.h"
+#include "platform/mixer_notices.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
+  struct Case {
+    const char* pszArguments;
+    const char* pszExpected;
+  };
+  const Case cases[] = {
+      {"", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/f1000/v20/b24/s96000", "1000 Hz sine, -20 dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/w1/f440", "440 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/w2/v192/b8/c1/s8000", "1000 Hz square, -192 dBFS, 8-bit 8000 Hz mono, Ampmix03 (ALSA default)"},
+      {"/w3/f0", "0 Hz triangle, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/w4/b16/s48000/f30000",
+       "23999 Hz sawtooth, 0 dBFS, 16-bit 48000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/m1", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, first channel muted, Ampmix03 (ALSA default)"},
+      {"/m2/i1",
+       "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, second channel muted, first channel inverted, "
+       "Ampmix03 (ALSA default)"},
+      // A muted channel's invert bit changes nothing: it is not named.
+      {"/m1/i3",
+       "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, first channel muted, second channel inverted, "
+       "Ampmix03 (ALSA default)"},
+      {"/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, both channels inverted, Ampmix03 (ALSA default)"},
+      {"/m3/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, both channels muted, Ampmix03 (ALSA default)"},
+      // Mono has no second channel to mute or invert.
+      {"/c1/m2/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz mono, channel inverted, Ampmix03 (ALSA default)"},
+  };
+  for (const Case& c : cases) {
+    RestoreProgramState();
+    ParseOptions(c.pszArguments);
+    EXPECT_EQ(DescribeTone("Ampmix03 (ALSA default)"), c.pszExpected) << c.pszArguments;
+  }
+  RestoreProgramState();
+  EXPECT_EQ(DescribeTone("Ampmix01 (ALSA \x1b[2J\n)"),
+            "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA \\x1b[2J\\n)");
+}
+
+TEST(ElapsedText, MinutesSecondsAndTenthsThenHours) {
+  struct Case {
+    ULONGLONG ullMs;
+    const char* pszExpected;
+  };
+  for (const Case& c : {Case{0, "0:00.0"}, Case{99, "0:00.0"}, Case{7560, "0:07.5"},
+                        Case{59999, "0:59.9"}, Case{60000, "1:00.0"}, Case{3599900, "59:59.9"},
+                        Case{3600000, "1:00:00.0"}, Case{3723400, "1:02:03.4"},
+                        Case{360000000, "100:00:00.0"}}) {
+    EXPECT_EQ(ElapsedText(c.ullMs), c.pszExpected) << c.ullMs;
+  }
+}
+
+class StatusLineTest : public ::testing::Test {
+ protected:
+  StatusLineTest() {
+    RestoreProgramState();
+    NotePlayingDevice("");
+  }
+  ~StatusLineTest() override {
+    EndStatusLine();
+    ObserveMixer(nullptr);
+  }
+};
+
+TEST_F(StatusLineTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecond) {
+  FakeErrorConsole errors(true);
+  ParseOptions("/r2/s1000/b16/c1");  // 2000 bytes a second
+  NotePlayingDevice("Ampmix03 (ALSA default)");
+
+  StartStatusLine();
+  ulBytesWritten = 500;
+  errors.Advance(249);
+  UpdateStatusLine();  // too soon
+  errors.Advance(1);
+  UpdateStatusLine();
+  ulBytesWritten = 4000;
+  errors.Advance(100);
+  UpdateStatusLine();  // too soon
+  errors.Advance(1000);
+  UpdateStatusLine();
+  EndStatusLine();
+  UpdateStatusLine();  // over: nothing
+  EndStatusLine();
+
+  EXPECT_EQ(errors.Events(),
+            (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 16-bit 1000 Hz mono, Ampmix03 (ALSA default)",
+                    "show tonegen: 0:00.0 elapsed, 0.0 of 2 s recorded, 0 underruns",
+                    "show tonegen: 0:00.2 elapsed, 0.2 of 2 s recorded, 0 underruns",
+                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded, 0 underruns",
+                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded, 0 underruns", "end"}));
+}
+
+TEST_F(StatusLineTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummedUp) {
+  for (const bool bTerminal : {true, false}) {
+    SCOPED_TRACE(bTerminal);
+    FakeErrorConsole errors(bTerminal);
+    ParseOptions("/a0");
+    StartStatusLine();
+    errors.Advance(2500);
+    NoteUnderrunRecovered(1000);  // ran dry 1.5 s into the run
+    errors.Advance(300);
+    UpdateStatusLine();
+    NoteUnderrunRecovered(20);
+    NoteOutputLost("Ampmix00 (ALSA null\x1b]0;x\x07) stopped playing: gone\r\n");
+    errors.Advance(60000);
+    EndStatusLine();
+
+    Events expected = {"line tonegen: underrun at 0:01.5: the output went 1.00 s without samples",
+                       "line tonegen: underrun at 0:02.7: the output went 0.02 s without samples",
+                       "line tonegen: Ampmix00 (ALSA null\\x1b]0;x\\x07) stopped playing: gone\\r\\n",
+                       "line tonegen: 2 underruns in 1:02.8: the output went 1.02 s without samples in all"};
+    if (bTerminal) {
+      expected.insert(expected.begin(), {"line tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz "
+                                         "stereo, Ampmix00",
+                                         "show tonegen: 0:00.0 elapsed, 0 underruns"});
+      expected.insert(expected.begin() + 3, "show tonegen: 0:02.8 elapsed, 1 underrun");
+      expected.insert(expected.end() - 1, {"show tonegen: 1:02.8 elapsed, 2 underruns", "end"});
+    }
+    EXPECT_EQ(errors.Events(), expected);
+    ObserveMixer(nullptr);
+  }
+}
+
+TEST_F(StatusLineTest, ARunWithoutUnderrunsOffATerminalWritesNothing) {
+  FakeErrorConsole errors(false);
+  StartStatusLine();
+  errors.Advance(1000);
+  UpdateStatusLine();
+  EndStatusLine();
+  EXPECT_TRUE(errors.Events().empty());
+}
+
+class StatusLineProgramTest : public ProgramFixture {
+ protected:
+  StatusLineProgramTest() : terminal(true) {
+    terminal.TieTo(&os);
+    NotePlayingDevice("");
+  }
+  ~StatusLineProgramTest() override { ObserveMixer(nullptr); }
+  FakeErrorConsole terminal;  // made after the fixture's: the one installed
+};
+
+// Each entry shows how many console bytes had been written: a standing status
+// line is ended before the next console line, so no console byte is written
+// between its first "show" and its "end".
+TEST_F(StatusLineProgramTest, NoConsoleLineIsWrittenWhileTheStatusLineStands) {
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0/r1/s1000/b8/c1"), kExitAsAsked);
+  const std::string console = os.Console();
+  const std::string streaming = "@" + std::to_string(console.find(" writing audio output file\r\n") +
+                                                     sizeof " writing audio output file\r\n" - 1);
+  const Events events = terminal.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(),
+            streaming + " line tonegen: playing 499 Hz sine, 0 dBFS, 8-bit 1000 Hz mono, Ampmix00");
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].rfind(streaming + " show tonegen: 0:00.0 elapsed, ", 0), 0u) << events[i];
+  }
+  EXPECT_EQ(events[events.size() - 2], streaming + " show tonegen: 0:00.0 elapsed, 1.0 of 1 s recorded, 0 underruns");
+  EXPECT_EQ(events.back(), streaming + " end");
+}
+
+// A break key ends the run from inside a platform call: the first line of
+// the exit routine ends the status line.
+TEST_F(StatusLineProgramTest, ABreakEndsTheStatusLineBeforeTheClosingLines) {
+  os.SimulateBreak(2, 60);
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0/s1000/b8/c1"), 130u);
+  const Events events = terminal.Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "@" + std::to_string(os.Console().find(" closing event semaphore")) + " end");
+}
+
+}  // namespace
