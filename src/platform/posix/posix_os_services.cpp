@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/posix_os_services.h"
 
+#include <functional>
+#include <mutex>
+#include <set>
+
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
 #include "platform/posix/files.h"
@@ -8,6 +12,41 @@
 #include "platform/posix/process_end.h"
 
 namespace {
+
+// The files DosOpen opened and DosClose has not closed yet; each holds the
+// break keys that would end the process at once.
+class WrittenFiles {
+ public:
+  APIRET Open(const std::function<APIRET(HFILE*)>& open, HFILE* phf) {
+    HoldBreaks();
+    HFILE hf = 0;
+    APIRET rc = open(&hf);
+    if (rc != NO_ERROR) {
+      ReleaseBreaks();
+      return rc;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      open_.insert(hf);
+    }
+    *phf = hf;
+    return rc;
+  }
+  APIRET Close(HFILE hf) {
+    APIRET rc = CloseFile(hf);
+    bool held;
+    {
+      std::lock_guard lock(mutex_);
+      held = open_.erase(hf) != 0;
+    }
+    if (held) ReleaseBreaks();  // may end the process here, the file complete
+    return rc;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<HFILE> open_;
+};
 
 // A sleep or wait cut short by the process end: on the first thread the exit
 // list runs right here, so the program never sees it fail.
@@ -26,8 +65,13 @@ class PosixOs final : public OsServices {
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override {
     EnterPlatformCall();
-    return OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags, fsOpenMode,
-                    peaop2);
+    if (phf == nullptr) return ERROR_INVALID_PARAMETER;
+    return files_.Open(
+        [&](HFILE* opened) {
+          return OpenFile(pszFileName, opened, pulAction, cbFile, ulAttribute, fsOpenFlags,
+                          fsOpenMode, peaop2);
+        },
+        phf);
   }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
     EnterPlatformCall();
@@ -35,7 +79,7 @@ class PosixOs final : public OsServices {
   }
   APIRET DosClose(HFILE hFile) override {
     EnterPlatformCall();
-    return CloseFile(hFile);
+    return files_.Close(hFile);
   }
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override {
     EnterPlatformCall();
@@ -71,6 +115,9 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     ExitProcess(ulResult);
   }
+
+ private:
+  WrittenFiles files_;
 };
 
 }  // namespace
