@@ -280,9 +280,10 @@ TEST(ProcessEnd, ConsoleWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
   EXPECT_TRUE(child.Exited(0)) << child.Describe();
 }
 
-// A file being written holds every break key that would end the process at
-// once, until the file is closed: the recording always gets its header.
-class HeldBreaks : public ::testing::Test {
+// The file a process records into: a break key that would end the process
+// at once is held until the file is closed, so it always gets its header,
+// and it never takes the number of a standard descriptor.
+class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tonegen-held-XXXXXX";
@@ -323,10 +324,10 @@ class HeldBreaks : public ::testing::Test {
   }
 };
 
-std::string HeldBreaks::filePath;
-HFILE HeldBreaks::file = 0;
+std::string RecordingFile::filePath;
+HFILE RecordingFile::file = 0;
 
-TEST_F(HeldBreaks, BreakBetweenReplacingTheFileAndRegisteringTheRoutineRunsTheRoutine) {
+TEST_F(RecordingFile, BreakBetweenReplacingTheFileAndRegisteringTheRoutineRunsTheRoutine) {
   ChildProcess child([] {
     RunProcess(+[](const char*) -> ULONG {
       OpenFile();
@@ -348,7 +349,7 @@ TEST_F(HeldBreaks, BreakBetweenReplacingTheFileAndRegisteringTheRoutineRunsTheRo
   EXPECT_EQ(Contents(), "header");
 }
 
-TEST_F(HeldBreaks, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsClosed) {
+TEST_F(RecordingFile, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsClosed) {
   struct Case {
     const char* name;
     bool breakFirst;  // the exit list runs for a break key, else for a return
@@ -378,6 +379,30 @@ TEST_F(HeldBreaks, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsClos
     EXPECT_EQ(child.Output(), c.expected) << c.name;
     EXPECT_EQ(Contents(), "header") << c.name;
   }
+}
+
+TEST_F(RecordingFile, NeverTakesTheNumberOfAClosedStandardDescriptor) {
+  ChildProcess child([] {
+    static int report;
+    report = dup(STDOUT_FILENO);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
+    RunProcess(+[](const char*) -> ULONG {
+      OpenFile();
+      std::string text = file > 2 ? "file above 2" : "file " + std::to_string(file);
+      for (int fd : {0, 1, 2}) {
+        char target[64] = {};
+        if (readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, 63) < 0) {
+          std::strcpy(target, "closed");
+        }
+        text += std::string(", ") + target;
+      }
+      if (write(report, text.data(), text.size()) < 0) _exit(97);
+      return 0;
+    }, "");
+  });
+  child.Finish();
+  EXPECT_TRUE(child.Exited(0)) << child.Describe();
+  EXPECT_EQ(child.Output(), "file above 2, /dev/null, /dev/null, /dev/null");
 }
 
 // Stopped and continued while waiting: the wait starts over, so the time the
