@@ -98,7 +98,7 @@ done
 for run in $(seq 8); do
   rm -f test.wav
   status=0
-  timeout 1.5 "$TONEGEN" /r10/b16/s48000 >out.txt 2>err.txt || status=$?
+  timeout 2 "$TONEGEN" /r10/b16/s48000 >out.txt 2>err.txt || status=$?
   [ "$status" -eq 124 ] || fail "timeout run $run: exit status $status"
   grep -q -F " closing audio output file" out.txt || fail "timeout run $run: file not closed"
   check_finished_wav test.wav

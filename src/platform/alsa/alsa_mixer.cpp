@@ -302,8 +302,7 @@ class AlsaMixer final : public AudioMixer {
       pool = std::move(device.mixer->pool);
       stream = std::move(device.mixer->stream);
     }
-    if (!device.pcm) return 0;  // left with the device already
-    AlsaPcm* pcm = device.pcm.get();
+    AlsaPcm* pcm = device.pcm.get();  // there while buffers are: see SetUp, Allocate
     const bool answered =
         CallWithin(kDeviceCallLimit, [pcm, pool = std::move(pool), stream = std::move(stream)] {
           stream->Stop();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/posix_os_services.h"
 
-#include <functional>
 #include <mutex>
 #include <set>
 
@@ -15,32 +14,15 @@ namespace {
 
 // The files DosOpen opened and DosClose has not closed yet; each holds the
 // break keys that would end the process at once.
-class WrittenFiles {
+class OpenFiles {
  public:
-  APIRET Open(const std::function<APIRET(HFILE*)>& open, HFILE* phf) {
-    HoldBreaks();
-    HFILE hf = 0;
-    APIRET rc = open(&hf);
-    if (rc != NO_ERROR) {
-      ReleaseBreaks();
-      return rc;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      open_.insert(hf);
-    }
-    *phf = hf;
-    return rc;
+  void Add(HFILE hf) {
+    std::lock_guard lock(mutex_);
+    open_.insert(hf);
   }
-  APIRET Close(HFILE hf) {
-    APIRET rc = CloseFile(hf);
-    bool held;
-    {
-      std::lock_guard lock(mutex_);
-      held = open_.erase(hf) != 0;
-    }
-    if (held) ReleaseBreaks();  // may end the process here, the file complete
-    return rc;
+  bool Remove(HFILE hf) {
+    std::lock_guard lock(mutex_);
+    return open_.erase(hf) != 0;
   }
 
  private:
@@ -65,13 +47,15 @@ class PosixOs final : public OsServices {
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override {
     EnterPlatformCall();
-    if (phf == nullptr) return ERROR_INVALID_PARAMETER;
-    return files_.Open(
-        [&](HFILE* opened) {
-          return OpenFile(pszFileName, opened, pulAction, cbFile, ulAttribute, fsOpenFlags,
-                          fsOpenMode, peaop2);
-        },
-        phf);
+    HoldBreaks();  // from before the open, which may replace a file
+    APIRET rc = OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags, fsOpenMode,
+                         peaop2);
+    if (rc == NO_ERROR) {
+      files_.Add(*phf);
+    } else {
+      ReleaseBreaks();
+    }
+    return rc;
   }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
     EnterPlatformCall();
@@ -79,7 +63,11 @@ class PosixOs final : public OsServices {
   }
   APIRET DosClose(HFILE hFile) override {
     EnterPlatformCall();
-    return files_.Close(hFile);
+    // Forgotten before the number is free for another open.
+    const bool held = files_.Remove(hFile);
+    APIRET rc = CloseFile(hFile);
+    if (held) ReleaseBreaks();  // may end the process here, the file complete
+    return rc;
   }
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override {
     EnterPlatformCall();
@@ -117,7 +105,7 @@ class PosixOs final : public OsServices {
   }
 
  private:
-  WrittenFiles files_;
+  OpenFiles files_;
 };
 
 }  // namespace
