@@ -22,28 +22,35 @@ inline constexpr std::chrono::milliseconds kDeviceCallLimit{1000};
 // true when both were done within `limit`.
 template <typename Call>
 bool CallWithin(std::chrono::milliseconds limit, Call call) {
-  struct Done {
+  struct Handover {
     std::mutex mutex;
     std::condition_variable condition;
+    bool handed = false;  // the caller let go of the call
     bool done = false;
   };
-  auto done = std::make_shared<Done>();
+  auto handover = std::make_shared<Handover>();
   auto owned = std::make_shared<Call>(std::move(call));
   try {
     const SignalsBlocked blocked;
-    std::thread([done, owned]() mutable {
+    std::thread([handover, owned]() mutable {
+      {
+        std::unique_lock lock(handover->mutex);
+        handover->condition.wait(lock, [&] { return handover->handed; });
+      }
       (*owned)();
-      owned.reset();  // the last owner: what the call held goes here
-      std::lock_guard guard(done->mutex);
-      done->done = true;
-      done->condition.notify_all();
+      owned.reset();  // the last owner by now: what the call held goes here
+      std::lock_guard guard(handover->mutex);
+      handover->done = true;
+      handover->condition.notify_all();
     }).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: call it here, unbounded, as before.
+    // No thread to spare: call it here, unbounded.
     (*owned)();
     return true;
   }
   owned.reset();
-  std::unique_lock lock(done->mutex);
-  return done->condition.wait_for(lock, limit, [&] { return done->done; });
+  std::unique_lock lock(handover->mutex);
+  handover->handed = true;
+  handover->condition.notify_all();
+  return handover->condition.wait_for(lock, limit, [&] { return handover->done; });
 }
