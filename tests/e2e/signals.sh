@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Ctrl-C and SIGTERM, with and without a recording: the file is finished with
-# the sizes counted so far, the device closed, and the process ends as the
-# signal ends it. A second tonegen in the same folder cannot take the file.
+# Ctrl-C, SIGTERM and every other signal that ends a process, with and
+# without a recording: the file is finished with the sizes counted so far,
+# the device closed, and the process ends as the signal ends it; also with
+# two signals at once, and with a break in the first milliseconds. A second
+# tonegen in the same folder cannot take the file.
 source "$(dirname "$0")/lib.bash"
 # Played in real time on a sound server, so the runs are still streaming when
 # the signals come.
