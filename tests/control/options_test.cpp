@@ -59,6 +59,11 @@ TEST(ParseOptions, TableOfArgumentTexts) {
       {"/m2/m9", With([](SETTINGS& s) { s.bMuteMask = 2; })},
       {"/i3/i4", With([](SETTINGS& s) { s.bInvertMask = 3; })},
       {"/v255", With([](SETTINGS& s) { s.bAttenuation = 192; })},
+      // Numbers are bounded before they are narrowed to a byte: 256 is not 0,
+      // 258 not 2, 257 not 1.
+      {"/v256", With([](SETTINGS& s) { s.bAttenuation = 192; })},
+      {"/a256", With([](SETTINGS& s) { s.szDeviceName[7] = '8'; })},
+      {"/w258/m257/i257", SETTINGS{}},
       {"/v20/v6", With([](SETTINGS& s) { s.bAttenuation = 6; })},
       {"/f100000", With([](SETTINGS& s) { s.ulFrequency = 95999; })},
       {"/s44100/f30000",

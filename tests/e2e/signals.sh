@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Ctrl-C and SIGTERM, with and without a recording: the file is finished with
-# the sizes counted so far, the device closed, and the process ends as the
-# signal ends it. A second tonegen in the same folder cannot take the file.
+# Ctrl-C, SIGTERM and every other signal that ends a process, with and
+# without a recording: the file is finished with the sizes counted so far,
+# the device closed, and the process ends as the signal ends it; also with
+# two signals at once, and with a break in the first milliseconds. A second
+# tonegen in the same folder cannot take the file.
 source "$(dirname "$0")/lib.bash"
 # Played in real time on a sound server, so the runs are still streaming when
 # the signals come.
@@ -80,5 +82,44 @@ wait "$first" || status=$?
 [ "$status" -eq 130 ] || fail "first tonegen: exit status $status"
 check_finished_wav test.wav
 check_samples test.wav "/r300/b16/s48000"
+
+# Every other signal whose default action ends the process is a break key
+# too; the process then ends by it (no core: SIGQUIT and SIGXCPU dump one).
+ulimit -c 0
+for name in QUIT USR1 USR2 ALRM VTALRM PROF XCPU IO PWR RTMIN RTMAX; do
+  rm -f test.wav
+  env --default-signal "$TONEGEN" /r300/b16/s48000 >out.txt 2>err.txt &
+  pid=$!
+  wait_for_line " writing audio output file"
+  number=$(kill -l "$name")
+  check_signal_end "SIG$name while recording" "$number" $((128 + number)) yes
+done
+
+# timeout signals tonegen and then its whole group: two signals at once. The
+# second may cut the device close short, but only once the file is finished.
+for run in $(seq 8); do
+  rm -f test.wav
+  status=0
+  timeout 2 "$TONEGEN" /r10/b16/s48000 >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 124 ] || fail "timeout run $run: exit status $status"
+  grep -q -F " closing audio output file" out.txt || fail "timeout run $run: file not closed"
+  check_finished_wav test.wav
+  check_samples test.wav "/r10/b16/s48000"
+done
+
+# A break in the first milliseconds, before or after test.wav is replaced:
+# the old file stays as it was, or the new one has its header, never neither.
+for run in $(seq 200); do
+  printf 'an older recording' >test.wav
+  env --default-signal=INT "$TONEGEN" /a0/r1 >out.txt 2>err.txt &
+  pid=$!
+  sleep "$(printf '0.%03d' $((RANDOM % 20)))"
+  kill -s INT "$pid"
+  wait "$pid" || true
+  if [ "$(head -c 8 test.wav)" != "an older" ]; then
+    [ "$(stat -c %s test.wav)" -ge 44 ] || { fail "early break run $run: test.wav without header"; continue; }
+    check_finished_wav test.wav
+  fi
+done
 
 finish

@@ -68,6 +68,22 @@ bool ChildProcess::WaitForOutput(const std::string& text) {
 
 void ChildProcess::Signal(int signal) { kill(pid_, signal); }
 
+bool ChildProcess::WaitUntilStopped() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (RemainingMs(deadline) > 0) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WUNTRACED | WNOHANG);
+    if (done == pid_ && WIFSTOPPED(status)) return true;
+    if (done == pid_) {
+      status_ = status;  // it ended
+      return false;
+    }
+    if (done < 0 && errno != EINTR) return false;
+    poll(nullptr, 0, 10);
+  }
+  return false;
+}
+
 void ChildProcess::Finish() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (ReadSome(RemainingMs(deadline))) {

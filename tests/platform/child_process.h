@@ -17,6 +17,8 @@ class ChildProcess {
   // Reads output until it holds `text`; false after 10 s or at its end.
   bool WaitForOutput(const std::string& text);
   void Signal(int signal);
+  // Waits until the child is stopped by a signal; false after 10 s or once it ended.
+  bool WaitUntilStopped();
   // Reads all output and reaps the child (killing it after 10 s).
   void Finish();
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,43 @@ TEST_F(PosixFiles, OpenFailuresGiveTheirCodes) {
   }
 }
 
+// A link whose target is not there yet is followed as any writer follows it:
+// the target is created when its folder exists, and the open fails at once
+// when it does not. Opened in a child, so that a loop shows as a time-out.
+TEST_F(PosixFiles, DanglingLinkIsFollowedOrFailsAtOnce) {
+  std::filesystem::create_directory(dir_ + "/target");
+  struct Case {
+    std::string target;
+    APIRET rc;
+  };
+  for (const Case& c : {Case{dir_ + "/target/x.wav", NO_ERROR},
+                        Case{"target/relative.wav", NO_ERROR},
+                        Case{dir_ + "/missing/x.wav", ERROR_FILE_NOT_FOUND}}) {
+    std::filesystem::remove(path_);
+    std::filesystem::create_symlink(c.target, path_);
+    ChildProcess child([this] {
+      HFILE hf = 0;
+      APIRET rc = OpenRecording(path_, &hf);
+      if (rc == NO_ERROR && (Write(hf, "RIFF") != NO_ERROR || DosClose(hf) != NO_ERROR)) _exit(98);
+      _exit(static_cast<int>(rc));
+    });
+    child.Finish();
+    EXPECT_TRUE(child.Exited(static_cast<int>(c.rc))) << c.target << ": " << child.Describe();
+    EXPECT_TRUE(std::filesystem::is_symlink(path_)) << c.target << ": the link was replaced";
+    if (c.rc == NO_ERROR) {
+      EXPECT_EQ(Contents(path_), "RIFF") << c.target;
+    }
+  }
+  // A link to a file that exists already: the file is replaced, the link kept.
+  std::ofstream(dir_ + "/target/x.wav") << "an older recording";
+  std::filesystem::remove(path_);
+  std::filesystem::create_symlink(dir_ + "/target/x.wav", path_);
+  HFILE hf = 0;
+  ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+  EXPECT_EQ(Contents(dir_ + "/target/x.wav"), "");
+}
+
 TEST_F(PosixFiles, RequestsThatAreNotServedAreRefused) {
   struct Case {
     ULONG flags, mode, size, attributes;
@@ -260,6 +298,30 @@ TEST_F(PosixFiles, WriteCutShortGivesDiskFullAndCountsWhatWasWritten) {
   EXPECT_TRUE(child.Exited(0)) << child.Describe();
   EXPECT_EQ(child.Output(), "112 100");
   EXPECT_EQ(Contents(path_), std::string(100, 'x'));
+}
+
+// The pipe takes what fits, then loses its reader: the error that ends a
+// write already begun is not the one reported, the short write is.
+TEST(PosixWrite, WriteBegunThenEndedByAnotherErrorGivesDiskFull) {
+  ChildProcess child([] {
+    signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    if (pipe(fds) != 0) _exit(98);
+    const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
+    std::thread reader([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      close(fds[0]);
+    });
+    ULONG written = 0;
+    APIRET rc = Write(static_cast<HFILE>(fds[1]), std::string(4 * capacity, 'x'), &written);
+    reader.join();
+    std::string report = std::to_string(rc) + " " + std::to_string(written == ULONG(capacity));
+    if (write(STDOUT_FILENO, report.data(), report.size()) < 0) _exit(97);
+    _exit(0);
+  });
+  child.Finish();
+  EXPECT_TRUE(child.Exited(0)) << child.Describe();
+  EXPECT_EQ(child.Output(), "112 1");
 }
 
 TEST_F(PosixFiles, ReadOnlyFileSystemGivesWriteProtect) {

@@ -3,13 +3,18 @@
 // child process: the exit routine runs exactly once, on the first thread,
 // however the process ends, and the process then ends as it was asked to.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "platform/os_services.h"
@@ -143,7 +148,11 @@ class BreakKey : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakKey, RunsTheRoutineOnTheFirstThreadAndEndsAsTheSignal) {
   blockingCall = GetParam().blocking;
-  ChildProcess child([] { RunProcess(BlockWithRoutine, ""); });
+  ChildProcess child([] {
+    rlimit noCore{0, 0};  // SIGQUIT and SIGXCPU would dump one
+    setrlimit(RLIMIT_CORE, &noCore);
+    RunProcess(BlockWithRoutine, "");
+  });
   ASSERT_TRUE(child.WaitForOutput("ready\n")) << child.Output();
   child.Signal(GetParam().signal);
   child.Finish();
@@ -151,15 +160,27 @@ TEST_P(BreakKey, RunsTheRoutineOnTheFirstThreadAndEndsAsTheSignal) {
   EXPECT_EQ(child.Output(), "ready\nA on first reason 3\nsleep 95\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BreakKey,
-                         ::testing::Values(BreakCase{SIGINT, Blocking::kSleep},
-                                           BreakCase{SIGTERM, Blocking::kSleep},
-                                           BreakCase{SIGHUP, Blocking::kSleep},
-                                           BreakCase{SIGINT, Blocking::kWait},
-                                           BreakCase{SIGTERM, Blocking::kWait},
-                                           BreakCase{SIGHUP, Blocking::kWait}),
+// Every signal whose default action ends the process is a break key; the
+// first three are also tried against a semaphore wait.
+std::vector<BreakCase> BreakCases() {
+  std::vector<BreakCase> cases;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                     SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
+    cases.push_back({signal, Blocking::kSleep});
+  }
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) cases.push_back({signal, Blocking::kWait});
+  return cases;
+}
+
+std::string SignalName(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BreakKey, ::testing::ValuesIn(BreakCases()),
                          [](const auto& info) {
-                           return std::string(sigabbrev_np(info.param.signal)) +
+                           return SignalName(info.param.signal) +
                                   (info.param.blocking == Blocking::kSleep ? "InSleep" : "InWait");
                          });
 
@@ -205,26 +226,25 @@ TEST(ProcessEnd, SecondBreakWhileTheRoutineRunsEndsAtOnce) {
   EXPECT_EQ(child.Output(), "ready\nclosing\n");
 }
 
-// Finishes its work when the process is asked to end meanwhile.
-void RoutineWaitingForTheEnd(ULONG reason) {
+// Stands for a device close that does not return: only a break key ends it.
+void StuckAfterDosExit(ULONG reason) {
   Write(Describe("A", reason));
-  while (!ProcessEnding()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  Write("done\n");
+  std::this_thread::sleep_for(std::chrono::seconds(60));
   DosExitList(EXLST_EXIT, nullptr);
 }
 
-TEST(ProcessEnd, BreakWhileDosExitRunsTheRoutineLetsItFinishAndTheSignalWins) {
+TEST(ProcessEnd, BreakWhileTheExitListOfDosExitRunsEndsAtOnce) {
   ChildProcess child([] {
     RunProcess(+[](const char*) -> ULONG {
-      DosExitList(EXLST_ADD, RoutineWaitingForTheEnd);
+      DosExitList(EXLST_ADD, StuckAfterDosExit);
       return 0;
     }, "");
   });
   ASSERT_TRUE(child.WaitForOutput("A on first reason 0\n")) << child.Output();
-  child.Signal(SIGTERM);
+  child.Signal(SIGINT);
   child.Finish();
-  EXPECT_TRUE(child.Signaled(SIGTERM)) << child.Describe();
-  EXPECT_EQ(child.Output(), "A on first reason 0\ndone\n");
+  EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+  EXPECT_EQ(child.Output(), "A on first reason 0\n");
 }
 
 TEST(ProcessEnd, BreakKeyIgnoredAtStartStaysIgnored) {
@@ -258,6 +278,158 @@ TEST(ProcessEnd, ConsoleWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
   });
   child.Finish();
   EXPECT_TRUE(child.Exited(0)) << child.Describe();
+}
+
+// The file a process records into: a break key that would end the process
+// at once is held until the file is closed, so it always gets its header,
+// and it never takes the number of a standard descriptor.
+class RecordingFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tonegen-held-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    filePath = dir_ + "/test.wav";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  static std::string Contents() {
+    std::ifstream file(filePath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  static std::string filePath;
+  static HFILE file;
+  std::string dir_;
+
+  static void OpenFile() {
+    ULONG action = 0;
+    if (DosOpen(filePath.c_str(), &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR) {
+      _exit(98);
+    }
+  }
+  // Finishes the file the way the recording does, slowly enough for a
+  // signal to come meanwhile, then stands for a device that never closes.
+  static void FinishSlowly(ULONG reason) {
+    Write(Describe("closing", reason));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ULONG written = 0;
+    DosWrite(file, "header", 6, &written);
+    DosClose(file);
+    Write("closed\n");
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    DosExitList(EXLST_EXIT, nullptr);
+  }
+};
+
+std::string RecordingFile::filePath;
+HFILE RecordingFile::file = 0;
+
+TEST_F(RecordingFile, BreakBetweenReplacingTheFileAndRegisteringTheRoutineRunsTheRoutine) {
+  ChildProcess child([] {
+    RunProcess(+[](const char*) -> ULONG {
+      OpenFile();
+      Write("opened\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      DosExitList(EXLST_ADD, FinishSlowly);
+      Write("registered\n");
+      DosSleep(60000);
+      return 0;
+    }, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("opened\n")) << child.Output();
+  child.Signal(SIGINT);
+  ASSERT_TRUE(child.WaitForOutput("closed\n")) << child.Output();
+  child.Signal(SIGTERM);  // the device close is cut short
+  child.Finish();
+  EXPECT_TRUE(child.Signaled(SIGTERM)) << child.Describe();
+  EXPECT_EQ(child.Output(), "opened\nclosing on first reason 3\nclosed\n");
+  EXPECT_EQ(Contents(), "header");
+}
+
+TEST_F(RecordingFile, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsClosed) {
+  struct Case {
+    const char* name;
+    bool breakFirst;  // the exit list runs for a break key, else for a return
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"second break key", true, "ready\nclosing on first reason 3\n"},
+        Case{"break key after a return", false, "ready\nclosing on first reason 0\n"}}) {
+    static bool breakFirst;
+    breakFirst = c.breakFirst;
+    std::filesystem::remove(filePath);
+    ChildProcess child([] {
+      RunProcess(+[](const char*) -> ULONG {
+        OpenFile();
+        DosExitList(EXLST_ADD, FinishSlowly);
+        Write("ready\n");
+        if (breakFirst) DosSleep(60000);
+        return 1;
+      }, "");
+    });
+    ASSERT_TRUE(child.WaitForOutput("ready\n")) << c.name << ": " << child.Output();
+    if (c.breakFirst) child.Signal(SIGINT);
+    ASSERT_TRUE(child.WaitForOutput("closing")) << c.name << ": " << child.Output();
+    child.Signal(SIGTERM);
+    child.Finish();
+    EXPECT_TRUE(child.Signaled(SIGTERM)) << c.name << ": " << child.Describe();
+    EXPECT_EQ(child.Output(), c.expected) << c.name;
+    EXPECT_EQ(Contents(), "header") << c.name;
+  }
+}
+
+TEST_F(RecordingFile, NeverTakesTheNumberOfAClosedStandardDescriptor) {
+  ChildProcess child([] {
+    static int report;
+    report = dup(STDOUT_FILENO);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
+    RunProcess(+[](const char*) -> ULONG {
+      OpenFile();
+      std::string text = file > 2 ? "file above 2" : "file " + std::to_string(file);
+      for (int fd : {0, 1, 2}) {
+        char target[64] = {};
+        if (readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, 63) < 0) {
+          std::strcpy(target, "closed");
+        }
+        text += std::string(", ") + target;
+      }
+      if (write(report, text.data(), text.size()) < 0) _exit(97);
+      return 0;
+    }, "");
+  });
+  child.Finish();
+  EXPECT_TRUE(child.Exited(0)) << child.Describe();
+  EXPECT_EQ(child.Output(), "file above 2, /dev/null, /dev/null, /dev/null");
+}
+
+// Stopped and continued while waiting: the wait starts over, so the time the
+// process stood still never makes it time out. Ctrl-Z still stops it.
+TEST(ProcessEnd, WaitStartsOverWhenTheProcessIsContinued) {
+  ChildProcess child([] {
+    setpgid(0, 0);  // a group of its own, which terminal stop signals may stop
+    RunProcess(+[](const char*) -> ULONG {
+      HEV hev = 0;
+      DosCreateEventSem(nullptr, &hev, DC_SEM_SHARED, 0);
+      Write("waiting\n");
+      Write("wait " + std::to_string(DosWaitEventSem(hev, 2000)) + "\n");
+      return 0;
+    }, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("waiting\n")) << child.Output();
+  child.Signal(SIGTSTP);
+  ASSERT_TRUE(child.WaitUntilStopped()) << child.Describe();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const auto continued = std::chrono::steady_clock::now();
+  child.Signal(SIGCONT);
+  ASSERT_TRUE(child.WaitForOutput("wait ")) << child.Output();
+  const auto waited = std::chrono::steady_clock::now() - continued;
+  child.Finish();
+  EXPECT_TRUE(child.Exited(0)) << child.Describe();
+  EXPECT_EQ(child.Output(), "waiting\nwait 640\n");
+  EXPECT_GE(waited, std::chrono::milliseconds(1500)) << "the wait counted the stopped time";
 }
 
 }  // namespace

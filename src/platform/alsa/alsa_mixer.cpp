@@ -12,6 +12,7 @@
 
 #include "platform/alsa/alsa_messages.h"
 #include "platform/alsa/alsa_pcm.h"
+#include "platform/alsa/bounded_call.h"
 #include "platform/alsa/buffer_pool.h"
 #include "platform/alsa/device_binding.h"
 #include "platform/alsa/error_texts.h"
@@ -91,7 +92,9 @@ std::string DeviceLabel(const DeviceBinding& binding, ULONG bits, Repacking repa
 
 struct Device {
   DeviceBinding binding;
-  std::string label;
+  std::string label;  // "Ampmix03 (ALSA default)", with the container when repacking
+  // Empty once the device stopped answering: it was left to the call that
+  // did not return, and nothing more is asked of it.
   std::unique_ptr<AlsaPcm> pcm;
   ULONG ulMixHandle = 0;  // 0: not set up
   std::shared_ptr<Mixer> mixer;
@@ -157,11 +160,18 @@ class AlsaMixer final : public AudioMixer {
         return Deallocate(device);
       case Command::DeInit:
         return DeInit(device);
-      case Command::Close:
+      case Command::Close: {
         if (device.mixer && device.mixer->pool) Deallocate(device);
         if (device.mixer) DeInit(device);
+        // Closed on a thread of its own, which a device that does not
+        // answer keeps.
+        const ULONG result =
+            device.pcm && !CallWithin(kDeviceCallLimit, [pcm = std::move(device.pcm)] {})
+                ? Abandoned(device)
+                : 0;
         devices_.erase(found);
-        return 0;
+        return result;
+      }
       case Command::Open:
         break;
     }
@@ -209,6 +219,7 @@ class AlsaMixer final : public AudioMixer {
     if (device.mixer) {
       return Fail(MIXERR_OUT_OF_ORDER, "%s is set up already: take its mixer down first.", name);
     }
+    if (!device.pcm) return Abandoned(device);
     if (setup->ulFormatTag != MCI_WAVE_FORMAT_PCM || setup->ulFormatMode != MCI_PLAY ||
         setup->ulDeviceType != MCI_DEVTYPE_WAVEFORM_AUDIO) {
       return Fail(MIXERR_NOT_PCM_PLAYBACK,
@@ -263,6 +274,7 @@ class AlsaMixer final : public AudioMixer {
     if (!device.mixer) {
       return Fail(MIXERR_OUT_OF_ORDER, "Set the mixer of %s up before allocating buffers.", name);
     }
+    if (!device.pcm) return Abandoned(device);
     Mixer& mixer = *device.mixer;
     if (mixer.pool) {
       return Fail(MIXERR_OUT_OF_ORDER, "%s has its buffers already: release them first.", name);
@@ -303,7 +315,8 @@ class AlsaMixer final : public AudioMixer {
     return 0;
   }
 
-  // Stops the stream before the memory goes: the mixer thread never reads freed buffers.
+  // Stops the stream before the memory goes: the mixer thread never reads
+  // freed buffers. A device that does not answer keeps both.
   ULONG Deallocate(Device& device) {
     if (!device.mixer || !device.mixer->pool) {
       return Fail(MIXERR_OUT_OF_ORDER, "%s has no buffers to release.",
@@ -316,9 +329,16 @@ class AlsaMixer final : public AudioMixer {
       pool = std::move(device.mixer->pool);
       stream = std::move(device.mixer->stream);
     }
-    stream->Stop();
-    device.pcm->Drop();
-    return 0;
+    AlsaPcm* pcm = device.pcm.get();  // there while buffers are: see SetUp, Allocate
+    // The call keeps the mixer too: a stream left running still writes through
+    // its repacker.
+    const bool answered = CallWithin(kDeviceCallLimit, [pcm, mixer = device.mixer,
+                                                        pool = std::move(pool),
+                                                        stream = std::move(stream)] {
+          stream->Stop();
+          pcm->Drop();
+        });
+    return answered ? 0 : Abandon(device);
   }
 
   ULONG DeInit(Device& device) {
@@ -334,8 +354,20 @@ class AlsaMixer final : public AudioMixer {
     device.mixer.reset();
     device.ulMixHandle = 0;
     device.label = DeviceLabel(device.binding, 0, Repacking::kNone);
-    device.pcm->Release();
-    return 0;
+    if (!device.pcm) return 0;
+    AlsaPcm* pcm = device.pcm.get();
+    return CallWithin(kDeviceCallLimit, [pcm] { pcm->Release(); }) ? 0 : Abandon(device);
+  }
+
+  // The device did not answer in time: its call goes on with it alone.
+  ULONG Abandon(Device& device) {
+    static_cast<void>(device.pcm.release());
+    return Abandoned(device);
+  }
+
+  ULONG Abandoned(const Device& device) {
+    return Fail(MIXERR_DEVICE_LOST, "%s stopped answering and was left behind.",
+                device.label.c_str());
   }
 
   std::mutex mutex_;  // one command at a time

@@ -3,12 +3,11 @@
 
 #include <pthread.h>
 
+#include "platform/posix/break_signals.h"
+
 SignalsBlocked::SignalsBlocked() {
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
+  sigset_t blocked = EndingSignals();
+  sigaddset(&blocked, SIGCONT);
   pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The break keys (SIGINT, SIGTERM, SIGHUP) belong to the process's own signal
-// thread. Any thread the mixer starts, or makes libasound start (a sound
-// server plugin's thread), is started with them blocked, so none of them
-// can take one, whether or not the process blocked them first.
+// The break keys and SIGCONT belong to the process's own signal thread. Any
+// thread the mixer starts, or makes libasound start (a sound server plugin's
+// thread), is started with them blocked, so none of them can take one,
+// whether or not the process blocked them first.
 #include <signal.h>
 
 // Blocks them on the calling thread for as long as it lives; threads started

@@ -16,6 +16,20 @@ std::condition_variable& WaitCondition() {
 
 void WakeWaiters() { WaitCondition().notify_all(); }
 
+namespace {
+unsigned long continuedCount = 0;  // guarded by WaitLock()
+}  // namespace
+
+unsigned long ContinuedCount() { return continuedCount; }
+
+void RestartWaits() {
+  {
+    std::lock_guard lock(WaitLock());
+    ++continuedCount;
+  }
+  WakeWaiters();
+}
+
 APIRET SleepFor(ULONG msec) {
   std::unique_lock lock(WaitLock());
   bool cutShort = WaitFor(lock, msec, [] { return false; }) == WaitEnd::kEnding;

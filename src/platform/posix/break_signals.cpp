@@ -6,19 +6,36 @@
 
 #include <thread>
 
+#include "platform/posix/blocking_wait.h"
 #include "platform/posix/exit_list.h"
 
-sigset_t BreakSignals() {
+sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                     SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT}) {
+    sigaddset(&signals, signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+  return signals;
+}
+
+sigset_t TakenSignals() {
+  const sigset_t ending = EndingSignals();
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal = 1; signal < NSIG; ++signal) {
     // A blocked signal is kept even when ignored, so an ignored one must not
     // be blocked and taken.
     struct sigaction action {};
-    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+    if (sigismember(&ending, signal) == 1 && sigaction(signal, nullptr, &action) == 0 &&
+        action.sa_handler != SIG_IGN) {
       sigaddset(&signals, signal);
     }
   }
+  // Continuing a stopped process happens whether or not SIGCONT is blocked;
+  // taking it tells the waits that the process was stopped.
+  sigaddset(&signals, SIGCONT);
   return signals;
 }
 
@@ -26,7 +43,12 @@ void StartSignalThread(const sigset_t& signals) {
   std::thread([signals] {
     for (;;) {
       int signal = 0;
-      if (sigwait(&signals, &signal) == 0) TakeBreak(signal);
+      if (sigwait(&signals, &signal) != 0) continue;
+      if (signal == SIGCONT) {
+        RestartWaits();
+      } else {
+        TakeBreak(signal);
+      }
     }
   }).detach();
 }

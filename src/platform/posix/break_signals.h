@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The break keys: SIGINT, SIGTERM and SIGHUP, blocked in every thread and
-// taken by one signal thread.
+// The break keys: every signal whose default action ends the process
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the user, timer and resource signals,
+// the real-time signals), blocked in every thread and taken by one signal
+// thread, which also takes SIGCONT. Faults raised by the code itself
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) keep their
+// default action; SIGPIPE and SIGXFSZ are ignored, so that a write fails
+// instead.
 #include <signal.h>
 
-// The break keys that were not ignored when the process started: one that
-// was (nohup) stays ignored.
-sigset_t BreakSignals();
+// All the break keys.
+sigset_t EndingSignals();
+// What the signal thread takes: the break keys that were not ignored when
+// the process started (one that was, as under nohup, stays ignored), and
+// SIGCONT.
+sigset_t TakenSignals();
 // Starts the thread that takes `signals`; they must already be blocked.
 void StartSignalThread(const sigset_t& signals);
 // Ends the process as `signal` ends it by default (shell status 128 + signal).

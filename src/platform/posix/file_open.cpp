@@ -30,21 +30,21 @@ bool Supported(ULONG flags, ULONG mode) {
 }
 
 // Opens without truncating, creating the file when allowed; tells whether it
-// was created.
+// was created. Three steps at most, never a loop: a name that exists but
+// cannot be opened as it stands (a link to a file not yet there) is opened as
+// any writer opens it, following the link and creating its target.
 int OpenOrCreate(const char* name, bool mayCreate, int flags, bool* created) {
-  for (;;) {
-    int fd = open(name, flags);
-    if (fd >= 0 || errno != ENOENT || !mayCreate) {
-      *created = false;
-      return fd;
-    }
-    fd = open(name, flags | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      *created = true;
-      return fd;
-    }
-    // Someone else created it in between: open theirs.
+  *created = false;
+  int fd = open(name, flags);
+  if (fd >= 0 || errno != ENOENT || !mayCreate) return fd;
+  fd = open(name, flags | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0 || errno != EEXIST) {
+    *created = fd >= 0;
+    return fd;
   }
+  // A dangling link, or someone else created the file in between: either
+  // way it may hold bytes by now, so it is emptied under the lock as found.
+  return open(name, flags | O_CREAT, 0666);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/posix/posix_os_services.h"
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
@@ -11,6 +13,24 @@
 #include "platform/posix/process_end.h"
 
 namespace {
+
+// The files DosOpen opened and DosClose has not closed yet; each holds the
+// break keys that would end the process at once.
+class OpenFiles {
+ public:
+  void Add(HFILE hf) {
+    std::lock_guard lock(mutex_);
+    open_.insert(hf);
+  }
+  bool Remove(HFILE hf) {
+    std::lock_guard lock(mutex_);
+    return open_.erase(hf) != 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<HFILE> open_;
+};
 
 // A sleep or wait cut short by the process end: on the first thread the exit
 // list runs right here, so the program never sees it fail.
@@ -36,10 +56,16 @@ class PosixOs final : public OsServices {
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override {
     StartFileCall();
+    HoldBreaks();  // from before the open, which may replace a file
     const APIRET rc = OpenFile(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags,
                                fsOpenMode, peaop2);
     const int error = errno;
-    if (rc == NO_ERROR) NameFile(*phf, pszFileName);
+    if (rc == NO_ERROR) {
+      NameFile(*phf, pszFileName);
+      files_.Add(*phf);
+    } else {
+      ReleaseBreaks();
+    }
     return NoteFileCall(rc, error, pszFileName);
   }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
@@ -58,8 +84,11 @@ class PosixOs final : public OsServices {
   }
   APIRET DosClose(HFILE hFile) override {
     StartFileCall();
+    // Forgotten before the number is free for another open.
+    const bool held = files_.Remove(hFile);
     const APIRET rc = NoteFileCall(CloseFile(hFile), errno, hFile);
     ForgetFile(hFile);
+    if (held) ReleaseBreaks();  // may end the process here, the file complete
     return rc;
   }
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override {
@@ -97,6 +126,9 @@ class PosixOs final : public OsServices {
     ExitProcess(ulResult);
   }
   bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) override { return LatestFailure(rc, pNote); }
+
+ private:
+  OpenFiles files_;
 };
 
 }  // namespace

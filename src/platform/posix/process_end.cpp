@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/blocking_wait.h"
@@ -23,6 +24,10 @@ struct ExitState {
   ULONG reason = TC_EXIT;
   ULONG result = 0;
   int signal = 0;  // the break key taken, 0 if none
+  // Open files the process writes (and opens under way): while there are
+  // any, a break key that would end the process at once is held instead.
+  int holds = 0;
+  int held = 0;  // the latest break key held, 0 if none
 };
 
 ExitState& State() {
@@ -48,7 +53,8 @@ void MarkEnding() {
   ULONG result;
   {
     std::lock_guard lock(state.mutex);
-    signal = state.signal;
+    // A break key held until the end wins, as a second break key does.
+    signal = state.held != 0 ? state.held : state.signal;
     result = state.result;
   }
   if (signal != 0) EndAsSignalDoes(signal);
@@ -101,15 +107,37 @@ void EnterPlatformCall() {
 
 void TakeBreak(int signal) {
   ExitState& state = State();
+  bool mark;
   {
     std::lock_guard lock(state.mutex);
-    // Without an exit routine, and at a second break key, the process ends
-    // at once.
-    if (state.routines.empty() || state.signal != 0) EndAsSignalDoes(signal);
-    state.signal = signal;
-    if (!state.started) state.reason = TC_KILLPROCESS;
+    // Before any exit routine is registered, at a second break key, and once
+    // the exit list runs, the process ends at once; but not while a file is
+    // open, so that test.wav is never left without its header: then the key
+    // is held until the file is closed, or turned into the first break key
+    // when the exit routine is registered.
+    if (state.routines.empty() || state.signal != 0 || state.started) {
+      if (state.holds == 0) EndAsSignalDoes(signal);
+      state.held = signal;
+    } else {
+      state.signal = signal;
+      state.reason = TC_KILLPROCESS;
+    }
+    // Sleeps and waits end early once there is an exit routine to run.
+    mark = !state.routines.empty();
   }
-  MarkEnding();
+  if (mark) MarkEnding();
+}
+
+void HoldBreaks() {
+  ExitState& state = State();
+  std::lock_guard lock(state.mutex);
+  ++state.holds;
+}
+
+void ReleaseBreaks() {
+  ExitState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (--state.holds == 0 && state.held != 0) EndAsSignalDoes(state.held);
 }
 
 APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
@@ -118,6 +146,13 @@ APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
   // Only order 0, and only before the list runs.
   if (ulOrderCode == EXLST_ADD && pfn != nullptr && !state.started) {
     state.routines.push_back(pfn);
+    if (state.held != 0 && state.signal == 0) {
+      // A break key held since a file was opened now runs the exit list.
+      state.signal = std::exchange(state.held, 0);
+      state.reason = TC_KILLPROCESS;
+      lock.unlock();
+      MarkEnding();
+    }
     return NO_ERROR;
   }
   if (ulOrderCode == EXLST_EXIT && pfn == nullptr && state.started &&
@@ -147,7 +182,10 @@ void ExitProcess(ULONG ulResult) {
       lock.unlock();
       RunExitList();
     }
-    if (!state.started && state.routines.empty()) _exit(static_cast<int>(ulResult));
+    if (!state.started && state.routines.empty()) {
+      if (state.held != 0) EndAsSignalDoes(state.held);
+      _exit(static_cast<int>(ulResult));
+    }
   }
   MarkEnding();
   AwaitEnd();

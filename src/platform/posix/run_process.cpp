@@ -6,17 +6,29 @@
 #include "platform/posix/break_signals.h"
 #include "platform/posix/exit_list.h"
 #include "platform/posix/process_end.h"
+#include "platform/posix/standard_descriptors.h"
 
-void RunProcess(ULONG (*entry)(const char* pszArguments), const char* pszArguments) {
-  // Blocked before any other thread exists, so every thread inherits it and
-  // only the signal thread takes a break key.
-  sigset_t signals = BreakSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  // A console write to a closed pipe fails instead of ending the process.
+namespace {
+
+void Ignore(int signal) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(signal, &ignore, nullptr);
+}
+
+}  // namespace
+
+void RunProcess(ULONG (*entry)(const char* pszArguments), const char* pszArguments) {
+  OpenMissingStandardDescriptors();
+  // Blocked before any other thread exists, so every thread inherits it and
+  // only the signal thread takes a break key.
+  sigset_t signals = TakenSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A console write to a closed pipe, and a file write beyond the file size
+  // limit, fail instead of ending the process.
+  Ignore(SIGPIPE);
+  Ignore(SIGXFSZ);
   BeginProcessModel();
   StartSignalThread(signals);
   ULONG result = entry(pszArguments);
