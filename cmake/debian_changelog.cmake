@@ -1,0 +1,135 @@
+# SPDX-License-Identifier: MIT
+# cmake -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file> -DMAINTAINER=<name <mail>>
+#       -DVERSION=<version> -P debian_changelog.cmake
+# Writes the changelog in Debian's form from CHANGELOG.md (Keep a Changelog):
+# one entry per "## [version] - YYYY-MM-DD" section, newest first, its
+# "### Group" headings as items and its "- " items below them, wrapped to fit
+# 80 columns. The newest version must be the project's.
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+
+# The date in the form Debian's changelog wants: "Tue, 22 Dec 2026".
+function(rfc2822_day result year month day)
+  # Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's method).
+  set(y ${year})
+  if(month LESS_EQUAL 2)
+    math(EXPR y "${year} - 1")
+  endif()
+  math(EXPR era "${y} / 400")
+  math(EXPR yoe "${y} - ${era} * 400")
+  math(EXPR shifted "(${month} + 9) % 12")
+  math(EXPR doy "(153 * ${shifted} + 2) / 5 + ${day} - 1")
+  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+  math(EXPR days "${era} * 146097 + ${doe} - 719468")
+  math(EXPR weekday "(${days} + 4) % 7")
+  math(EXPR month_index "${month} - 1")
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${month_index} month_name)
+  set(${result} "${weekday_name}, ${day} ${month_name} ${year}" PARENT_SCOPE)
+endfunction()
+
+# Appends an item to the entry: first line after <lead>, the rest after
+# <indent>, words wrapped before column 80.
+function(append_wrapped var text lead indent)
+  # A semicolon in the text would split a CMake list: it travels as \x01.
+  string(ASCII 1 semicolon)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REGEX REPLACE "[ \t]+" ";" words "${text}")
+  set(out "${${var}}")
+  set(line "${lead}")
+  set(fresh TRUE)
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(NOT fresh AND length GREATER 79)
+      string(APPEND out "${line}\n")
+      set(line "${indent}${word}")
+    elseif(fresh)
+      set(line "${line}${word}")
+    else()
+      set(line "${line} ${word}")
+    endif()
+    set(fresh FALSE)
+  endforeach()
+  string(APPEND out "${line}\n")
+  string(REPLACE "${semicolon}" ";" out "${out}")
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+set(output "")
+set(entry "")     # the entry being written, without its closing line
+set(closing "")   # its closing line
+set(item "")      # the item being read
+set(first_version "")
+
+macro(flush_item)
+  if(NOT item STREQUAL "")
+    append_wrapped(entry "${item}" "    - " "      ")
+    set(item "")
+  endif()
+endmacro()
+macro(flush_entry)
+  flush_item()
+  if(NOT closing STREQUAL "")
+    string(APPEND output "${entry}\n${closing}\n\n")
+  endif()
+  set(entry "")
+  set(closing "")
+endmacro()
+
+# Releases of the same day are written a minute apart, older ones earlier,
+# since each entry must be newer than the one below it.
+file(STRINGS ${CHANGELOG} release_lines REGEX "^## \\[?[0-9]")
+set(release_dates "")
+foreach(line IN LISTS release_lines)
+  string(REGEX MATCH "[0-9-]+$" date_text "${line}")
+  list(APPEND release_dates "${date_text}")
+endforeach()
+set(release_index 0)
+
+file(STRINGS ${CHANGELOG} lines)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    flush_entry()
+    if(line MATCHES "^## \\[?([0-9]+\\.[0-9]+\\.[0-9]+)\\]? - ([0-9][0-9][0-9][0-9])-0*([1-9][0-9]?)-0*([1-9][0-9]?)$")
+      set(version ${CMAKE_MATCH_1})
+      rfc2822_day(date ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+      if(first_version STREQUAL "")
+        set(first_version ${version})
+      endif()
+      set(entry "tonegen (${version}) unstable; urgency=medium\n\n")
+      list(SUBLIST release_dates ${release_index} -1 older_dates)
+      list(POP_FRONT older_dates this_date)
+      set(minute 0)
+      foreach(older_date IN LISTS older_dates)
+        if(older_date STREQUAL this_date)
+          math(EXPR minute "${minute} + 1")
+        endif()
+      endforeach()
+      math(EXPR release_index "${release_index} + 1")
+      if(minute LESS 10)
+        set(minute "0${minute}")
+      endif()
+      set(closing " -- ${MAINTAINER}  ${date} 00:${minute}:00 +0000")
+    elseif(NOT line MATCHES "^## \\[Unreleased\\]")
+      message(FATAL_ERROR "${CHANGELOG}: not a \"## [x.y.z] - YYYY-MM-DD\" heading: ${line}")
+    endif()
+  elseif(closing STREQUAL "")
+    # Text before the first release, and an unreleased section, stay out.
+  elseif(line MATCHES "^### (.+)$")
+    flush_item()
+    string(APPEND entry "  * ${CMAKE_MATCH_1}:\n")
+  elseif(line MATCHES "^- (.+)$")
+    flush_item()
+    set(item "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  +(.+)$" AND NOT item STREQUAL "")
+    string(APPEND item " ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+flush_entry()
+
+if(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "${CHANGELOG}: the newest release is \"${first_version}\", "
+                      "but the project's version is ${VERSION}")
+endif()
+string(STRIP "${output}" output)
+file(WRITE ${OUTPUT} "${output}\n")

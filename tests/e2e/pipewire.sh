@@ -1,0 +1,181 @@
+# SPDX-License-Identifier: MIT
+# Real playback through PipeWire: what tonegen plays reaches a null sink of a
+# private PipeWire bit for bit, through ALSA's default device routed to
+# PipeWire (its ALSA plugin) and through the PulseAudio protocol (PipeWire's
+# PulseAudio server, by ALSA's pulse plugin). PipeWire, WirePlumber and the
+# plugin run from Debian's packages unpacked by scripts/unpack-pipewire; the
+# server's files, sockets and D-Bus are in the scratch folder, and ALSA is
+# pointed at PipeWire for these runs alone through ALSA_CONFIG_PATH.
+pipewire_root=${TONEGEN_PIPEWIRE_ROOT:-$(dirname "$0")/../../build-deps/pipewire/root}
+pipewire_root=$(realpath -m "$pipewire_root")
+source "$(dirname "$0")/lib.bash"
+
+if [ ! -x "$pipewire_root/usr/bin/pipewire" ]; then
+  echo "SKIPPED: no unpacked PipeWire in $pipewire_root (scripts/install-deps --test unpacks it)"
+  exit 77
+fi
+libs=$(dirname "$(echo "$pipewire_root"/usr/lib/*/libpipewire-0.3.so.0)")
+rate=48000
+
+# Starts dbus-daemon (WirePlumber needs a session bus), PipeWire with one
+# null sink named "tone" at the given rate, WirePlumber, and PipeWire's
+# PulseAudio server; stopped when the script ends.
+start_pipewire() {
+  local dir=$PWD/pipewire
+  mkdir -p "$dir/runtime" "$dir/state"
+  chmod 700 "$dir/runtime"
+  export HOME=$dir XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state
+  export LD_LIBRARY_PATH=$libs SPA_PLUGIN_DIR=$libs/spa-0.2 PIPEWIRE_MODULE_DIR=$libs/pipewire-0.3
+  export PIPEWIRE_CONFIG_DIR=$pipewire_root/usr/share/pipewire
+  export WIREPLUMBER_MODULE_DIR=$libs/wireplumber-0.4 WIREPLUMBER_DATA_DIR=$pipewire_root/usr/share/wireplumber
+  export WIREPLUMBER_CONFIG_DIR=$dir/wireplumber
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/bus
+  unset PULSE_SERVER
+  pulse_socket=$dir/pulse-native
+
+  # One fixed quantum: a capture stream that asks for a lower latency would
+  # otherwise make the graph change its period while the tone plays.
+  cat >"$dir/pipewire.conf" <<CONF
+context.properties = {
+  core.daemon = true
+  core.name = pipewire-0
+  default.clock.rate = $1
+  default.clock.allowed-rates = [ $1 ]
+  default.clock.quantum = 1024
+  default.clock.min-quantum = 1024
+  default.clock.max-quantum = 1024
+  mem.allow-mlock = false
+  log.level = 2
+}
+context.spa-libs = {
+  audio.convert.* = audioconvert/libspa-audioconvert
+  support.*       = support/libspa-support
+}
+context.modules = [
+  { name = libpipewire-module-protocol-native }
+  { name = libpipewire-module-metadata }
+  { name = libpipewire-module-spa-node-factory }
+  { name = libpipewire-module-client-node }
+  { name = libpipewire-module-client-device }
+  { name = libpipewire-module-adapter }
+  { name = libpipewire-module-link-factory }
+  { name = libpipewire-module-session-manager }
+  { name = libpipewire-module-access args = { } }
+]
+context.objects = [
+  { factory = spa-node-factory
+    args = { factory.name = support.node.driver node.name = Dummy-Driver priority.driver = 20000 } }
+  { factory = adapter
+    args = {
+      factory.name = support.null-audio-sink
+      node.name = tone
+      media.class = Audio/Sink
+      audio.position = [ FL FR ]
+      audio.rate = $1
+      monitor.channel-volumes = false
+      object.linger = true
+    }
+  }
+]
+CONF
+  cat >"$dir/pipewire-pulse.conf" <<CONF
+context.properties = { log.level = 2 }
+context.spa-libs = {
+  audio.convert.* = audioconvert/libspa-audioconvert
+  support.*       = support/libspa-support
+}
+context.modules = [
+  { name = libpipewire-module-protocol-native }
+  { name = libpipewire-module-client-node }
+  { name = libpipewire-module-adapter }
+  { name = libpipewire-module-metadata }
+  { name = libpipewire-module-protocol-pulse args = { server.address = [ "unix:$pulse_socket" ] } }
+]
+CONF
+  # WirePlumber's own configuration, without the monitors of real devices.
+  cp -r "$WIREPLUMBER_DATA_DIR" "$WIREPLUMBER_CONFIG_DIR"
+  printf '%s\n' 'alsa_monitor.enabled = false' 'v4l2_monitor.enabled = false' \
+    'libcamera_monitor.enabled = false' >"$WIREPLUMBER_CONFIG_DIR/main.lua.d/99-no-devices.lua"
+  echo 'bluez_monitor.enabled = false' >"$WIREPLUMBER_CONFIG_DIR/bluetooth.lua.d/99-no-devices.lua"
+  # ALSA as the system has it, with "default" going to PipeWire.
+  cat >"$dir/asound.conf" <<CONF
+</usr/share/alsa/alsa.conf>
+pcm_type.pipewire { lib "$libs/alsa-lib/libasound_module_pcm_pipewire.so" }
+ctl_type.pipewire { lib "$libs/alsa-lib/libasound_module_ctl_pipewire.so" }
+pcm.!default { type pipewire playback_node "-1" capture_node "-1" }
+ctl.!default { type pipewire }
+CONF
+  alsa_config=$dir/asound.conf
+
+  server_pids=()
+  capture_pid=""
+  trap 'kill "${server_pids[@]}" $capture_pid 2>/dev/null; wait 2>/dev/null || true' EXIT
+  dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
+  server_pids+=($!)
+  "$pipewire_root/usr/bin/pipewire" -c "$dir/pipewire.conf" >"$dir/pipewire.log" 2>&1 &
+  server_pids+=($!)
+  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+  "$pipewire_root/usr/bin/wireplumber" >"$dir/wireplumber.log" 2>&1 &
+  server_pids+=($!)
+  "$pipewire_root/usr/bin/pipewire" -c "$dir/pipewire-pulse.conf" >"$dir/pipewire-pulse.log" 2>&1 &
+  server_pids+=($!)
+  # Ready once WirePlumber has made the null sink the default one.
+  for _ in $(seq 100); do
+    [ "$(PULSE_SERVER=unix:$pulse_socket pactl get-default-sink 2>/dev/null)" = tone ] && return 0
+    sleep 0.1
+  done
+  echo "PipeWire did not start: $(tail -n 5 "$dir"/*.log)" >&2
+  exit 1
+}
+
+# Plays a two-second recording while the sink's monitor is captured, checks
+# which PipeWire client played it, and compares the capture with test.wav.
+# play_case <route: alsa or pulse> <argument text> <capture format> <frame bytes>
+play_case() {
+  local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" size clients
+  local -a run=(env -u PULSE_SERVER ALSA_CONFIG_PATH="$alsa_config")
+  [ "$route" = pulse ] && run=(env PULSE_SERVER="unix:$pulse_socket" AMPMIX03=pulse)
+  rm -f test.wav
+  PULSE_SERVER=unix:$pulse_socket parec -d tone.monitor --format="$format" --rate=$rate --channels=2 --raw \
+    --latency-msec=10 >capture.raw &
+  capture_pid=$!
+  sleep 0.5
+  "${run[@]}" "$TONEGEN" "$args" >out.txt 2>err.txt &
+  local tonegen_pid=$!
+  sleep 1
+  clients=$("$pipewire_root/usr/bin/pw-dump" 2>/dev/null | grep -o '"client.api": "[^"]*"' | sort -u | tr '\n' ' ')
+  wait "$tonegen_pid" || status=$?
+  sleep 0.3
+  kill "$capture_pid"
+  wait "$capture_pid" 2>/dev/null || true
+  capture_pid=""
+
+  [ "$status" -eq 0 ] || { fail "$label: exit status $status: $(cat -A out.txt)"; return; }
+  [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+  # The ALSA route is PipeWire's ALSA plugin, the pulse route its PulseAudio server.
+  local api='"client.api": "alsa"'
+  [ "$route" = pulse ] && api='"client.api": "pipewire-pulse"'
+  grep -qF "$api" <<<"$clients" || fail "$label: played by no client with $api (clients: $clients)"
+  check_finished_wav test.wav
+  check_samples test.wav "$args"
+  # At most 50 ms may be missing at the start of the capture.
+  if ! "$SUPPORT/compare_capture" test.wav capture.raw "$frame" 2400 >compare.txt 2>&1; then
+    # PipeWire's PulseAudio server plays a stream's data in whole quanta: the
+    # last part of a quantum stays unplayed when the stream is closed without
+    # a drain. Everything before it must be exact.
+    size=$(stat -c %s test.wav)
+    head -c $((size - 1024 * frame)) test.wav >without-last-quantum.wav
+    if [ "$route" = pulse ] && "$SUPPORT/compare_capture" without-last-quantum.wav capture.raw "$frame" 2400 >/dev/null; then
+      echo "NOTE: $label: exact, but the last quantum did not reach the sink: $(cat compare.txt)"
+    else
+      fail "$label: the capture differs from test.wav: $(cat compare.txt)"
+    fi
+  fi
+}
+
+start_pipewire $rate
+# Full scale, so the extreme sample values pass PipeWire's conversions too.
+play_case alsa "/r2/f997/b16/s$rate" s16le 4
+play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
+play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
+finish
