@@ -284,7 +284,7 @@ int CompareExactReference(const std::vector<LONG>& levels, unsigned cThreads) {
       });
     }
     for (std::thread& thread : threads) thread.join();
-    std::printf("%s: %llu of 2^32 first steps differ (x87's not correctly rounded), %llu samples "
+    std::printf("%s: %llu of 2^32 first steps differ from x87's, %llu samples "
                 "compared there and at every 256th word, %llu differences\n",
                 kind.pszName, static_cast<unsigned long long>(cStepDifferences.load()),
                 static_cast<unsigned long long>(cSamples.load()),

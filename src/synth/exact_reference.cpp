@@ -33,9 +33,9 @@
 // more than that from a rounding boundary (halfway between two 64-bit
 // numbers); near a power of two both neighbouring binades round it the same.
 // This is checked at run time with a bound of 32U. The smallest sine here,
-// near t = pi, is about 2^-65, whose 64-bit unit is 2^97 U: the check can only
-// fail for a sine within 2^-92 units of a boundary, and over every phase word
-// the nearest is about 2^-33 units away (0x33CC635B); the verifier goes
+// near t = pi, is about 2^-64, whose 64-bit unit is 2^96 U: the check can only
+// fail for a sine within 2^-91 units of a boundary, and over every phase word
+// the nearest is more than 2^-33 units away (0x33CC635B); the verifier goes
 // through all 2^32 words, so the check never fails. Were it ever to, the
 // program stops rather than make up a sample.
 
@@ -188,7 +188,7 @@ ROUNDED64 DividedByFullScale(std::uint64_t m, int e) {
 
 // The fixed-point sine rounded to 64 bits, when its error bound decides it.
 ROUNDED64 RoundSine(const FIXED& sine, bool bNegative, ULONG ulWord) {
-  const int iLow = TopBit(sine.data(), kLimbs) - 63;  // above 100 for every sine here
+  const int iLow = TopBit(sine.data(), kLimbs) - 63;  // 96 or more for every sine here
   FIXED below = sine;  // the bits under the 64 kept
   for (int i = 0; i < kLimbs; ++i) {
     if (32 * i >= iLow) {

@@ -14,8 +14,8 @@
 
 #include "synth/oscillator.h"
 
-// The sample is round(R), R = the reference's A * sin(angle), each step in
-// extended precision. Here y estimates the same A * sin(pi s / K) (K = 2^31 - 1)
+// The sample is round(R), R = the reference's A * sin(angle), each step
+// rounded to 64 bits. Here y estimates the same A * sin(pi s / K) (K = 2^31 - 1)
 // in double precision, which is many times cheaper and runs two or four frames
 // to a vector (SSE2 or AVX on x86, NEON on 64-bit ARM, and on processors
 // without double-precision vectors, such as 32-bit ARM, the compiler's scalar
