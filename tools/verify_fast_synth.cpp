@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Compares the block-wise oscillator (ComputeValues, and the sine on SSE2 as
-// other processors run it) with the extended-precision reference, frame by
+// Compares the block-wise oscillator (ComputeValues, and the sine on two-double
+// vectors as other processors run it) with the reference, frame by
 // frame, over every phase that gives a value of its own (each phase word; for
 // the triangle also the bit below it) and a set of levels, or every level that
 // an attenuation of 0 to 192 dB gives, on all cores. Prints progress, the
 // differences found, how many frames took the slow path, and the phases whose
 // reference value lies nearest a rounding boundary (the hardest cases).
 //
-// Usage: verify_fast_synth [--every-level] [--shapes sine,sine-sse2,square,triangle,sawtooth]
+// Usage: verify_fast_synth [--every-level] [--shapes sine,sine-128,square,triangle,sawtooth]
+//        verify_fast_synth --exact-reference   (x87 builds only)
 //   Without --every-level only the levels of 0, 1, 6, 20, 60, 120, 180 and
 //   192 dB: full scale, 1913946815, 1076291388, 214748365, 2147484, 2147, 2, 1.
+//   --exact-reference compares the integer reference (exact_reference.h)
+//   with the x87 one for every phase word and ramp value at every level.
 // Exit status 0 when no difference was found, 1 otherwise, 2 for bad usage.
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "control/settings.h"
+#include "synth/exact_reference.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"
 #include "synth/sine_block.h"
@@ -35,8 +39,7 @@ struct SHAPE {
   int iPhaseShift;  // phases are index << shift: 32 for the word, 31 with the bit below
   // The block-wise values, as ComputeValues; returns the slow-path frames.
   ULONG (*pfnFast)(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames);
-  long double (*pfnStep)(ULONGLONG ullPhaseAt);  // the reference's level-free first step
-  LONG (*pfnSample)(long double ldStep, LONG lPeak);
+  ROUNDED64 (*pfnStep)(ULONGLONG ullPhaseAt);  // the reference's level-free first step
 };
 
 template <BYTE bWaveform>
@@ -44,24 +47,26 @@ ULONG Fast(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, UL
   return ComputeValues(bWaveform, lPeak, ullStart, ullStep, plValues, cFrames);
 }
 
-long double SineStep(ULONGLONG ullPhaseAt) { return ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)); }
+ROUNDED64 SineStep(ULONGLONG ullPhaseAt) { return ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)); }
 
 // The sine as the fill computes it (on the widest vectors the processor
-// offers) and again on SSE2, which other processors run.
+// offers) and again on two-double vectors, which other processors run.
 const SHAPE kShapes[] = {
-    {"sine", 32, Fast<0>, SineStep, ReferenceSineSample},
-    {"sine-sse2", 32,
+    {"sine", 32, Fast<0>, SineStep},
+    {"sine-128", 32,
      [](LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
-       return SineValues(SINE_VECTORS::kSse2, lPeak, ullStart, ullStep, plValues, cFrames);
+       return SineValues(SINE_VECTORS::k128, lPeak, ullStart, ullStep, plValues, cFrames);
      },
-     SineStep, ReferenceSineSample},
-    {"square", 32, Fast<2>, [](ULONGLONG p) { return ReferenceRamp(SquareRamp(p)); },
-     ReferenceRampSample},
-    {"triangle", 31, Fast<3>, [](ULONGLONG p) { return ReferenceRamp(TriangleRamp(p)); },
-     ReferenceRampSample},
-    {"sawtooth", 32, Fast<4>, [](ULONGLONG p) { return ReferenceRamp(SawtoothRamp(p)); },
-     ReferenceRampSample},
+     SineStep},
+    {"square", 32, Fast<2>, [](ULONGLONG p) { return ReferenceRamp(SquareRamp(p)); }},
+    {"triangle", 31, Fast<3>, [](ULONGLONG p) { return ReferenceRamp(TriangleRamp(p)); }},
+    {"sawtooth", 32, Fast<4>, [](ULONGLONG p) { return ReferenceRamp(SawtoothRamp(p)); }},
 };
+
+long double ToLongDouble(const ROUNDED64& r) {
+  const long double ld = std::ldexp(static_cast<long double>(r.ullMantissa), r.iExponent);
+  return r.bNegative ? -ld : ld;
+}
 
 constexpr ULONG kChunkPhases = 1 << 12;
 constexpr size_t kDifferencesKept = 20;
@@ -115,19 +120,19 @@ std::vector<LONG> LevelsOf(const std::vector<int>& attenuations) {
 }
 
 void CheckChunk(const SHAPE& shape, const std::vector<LONG>& levels, ULONGLONG ullFirstIndex,
-                TALLY& tally, std::vector<long double>& aldStep, std::vector<LONG>& alFast) {
+                TALLY& tally, std::vector<ROUNDED64>& aStep, std::vector<LONG>& alFast) {
   const ULONGLONG ullStep = 1ULL << shape.iPhaseShift;
   const ULONGLONG ullStart = ullFirstIndex << shape.iPhaseShift;
-  for (ULONG i = 0; i < kChunkPhases; ++i) aldStep[i] = shape.pfnStep(ullStart + i * ullStep);
+  for (ULONG i = 0; i < kChunkPhases; ++i) aStep[i] = shape.pfnStep(ullStart + i * ullStep);
   for (size_t iLevel = 0; iLevel < levels.size(); ++iLevel) {
     const LONG lPeak = levels[iLevel];
     tally.cSlowPath += shape.pfnFast(lPeak, ullStart, ullStep, alFast.data(), kChunkPhases);
     // The product both reference steps form before rounding, and its distance
-    // from the nearest n + 1/2.
+    // from the nearest n + 1/2, in long double (here, only to be shown).
     long double ldNearest = tally.hardest[iLevel].ldFromBoundary;
     ULONG iNearest = kChunkPhases;
     for (ULONG i = 0; i < kChunkPhases; ++i) {
-      const LONG lReference = shape.pfnSample(aldStep[i], lPeak);
+      const LONG lReference = ReferenceSample(aStep[i], lPeak);
       if (alFast[i] != lReference) {
         ++tally.cDifferences;
         if (tally.differences.size() < kDifferencesKept) {
@@ -135,7 +140,7 @@ void CheckChunk(const SHAPE& shape, const std::vector<LONG>& levels, ULONGLONG u
         }
       }
       const long double ldFromBoundary =
-          0.5L - std::fabs(aldStep[i] * static_cast<long double>(lPeak) - lReference);
+          0.5L - std::fabs(ToLongDouble(aStep[i]) * static_cast<long double>(lPeak) - lReference);
       if (ldFromBoundary < ldNearest) {
         ldNearest = ldFromBoundary;
         iNearest = i;
@@ -161,11 +166,11 @@ TALLY CheckShape(const SHAPE& shape, const std::vector<LONG>& levels, unsigned c
     threads.emplace_back([&] {
       TALLY tally;
       tally.hardest.resize(levels.size());
-      std::vector<long double> aldStep(kChunkPhases);
+      std::vector<ROUNDED64> aStep(kChunkPhases);
       std::vector<LONG> alFast(kChunkPhases);
       for (ULONGLONG chunk; (chunk = nextChunk++) < cChunks;) {
         const ULONGLONG cBefore = tally.cDifferences;
-        CheckChunk(shape, levels, chunk * kChunkPhases, tally, aldStep, alFast);
+        CheckChunk(shape, levels, chunk * kChunkPhases, tally, aStep, alFast);
         differencesSoFar += tally.cDifferences - cBefore;
         ++chunksDone;
       }
@@ -211,20 +216,105 @@ void PrintHardest(const SHAPE& shape, const std::vector<LONG>& levels, const TAL
   }
 }
 
+// The integer reference against the x87 one over every pair of phase word
+// (or ramp value) and level. A sample is the last step applied to the first
+// step's 64-bit number, and both references apply the same last step
+// (rounding the product to 64 bits, then to a whole number, each by IEEE
+// rules). So where the first steps agree bit for bit, every level's samples
+// agree, and only where they differ can a sample differ: there every level is
+// compared. That covers all 2^32 x 177 pairs of each shape; the last steps
+// are also compared directly at every level for every 256th word.
+int CompareExactReference(const std::vector<LONG>& levels, unsigned cThreads) {
+  std::printf("comparing the integer reference with x87: %zu levels, %u threads\n", levels.size(),
+              cThreads);
+  const auto started = std::chrono::steady_clock::now();
+  struct KIND {
+    const char* pszName;
+    ROUNDED64 (*pfnExact)(ULONG u);
+    ROUNDED64 (*pfnX87)(ULONG u);
+  };
+  const KIND kinds[] = {
+      {"sine", ExactSine, ReferenceSine},
+      {"ramp", [](ULONG u) { return ExactRatio(static_cast<LONG>(u)); },
+       [](ULONG u) { return ReferenceRamp(static_cast<LONG>(u)); }},
+  };
+  ULONGLONG cSampleDifferences = 0;
+  for (const KIND& kind : kinds) {
+    constexpr ULONGLONG kWords = 1ULL << 32;
+    std::atomic<ULONGLONG> nextChunk{0}, cStepDifferences{0}, cSamples{0}, cDifferences{0};
+    std::vector<std::thread> threads;
+    std::mutex printMutex;
+    for (unsigned t = 0; t < cThreads; ++t) {
+      threads.emplace_back([&] {
+        ULONGLONG cSteps = 0, cCompared = 0, cDiffer = 0;
+        for (ULONGLONG chunk; (chunk = nextChunk++) < kWords / kChunkPhases;) {
+          for (ULONGLONG w = chunk * kChunkPhases; w < (chunk + 1) * kChunkPhases; ++w) {
+            const ULONG u = static_cast<ULONG>(w);
+            const ROUNDED64 exact = kind.pfnExact(u);
+            const ROUNDED64 x87 = kind.pfnX87(u);
+            const bool bSame = exact.ullMantissa == x87.ullMantissa &&
+                               (exact.ullMantissa == 0 || (exact.iExponent == x87.iExponent &&
+                                                           exact.bNegative == x87.bNegative));
+            if (!bSame) ++cSteps;
+            if (bSame && w % 256 != 0) continue;
+            for (LONG lPeak : levels) {
+              ++cCompared;
+              const LONG lExact = ExactSample(exact, lPeak);
+              const LONG lX87 = ReferenceSample(x87, lPeak);
+              if (lExact == lX87) continue;
+              if (++cDiffer <= kDifferencesKept) {
+                const std::lock_guard lock(printMutex);
+                std::printf("DIFFERENCE %s 0x%08lX level %d: integer %d, x87 %d\n", kind.pszName,
+                            static_cast<unsigned long>(u), lPeak, lExact, lX87);
+              }
+            }
+          }
+          if (chunk % (kWords / kChunkPhases / 10) == 0) {
+            const std::lock_guard lock(printMutex);
+            std::printf("  %s %3llu%%, %.0f s\n", kind.pszName,
+                        static_cast<unsigned long long>(chunk * 100 / (kWords / kChunkPhases)),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                            .count());
+            std::fflush(stdout);
+          }
+        }
+        cStepDifferences += cSteps;
+        cSamples += cCompared;
+        cDifferences += cDiffer;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::printf("%s: %llu of 2^32 first steps differ from x87's, %llu samples "
+                "compared there and at every 256th word, %llu differences\n",
+                kind.pszName, static_cast<unsigned long long>(cStepDifferences.load()),
+                static_cast<unsigned long long>(cSamples.load()),
+                static_cast<unsigned long long>(cDifferences.load()));
+    cSampleDifferences += cDifferences;
+  }
+  std::printf("%.0f s on %u threads\n%s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              cThreads, cSampleDifferences == 0 ? "no difference found" : "DIFFERENCES FOUND");
+  return cSampleDifferences == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool bEveryLevel = false;
-  std::string shapes = "sine,sine-sse2,square,triangle,sawtooth";
+  bool bExactReference = false;
+  std::string shapes = "sine,sine-128,square,triangle,sawtooth";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--every-level") == 0) {
       bEveryLevel = true;
+    } else if (std::strcmp(argv[i], "--exact-reference") == 0 && TONEGEN_X87_REFERENCE) {
+      bExactReference = true;
     } else if (std::strcmp(argv[i], "--shapes") == 0 && i + 1 < argc) {
       shapes = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--every-level] [--shapes sine,sine-sse2,square,triangle,sawtooth]\n",
-                   argv[0]);
+                   "usage: %s [--every-level] [--shapes sine,sine-128,square,triangle,sawtooth]\n"
+                   "       %s --exact-reference   (x87 builds only)\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
@@ -233,9 +323,10 @@ int main(int argc, char** argv) {
   const std::vector<LONG> listed = LevelsOf({0, 1, 6, 20, 60, 120, 180, 192});
   const std::vector<LONG> levels = bEveryLevel ? LevelsOf(everyAttenuation) : listed;
   const unsigned cThreads = std::max(1u, std::thread::hardware_concurrency());
+  if (bExactReference) return CompareExactReference(LevelsOf(everyAttenuation), cThreads);
   std::printf("comparing with the reference: %zu levels, %u threads, the sine on %s\n",
               levels.size(), cThreads,
-              WidestSineVectors() == SINE_VECTORS::kAvx ? "AVX" : "SSE2");
+              WidestSineVectors() == SINE_VECTORS::kAvx ? "AVX" : "two-double vectors");
 
   const auto started = std::chrono::steady_clock::now();
   TALLY grand;

@@ -8,12 +8,6 @@
 #include "control/settings.h"
 #include "synth/ramp_value.h"
 
-// Every step of a value is rounded to a 64-bit mantissa; a double-precision
-// build would give other samples for rare phase words, so refuse to build one.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "tonegen needs long double with a 64-bit mantissa (x87 extended precision); "
-              "this target would compute different samples");
-
 ULONGLONG ullPhase = 0;
 ULONGLONG ullIncrement = 0;
 LONG lAmplitude = 0;
@@ -21,8 +15,6 @@ LONG lSample = 0;
 
 namespace {
 
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-constexpr long double kFullScale = 2147483647.0L;
 // 10^(-1/20) to 13 places, as this exact double.
 constexpr double kFactorPerDecibel = std::bit_cast<double>(0x3FEC8520AFFA08B0ULL);
 
@@ -57,7 +49,25 @@ ULONG StartingPhaseWord(BYTE bWaveform) {
   }
 }
 
-LONG RoundToSample(long double ldValue) { return static_cast<LONG>(std::lrint(ldValue)); }
+#if TONEGEN_X87_REFERENCE
+static_assert(std::numeric_limits<long double>::digits == 64);
+
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+constexpr long double kFullScale = 2147483647.0L;
+
+// Exact both ways: the mantissas have 64 bits.
+ROUNDED64 FromExtended(long double ld) {
+  if (ld == 0) return {false, 0, 0};
+  int e = 0;
+  const long double ldFraction = std::frexp(std::fabs(ld), &e);
+  return {ld < 0, e - 64, static_cast<ULONGLONG>(std::ldexp(ldFraction, 64))};
+}
+
+long double ToExtended(const ROUNDED64& r) {
+  const long double ld = std::ldexp(static_cast<long double>(r.ullMantissa), r.iExponent);
+  return r.bNegative ? -ld : ld;
+}
+#endif
 
 }  // namespace
 
@@ -67,26 +77,30 @@ void SetUpOscillator() {
   lAmplitude = AmplitudeFor(Settings.bAttenuation);
 }
 
-long double ReferenceSine(ULONG ulWord) {
+#if TONEGEN_X87_REFERENCE
+ROUNDED64 ReferenceSine(ULONG ulWord) {
   // The product with pi first, then the division.
   const long double ldAngle = kPi * static_cast<LONG>(ulWord) / kFullScale;
-  return std::sin(ldAngle);
+  return FromExtended(std::sin(ldAngle));
 }
 
-LONG ReferenceSineSample(long double ldSine, LONG lPeak) {
-  return RoundToSample(static_cast<long double>(lPeak) * ldSine);
+ROUNDED64 ReferenceRamp(LONG v) { return FromExtended(static_cast<long double>(v) / kFullScale); }
+
+LONG ReferenceSample(const ROUNDED64& step, LONG lPeak) {
+  return static_cast<LONG>(std::lrint(ToExtended(step) * lPeak));
 }
-
-long double ReferenceRamp(LONG v) { return static_cast<long double>(v) / kFullScale; }
-
-LONG ReferenceRampSample(long double ldRamp, LONG lPeak) { return RoundToSample(ldRamp * lPeak); }
+#else
+ROUNDED64 ReferenceSine(ULONG ulWord) { return ExactSine(ulWord); }
+ROUNDED64 ReferenceRamp(LONG v) { return ExactRatio(v); }
+LONG ReferenceSample(const ROUNDED64& step, LONG lPeak) { return ExactSample(step, lPeak); }
+#endif
 
 LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
   switch (bWaveform) {
-    case 2: return ReferenceRampSample(ReferenceRamp(SquareRamp(ullPhaseAt)), lPeak);
-    case 3: return ReferenceRampSample(ReferenceRamp(TriangleRamp(ullPhaseAt)), lPeak);
-    case 4: return ReferenceRampSample(ReferenceRamp(SawtoothRamp(ullPhaseAt)), lPeak);
-    default: return ReferenceSineSample(ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)), lPeak);
+    case 2: return ReferenceSample(ReferenceRamp(SquareRamp(ullPhaseAt)), lPeak);
+    case 3: return ReferenceSample(ReferenceRamp(TriangleRamp(ullPhaseAt)), lPeak);
+    case 4: return ReferenceSample(ReferenceRamp(SawtoothRamp(ullPhaseAt)), lPeak);
+    default: return ReferenceSample(ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)), lPeak);
   }
 }
 

@@ -2,6 +2,15 @@
 #pragma once
 // Phase-accumulator tone oscillator: one signed 32-bit value per frame.
 #include "platform/types.h"
+#include "synth/exact_reference.h"
+
+// Whether long double is the x87 extended format, whose operations are the
+// definition's steps; elsewhere the reference is computed in integers.
+#if __LDBL_MANT_DIG__ == 64 && (defined(__x86_64__) || defined(__i386__))
+#define TONEGEN_X87_REFERENCE 1
+#else
+#define TONEGEN_X87_REFERENCE 0
+#endif
 
 extern ULONGLONG ullPhase;      // 2^64 is one cycle
 extern ULONGLONG ullIncrement;  // phase advance per frame
@@ -16,15 +25,14 @@ void NextValue();
 void Advance();
 
 // The value of one frame straight from its definition, every step rounded to
-// extended precision: the reference that every faster path must match bit for
-// bit. NextValue is this at the oscillator's own phase.
+// a 64-bit mantissa, ties to even: the reference that every faster path must
+// match bit for bit. NextValue is this at the oscillator's own phase. With
+// x87 it runs on the x87 unit, elsewhere on exact_reference.h: the same bits.
 LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak);
-// Its two steps for the sine: sin((pi * s) / 2147483647), the product with pi
-// first, for the phase word read as signed; and the product with the peak,
-// rounded to a sample.
-long double ReferenceSine(ULONG ulWord);
-LONG ReferenceSineSample(long double ldSine, LONG lPeak);
-// Its two steps for the other shapes: v / 2147483647 for their ramp value
-// (ramp_value.h), and the product with the peak, rounded to a sample.
-long double ReferenceRamp(LONG v);
-LONG ReferenceRampSample(long double ldRamp, LONG lPeak);
+// Its level-free first step: for the sine sin((pi * s) / 2147483647), the
+// product with pi first, for the phase word read as signed; for the other
+// shapes v / 2147483647 for their ramp value (ramp_value.h).
+ROUNDED64 ReferenceSine(ULONG ulWord);
+ROUNDED64 ReferenceRamp(LONG v);
+// Its second step: the product with the peak, rounded to a sample.
+LONG ReferenceSample(const ROUNDED64& step, LONG lPeak);

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "synth/sine_block.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#define TONEGEN_X86 1
+#else
+#define TONEGEN_X86 0
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numbers>
 
 #include "synth/oscillator.h"
 
-// The sample is round(R), R = the reference's A * sin(angle), each step in
-// extended precision. Here y estimates the same A * sin(pi s / K) (K = 2^31 - 1)
+// The sample is round(R), R = the reference's A * sin(angle), each step
+// rounded to 64 bits. Here y estimates the same A * sin(pi s / K) (K = 2^31 - 1)
 // in double precision, which is many times cheaper and runs two or four frames
-// to a vector. Whenever y
+// to a vector (SSE2 or AVX on x86, NEON on 64-bit ARM, and on processors
+// without double-precision vectors, such as 32-bit ARM, the compiler's scalar
+// code for the same vector operations). Whenever y
 // lies within a margin T of a rounding boundary n + 1/2, the frame is
 // recomputed by the reference; otherwise R lies on the same side of every
 // boundary as y, and round(y) is the sample.
@@ -26,14 +32,14 @@
 // Bound on |y - R| as a fraction of A (u = 2^-53), with a_k the magnitudes of
 // the polynomial's terms, sum a_k <= sinh(pi/2), sum k a_k <= 0.82:
 // - the first term left off, (pi/2)^21 / 21!:                      2.6e-16
-// - the coefficients, computed in extended precision and rounded to
-//   double, within 1.05 u each: 1.05 u sum a_k                     2.7e-16
+// - the coefficients, each rounded to double and its product with A
+//   rounded again, within 1.05 u each: 1.05 u sum a_k              2.7e-16
 // - s * s rounded: u sum k a_k                                     9.1e-17
 // - Horner's rule over s * s and the product with s, 19 roundings:
 //   gamma(19) sum a_k                                              4.9e-15
 // - the reference: three roundings of the angle to 64 bits (pi, product,
-//   quotient) move the sine by at most 3 * 2^-64 * pi, and the C library's
-//   extended sine is within 2^-60:                                 1.4e-18
+//   quotient) move the sine by at most 3 * 2^-64 * pi, and its sine is
+//   within 2^-60 (x87's C library) or rounded correctly:           1.4e-18
 // Together below 5.5e-15 A, plus the reference's last rounding of A * sin to
 // 64 bits, at most 2^-34 for values below 2^31. The margin
 // T = A * 2^-44 + 2^-32 (5.7e-14 A + 2.3e-10) is ten and four times these,
@@ -44,17 +50,14 @@ namespace {
 constexpr int kTerms = 10;  // degrees 1, 3, ..., 19
 constexpr LONG kFullScale = 2147483647;
 
-// (-1)^k (pi / K)^(2k+1) / (2k+1)!, the Taylor coefficients of sin(pi s / K).
-constexpr std::array<long double, kTerms> kSinTaylor = [] {
-  std::array<long double, kTerms> aldCoefficients{};
-  const long double ldStep = std::numbers::pi_v<long double> / kFullScale;
-  long double ldTerm = ldStep;
-  for (int k = 0; k < kTerms; ++k) {
-    aldCoefficients[k] = ldTerm;
-    ldTerm = -ldTerm * ldStep * ldStep / ((2 * k + 2) * (2 * k + 3));
-  }
-  return aldCoefficients;
-}();
+// (-1)^k (pi / K)^(2k+1) / (2k+1)!, the Taylor coefficients of sin(pi s / K),
+// each rounded to the nearest double: the same on every target, whatever its
+// long double.
+constexpr std::array<double, kTerms> kSinTaylor = {
+    0x1.921fb5476710fp-30,  -0x1.4abbce6a1c4c0p-91,  0x1.466bc6841ae3ep-154,
+    -0x1.32d2ccf6f35f9p-218, 0x1.5078349f96ebdp-283,  -0x1.e30750080b12dp-349,
+    0x1.e8f43501c1a39p-415,  -0x1.6fadba1c6bd00p-481, 0x1.aaec32e846945p-548,
+    -0x1.8a40424c7ede4p-615};
 
 // Adding this and taking it off again rounds |y| < 2^51 to an integer, ties
 // to even, in plain IEEE arithmetic.
@@ -93,7 +96,7 @@ struct SINE_SETUP {
 SINE_SETUP SetUp(LONG lPeak) {
   SINE_SETUP setup;
   for (int k = 0; k < kTerms; ++k) {
-    setup.adCoefficients[k] = static_cast<double>(lPeak * kSinTaylor[k]);
+    setup.adCoefficients[k] = lPeak * kSinTaylor[k];  // A is exact in a double
   }
   // 1/2 - T rounds by less than 2^-54, far inside the margin's slack.
   setup.dNearHalf = 0.5 - (lPeak * 0x1p-44 + 0x1p-32);
@@ -124,9 +127,14 @@ template <class VD>
   if constexpr (sizeof(VD) == 4 * sizeof(double)) {
     pd[0] = __builtin_convertvector(s, VD);
   } else {
+#if TONEGEN_X86
     // The compiler would convert the upper pair one by one.
     pd[0] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(s));
     pd[1] = _mm_cvtepi32_pd(reinterpret_cast<__m128i>(__builtin_shufflevector(s, s, 2, 3, 0, 1)));
+#else
+    pd[0] = __builtin_convertvector(__builtin_shufflevector(s, s, 0, 1), VD);
+    pd[1] = __builtin_convertvector(__builtin_shufflevector(s, s, 2, 3), VD);
+#endif
   }
 }
 
@@ -160,7 +168,11 @@ template <class LANES>
       q[v] = q[v] * z[v] + setup.adCoefficients[k];
       // Keeps the compiler from pulling each vector's steps back into one
       // chain: it would otherwise emit them chain after chain.
+#if TONEGEN_X86
       asm("" : "+x"(q[v]));
+#elif defined(__aarch64__)
+      asm("" : "+w"(q[v]));
+#endif
     }
   }
 #pragma GCC unroll 16
@@ -200,7 +212,7 @@ template <class LANES>
       for (ULONG i = 0; i < cTaken; ++i) {
         if (aqNear[i / kLanes][i % kLanes] == 0) continue;
         const ULONG ulWord = static_cast<ULONG>((ullStart + (ulFirst + i) * ullStep) >> 32);
-        plGroup[i] = ReferenceSineSample(ReferenceSine(ulWord), lPeak);
+        plGroup[i] = ReferenceSample(ReferenceSine(ulWord), lPeak);
         ++cRecomputed;
       }
     }
@@ -209,28 +221,38 @@ template <class LANES>
   return cRecomputed;
 }
 
-ULONG RunSse2(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
+ULONG Run128(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep, LONG* plValues, ULONG cFrames) {
   return Run<SSE2_LANES>(lPeak, ullStart, ullStep, plValues, cFrames);
 }
 
+#if TONEGEN_X86
 [[gnu::target("avx")]] ULONG RunAvx(LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep,
                                     LONG* plValues, ULONG cFrames) {
   return Run<AVX_LANES>(lPeak, ullStart, ullStep, plValues, cFrames);
 }
+#endif
 
 }  // namespace
 
 SINE_VECTORS WidestSineVectors() {
+#if TONEGEN_X86
   // Asked once; the answer does not change while the process runs.
   static const SINE_VECTORS vectors = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") ? SINE_VECTORS::kAvx : SINE_VECTORS::kSse2;
+    return __builtin_cpu_supports("avx") ? SINE_VECTORS::kAvx : SINE_VECTORS::k128;
   }();
   return vectors;
+#else
+  return SINE_VECTORS::k128;
+#endif
 }
 
 ULONG SineValues(SINE_VECTORS vectors, LONG lPeak, ULONGLONG ullStart, ULONGLONG ullStep,
                  LONG* plValues, ULONG cFrames) {
-  return vectors == SINE_VECTORS::kAvx ? RunAvx(lPeak, ullStart, ullStep, plValues, cFrames)
-                                       : RunSse2(lPeak, ullStart, ullStep, plValues, cFrames);
+#if TONEGEN_X86
+  if (vectors == SINE_VECTORS::kAvx) return RunAvx(lPeak, ullStart, ullStep, plValues, cFrames);
+#else
+  (void)vectors;
+#endif
+  return Run128(lPeak, ullStart, ullStep, plValues, cFrames);
 }

@@ -70,8 +70,7 @@ TEST(Increment, IsFrequencyTimesTwoToThe64OverTheRate) {
   // floor(1000 * 2^64 / 48000) = floor(2^64 / 48)
   EXPECT_EQ(ullIncrement, 0x0555555555555555ULL);
   Configure("/s44100/f22049");
-  const unsigned __int128 exact = (static_cast<unsigned __int128>(22049) << 64) / 44100;
-  EXPECT_EQ(ullIncrement, static_cast<ULONGLONG>(exact));
+  EXPECT_EQ(ullIncrement, 0x7FFE8390738AE0E8ULL);  // floor(22049 * 2^64 / 44100)
   Configure("/s1/f1");
   EXPECT_EQ(ullIncrement, 0u);
 }

@@ -91,7 +91,7 @@ TEST(ComputeValues, MatchesTheReferenceAllRoundTheCycle) {
   constexpr ULONG kFrames = 1 << 14;
   constexpr ULONGLONG kStep = 0x9E3779B97F4A7C15;  // visits the cycle evenly, in no order
   std::vector<LONG> values(kFrames);
-  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::kSse2};
+  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::k128};
   if (WidestSineVectors() == SINE_VECTORS::kAvx) widths.push_back(SINE_VECTORS::kAvx);
   for (LONG lPeak : levels) {
     for (BYTE bWaveform : {0, 2, 3, 4}) {
@@ -160,7 +160,7 @@ TEST(ComputeValues, MatchesTheReferenceAtThePhasesNearestARoundingBoundary) {
       {4, 2, 0xA000000000000000, 1, false},
       {4, 1, 0xBFFFFFFF00000000, 0, false},
   };
-  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::kSse2};
+  std::vector<SINE_VECTORS> widths = {SINE_VECTORS::k128};
   if (WidestSineVectors() == SINE_VECTORS::kAvx) widths.push_back(SINE_VECTORS::kAvx);
   for (const auto& h : hardest) {
     EXPECT_EQ(ReferenceValue(h.bWaveform, h.ullPhase, h.lPeak), h.lValue)

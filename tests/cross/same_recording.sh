@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A cross-built tonegen (started through its emulator wrapper) writes test.wav
+# files identical byte for byte to those of the host's build, for a table of
+# option texts: every sample format, every waveform, levels with exact ties
+# (at 5 dB frame 1 of /s152093/f26139 lands on phase word 0x2BFF251B, at 3 dB
+# 0x6D04E44A comes up in the sweep) and rates up to 768000.
+# Usage: same_recording.sh <host tonegen> <target tonegen> <scratch dir>
+set -euo pipefail
+host=$(realpath "$1")
+target=$(realpath "$2")
+work=$3
+rm -rf "$work"
+
+cases=(
+  "/a0/r1"
+  "/a0/r1/v5/c1/s152093/f26139"
+  "/a0/r1/v5/s152093/f26139/i2"
+  "/a0/r1/v3/f997/s44100"
+  "/a0/r1/b16/c1/s48000"
+  "/a0/r2/b24/s96000/f1000/v20"
+  "/a0/r1/b8/c1/s8000/w2/f440"
+  "/a0/r1/b16/s44100/w3/f997/m1"
+  "/a0/r1/b32/s192000/w4/f5000/i2"
+  "/a0/r1/b16/s48000/w1/f1000/i1/m2/v6"
+  "/a0/r1/b24/c1/s768000/f95999"
+  "/a0/r1/b32/c2/s1000/f499/v192"
+  "/a0/r1/f12345/v1/s176400"
+  "/a0/r1/f48000/s192000/v60"
+  "/a0/r1/w3/f1/s8000/v120"
+)
+# Each run ends with a pause of 3 s: all of them run at once.
+for i in "${!cases[@]}"; do
+  for side in host target; do
+    mkdir -p "$work/$side/$i"
+    (cd "$work/$side/$i" && "${!side}" "${cases[$i]}" >/dev/null) &
+  done
+done
+wait
+failures=0
+for i in "${!cases[@]}"; do
+  if ! cmp -s "$work/host/$i/test.wav" "$work/target/$i/test.wav"; then
+    echo "FAIL: ${cases[$i]}: test.wav differs from the host's" >&2
+    failures=$((failures + 1))
+  fi
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "same test.wav as the host's for ${#cases[@]} option texts"
