@@ -213,7 +213,8 @@ class AlsaMixer final : public AudioMixer {
         result != 0) {
       return result;
     }
-    device.pcm->SetRingFrames(mixer->layout.ringFrames);
+    device.pcm->SetSizes(mixer->layout.ringFrames, mixer->layout.periodFrames,
+                         mixer->layout.ulFramesPerSecond);
     mixer->pmixEvent = setup->pmixEvent;
     {
       std::lock_guard guard(handlesMutex);
@@ -261,9 +262,8 @@ class AlsaMixer final : public AudioMixer {
                   static_cast<unsigned long>(count), static_cast<unsigned long>(bytes));
     }
     try {
-      // The lead-in fills ALSA's buffer once: the device starts on silence.
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
-                                static_cast<ULONG>(mixer.layout.ringFrames)};
+                                static_cast<ULONG>(mixer.layout.leadInFrames)};
       stream = std::make_unique<MixerStream>(*device.pcm, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
       return Fail(MIXERR_NO_RESOURCES, "%s could not start its mixer thread: %s", name,
