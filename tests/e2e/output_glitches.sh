@@ -20,10 +20,11 @@ crlf_text expected "started." "${opening_lines[@]}" " opening audio output file"
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
 same_bytes out.txt "$expected" || fail "underrun: console output"$'\n'"$(cat -A out.txt)"
-# The output starved for the second less what the device still held.
-grep -qxE 'tonegen: underrun at 0:0[12]\.[0-9]: the output went 0\.[5-9][0-9] s without samples' err.txt ||
+# The output starved for the second less what the device still held (its
+# buffer lasts 0.7 s).
+grep -qxE 'tonegen: underrun at 0:0[12]\.[0-9]: the output went 0\.[1-9][0-9] s without samples' err.txt ||
   fail "underrun: no report of it: $(cat -A err.txt)"
-grep -qxE 'tonegen: 1 underrun in 0:0[4-9]\.[0-9]: the output went 0\.[5-9][0-9] s without samples in all' err.txt ||
+grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went 0\.[1-9][0-9] s without samples in all' err.txt ||
   fail "underrun: no summary: $(cat -A err.txt)"
 [ "$(wc -l <err.txt)" -eq 2 ] || fail "underrun: more on stderr than the two lines: $(cat -A err.txt)"
 check_finished_wav test.wav

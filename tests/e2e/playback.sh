@@ -17,11 +17,13 @@ wait "$capture_pid" 2>/dev/null || true
 
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat -A out.txt)"
 [ ! -s err.txt ] || fail "wrote to stderr: $(cat err.txt)"
-# Three seconds of sound and the three-second pause take real time.
-[ "$elapsed_ms" -ge 5500 ] || fail "the run took only $elapsed_ms ms"
+# Three seconds of sound and the three-second pause take real time: the
+# program runs ahead of the sound by at most what the device and its own
+# eight buffers hold (under a second).
+[ "$elapsed_ms" -ge 4500 ] || fail "the run took only $elapsed_ms ms"
 check_finished_wav test.wav
 check_samples test.wav "/r3/f997"
-# At most 50 ms may be missing at the start of the capture.
-"$SUPPORT/compare_capture" test.wav capture.raw 8 9600 || fail "the capture differs from test.wav"
+# Every sample reaches the sink, from the first one on.
+"$SUPPORT/compare_capture" test.wav capture.raw 8 0 || fail "the capture differs from test.wav"
 
 finish

@@ -39,9 +39,9 @@ grep -qxF "$playing" screen.txt || fail "what plays is not named:"$'\n'"$(cat sc
 grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
   fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
 # The status line stays on the screen as last drawn: four seconds recorded.
-grep -qxE 'tonegen: 0:0[4-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
+grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
   fail "no final status line:"$'\n'"$(cat screen.txt)"
-grep -qxE 'tonegen: 1 underrun in 0:0[4-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
+grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
   fail "no underrun summary:"$'\n'"$(cat screen.txt)"
 
 # Every drawing of the status line, in order: the elapsed time goes up, a

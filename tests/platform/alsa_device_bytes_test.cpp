@@ -185,8 +185,9 @@ TEST_F(DeviceBytesTest, ReleasingTheBuffersWhileTheDeviceReadsOneWaitsForTheRead
   Playback playback("Ampmix05");
   playback.StartAll();
   for (auto& buffer : playback.ring) ASSERT_EQ(playback.Write(&buffer), 0U);
-  ASSERT_TRUE(EventLog::WaitFor(1));
-  std::this_thread::sleep_for(20ms);  // the thread is reading the next buffer
+  // The lead-in takes the first 100 ms; then the thread hands the device the
+  // queued buffers, and the device reads them 100 ms later.
+  std::this_thread::sleep_for(150ms);
   EXPECT_EQ(playback.Deallocate(), 0U);
   EXPECT_LT(EventLog::Events().size(), 8U);
   EXPECT_EQ(playback.DeInit(), 0U);

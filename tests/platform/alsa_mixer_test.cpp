@@ -186,8 +186,14 @@ TEST_F(AlsaMixerTest, WriteRoutineTakesOnlyWholeFramesOfItsOwnBuffers) {
   tooLong.ulBufferLength += 4;
   MCI_MIX_BUFFER partFrame = playback.ring[0];
   partFrame.ulBufferLength = 6;  // 16-bit stereo frames are 4 bytes
+  MCI_MIX_BUFFER intoNext = playback.ring[0];  // one frame on, into the buffer behind it
+  intoNext.pBuffer = static_cast<BYTE*>(intoNext.pBuffer) + 4;
+  MCI_MIX_BUFFER pastLast = playback.ring[playback.ring.size() - 1];
+  pastLast.pBuffer = static_cast<BYTE*>(pastLast.pBuffer) + 4;
   EXPECT_EQ(playback.Write(&outside), MIXERR_FOREIGN_BUFFER);
   EXPECT_EQ(playback.Write(&tooLong), MIXERR_FOREIGN_BUFFER);
+  EXPECT_EQ(playback.Write(&intoNext), MIXERR_FOREIGN_BUFFER);
+  EXPECT_EQ(playback.Write(&pastLast), MIXERR_FOREIGN_BUFFER);
   EXPECT_EQ(playback.Write(&partFrame), MIXERR_FOREIGN_BUFFER);
   EXPECT_EQ(playback.setup.pmixWrite(playback.setup.ulMixHandle + 1000, &playback.ring[0], 1),
             MIXERR_INVALID_MIX_HANDLE);

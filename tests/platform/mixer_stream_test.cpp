@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The mixer thread against a scripted device: partial writes, a full device,
-// interrupted calls, underruns and a device that fails for good.
+// interrupted calls, underruns and a device that fails for good; how many
+// writes and wake-ups it takes.
 #include "platform/alsa/mixer_stream.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <array>
 #include <cerrno>
@@ -33,6 +35,8 @@ class ScriptedPort : public PcmPort {
 
   long Write(const BYTE* pFrames, ULONG frames) override {
     std::lock_guard guard(mutex_);
+    asked_.push_back(frames);
+    eventsAtWrite_.push_back(EventLog::Events().size());
     long result = full_ ? -EAGAIN : static_cast<long>(frames);
     if (!script_.empty()) {
       result = std::min<long>(script_.front(), frames);
@@ -41,10 +45,15 @@ class ScriptedPort : public PcmPort {
     if (result > 0) taken_.insert(taken_.end(), pFrames, pFrames + result * kFrameBytes);
     return result;
   }
-  void Wait(int) override {
+  void Wait(int wakeFd) override {
+    pollfd wake{wakeFd, POLLIN, 0};
+    const bool woken = poll(&wake, 1, 0) > 0;
+    const std::size_t events = EventLog::Events().size();
     std::this_thread::sleep_for(1ms);
     std::lock_guard guard(mutex_);
     ++waits_;
+    if (woken) ++wokenWaits_;
+    eventsAtWait_.push_back(events);
   }
   int Recover(int error) override {
     std::lock_guard guard(mutex_);
@@ -74,6 +83,24 @@ class ScriptedPort : public PcmPort {
     std::lock_guard guard(mutex_);
     return recoveries_;
   }
+  // Waits that began with the mixer's wake-up descriptor readable.
+  int WokenWaits() {
+    std::lock_guard guard(mutex_);
+    return wokenWaits_;
+  }
+  // The frames each write offered, and the buffers handed back before it.
+  std::vector<ULONG> Asked() {
+    std::lock_guard guard(mutex_);
+    return asked_;
+  }
+  std::vector<std::size_t> EventsAtWrite() {
+    std::lock_guard guard(mutex_);
+    return eventsAtWrite_;
+  }
+  std::vector<std::size_t> EventsAtWait() {
+    std::lock_guard guard(mutex_);
+    return eventsAtWait_;
+  }
 
  private:
   std::mutex mutex_;
@@ -82,7 +109,10 @@ class ScriptedPort : public PcmPort {
   bool full_ = false;
   bool recoverable_ = true;
   int waits_ = 0;
+  int wokenWaits_ = 0;
   int recoveries_ = 0;
+  std::vector<ULONG> asked_;
+  std::vector<std::size_t> eventsAtWrite_, eventsAtWait_;
 };
 
 // Keeps what the mixer thread notes.
@@ -224,6 +254,78 @@ TEST_F(MixerStreamTest, EachStartOfTheDevicePlaysTheLeadInOfSilenceFirst) {
   expected.insert(expected.end(), silence.begin(), silence.end());
   expected.insert(expected.end(), all.begin() + 56, all.end());
   EXPECT_EQ(port.Taken(), expected);
+}
+
+TEST_F(MixerStreamTest, ALeadInLongerThanItsBlockOfSilenceIsPlayedWhole) {
+  ScriptedPort port;
+  const StreamFormat format{kFrameBytes, 0x80, 10000};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  stream.Queue(ring.records.data(), 8);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+  std::vector<BYTE> expected(10000 * kFrameBytes, 0x80);
+  const std::vector<BYTE> all = ring.AllBytes();
+  expected.insert(expected.end(), all.begin(), all.end());
+  EXPECT_EQ(port.Taken(), expected);
+}
+
+// Queued buffers that follow each other in memory (the ring's memory is one
+// block) reach the device in one write; a gap or the ring's wrap starts another.
+TEST_F(MixerStreamTest, BuffersThatFollowEachOtherInMemoryGoInOneWrite) {
+  struct Case {
+    std::vector<std::size_t> order;
+    std::vector<ULONG> asked;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7}, {80}},
+      {{0, 2, 4}, {10, 10, 10}},
+      {{5, 6, 7, 0, 1}, {30, 20}},
+      {{3, 4, 3}, {20, 10}},
+  };
+  for (const Case& c : cases) {
+    EventLog::Clear();
+    std::vector<MCI_MIX_BUFFER> records;
+    for (std::size_t i : c.order) records.push_back(ring.records[i]);
+    ScriptedPort port;
+    MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+    stream.Queue(records.data(), static_cast<ULONG>(records.size()));
+    ASSERT_TRUE(EventLog::WaitFor(records.size()));
+    stream.Stop();
+    EXPECT_EQ(port.Asked(), c.asked);
+    const auto events = EventLog::Events();
+    ASSERT_EQ(events.size(), records.size());
+    for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].buffer, &records[i]);
+  }
+}
+
+// The buffers played go back together once the device is full, before the
+// thread sleeps: the program then wakes once to refill them all.
+TEST_F(MixerStreamTest, HandsBackWhatItPlayedWhenTheDeviceIsFull) {
+  ScriptedPort port({10, 10, 10, -EAGAIN});
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  stream.Queue(ring.records.data(), 8);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+  stream.Stop();
+  const std::vector<std::size_t> atWrite = port.EventsAtWrite();
+  ASSERT_GE(atWrite.size(), 5U);
+  EXPECT_EQ(std::vector<std::size_t>(atWrite.begin(), atWrite.begin() + 4),
+            (std::vector<std::size_t>{0, 0, 0, 0}));
+  ASSERT_FALSE(port.EventsAtWait().empty());
+  EXPECT_EQ(port.EventsAtWait().front(), 3U);
+}
+
+// While the thread waits for room in the device, a newly queued buffer has
+// nothing for it to do and does not wake it.
+TEST_F(MixerStreamTest, ABufferQueuedWhileTheDeviceIsFullDoesNotWakeTheThread) {
+  ScriptedPort port;
+  port.StayFull();
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  stream.Queue(&ring.records[0], 1);
+  while (port.Waits() == 0) std::this_thread::sleep_for(1ms);
+  stream.Queue(&ring.records[1], 1);
+  const int waits = port.Waits();
+  while (port.Waits() < waits + 3) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(port.WokenWaits(), 0);
+  stream.Stop();
 }
 
 // After a fatal error nothing comes back, so the program's wait times out

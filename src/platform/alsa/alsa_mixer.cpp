@@ -237,7 +237,8 @@ class AlsaMixer final : public AudioMixer {
         result != 0) {
       return result;
     }
-    device.pcm->SetRingFrames(mixer->layout.ringFrames);
+    device.pcm->SetSizes(mixer->layout.ringFrames, mixer->layout.periodFrames,
+                         mixer->layout.ulFramesPerSecond);
     if (mixer->layout.repacking != Repacking::kNone) {
       try {
         mixer->repacker =
@@ -297,10 +298,10 @@ class AlsaMixer final : public AudioMixer {
                   static_cast<unsigned long>(count), static_cast<unsigned long>(bytes));
     }
     try {
-      // The lead-in fills ALSA's buffer once: the device starts on silence.
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
-                                static_cast<ULONG>(mixer.layout.ringFrames),
-                                mixer.layout.ulFramesPerSecond};
+                                static_cast<ULONG>(mixer.layout.leadInFrames),
+                                mixer.layout.ulFramesPerSecond,
+                                static_cast<ULONG>(mixer.layout.ringFrames)};
       PcmPort& port = mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker) : *device.pcm;
       stream = std::make_unique<MixerStream>(port, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {

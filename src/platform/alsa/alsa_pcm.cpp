@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/alsa/alsa_pcm.h"
 
+#include <algorithm>
+
 #include "platform/alsa/alsa_messages.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/signals_blocked.h"
 
 namespace {
-// A bound on each wait, in case a device's descriptors never signal.
-constexpr int kWaitMilliseconds = 100;
+// A bound on each wait, in case a device's descriptors never signal: longer
+// than a period, so that it never cuts short the wait for a device that does.
+constexpr int kShortestWaitMilliseconds = 100;
 }  // namespace
 
 ULONG AlsaPcm::Open(const DeviceBinding& device, std::unique_ptr<AlsaPcm>* opened) {
@@ -28,6 +31,13 @@ ULONG AlsaPcm::Open(const DeviceBinding& device, std::unique_ptr<AlsaPcm>* opene
 }
 
 AlsaPcm::~AlsaPcm() { snd_pcm_close(pcm_); }
+
+void AlsaPcm::SetSizes(snd_pcm_uframes_t ringFrames, snd_pcm_uframes_t periodFrames,
+                       unsigned rate) {
+  ringFrames_ = ringFrames;
+  const auto periodMilliseconds = static_cast<int>(periodFrames * 1000 / std::max(rate, 1U));
+  waitMilliseconds_ = std::max(kShortestWaitMilliseconds, 2 * periodMilliseconds);
+}
 
 void AlsaPcm::Drop() {
   snd_pcm_drop(pcm_);
@@ -50,7 +60,7 @@ void AlsaPcm::Wait(int wakeFd) {
   const int filled = count > 0 ? snd_pcm_poll_descriptors(pcm_, fds_.data(), count) : 0;
   const auto devices = static_cast<unsigned>(filled > 0 ? filled : 0);
   fds_[devices] = {wakeFd, POLLIN, 0};
-  if (poll(fds_.data(), devices + 1, kWaitMilliseconds) > 0 && devices > 0) {
+  if (poll(fds_.data(), devices + 1, waitMilliseconds_) > 0 && devices > 0) {
     // Some plugins do their own work when asked what the events mean.
     unsigned short events = 0;
     snd_pcm_poll_descriptors_revents(pcm_, fds_.data(), devices, &events);

@@ -21,8 +21,8 @@ class AlsaPcm final : public PcmPort {
   AlsaPcm& operator=(const AlsaPcm&) = delete;
 
   snd_pcm_t* Handle() const { return pcm_; }
-  // The size of ALSA's buffer once the device is set up.
-  void SetRingFrames(snd_pcm_uframes_t frames) { ringFrames_ = frames; }
+  // ALSA's buffer and period once the device is set up.
+  void SetSizes(snd_pcm_uframes_t ringFrames, snd_pcm_uframes_t periodFrames, unsigned rate);
   // Discards what the device holds and makes it ready to play anew.
   void Drop();
   // Discards what the device holds and forgets its set-up.
@@ -39,5 +39,6 @@ class AlsaPcm final : public PcmPort {
 
   snd_pcm_t* pcm_;
   snd_pcm_uframes_t ringFrames_ = 0;
+  int waitMilliseconds_ = 0;
   std::vector<pollfd> fds_;
 };

@@ -2,7 +2,7 @@
 #include "platform/alsa/buffer_pool.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 
 namespace {
 constexpr ULONG kBufferMilliseconds = 25;
@@ -14,31 +14,27 @@ ULONG SuggestedBufferBytes(ULONG ulFrameBytes, ULONG ulFramesPerSecond) {
   return static_cast<ULONG>(frames * ulFrameBytes);
 }
 
-BufferPool::BufferPool(ULONG ulCount, ULONG ulBytes, BYTE bSilence) : ulBytes_(ulBytes) {
-  buffers_.reserve(ulCount);
-  for (ULONG i = 0; i < ulCount; ++i) {
-    buffers_.push_back(std::make_unique_for_overwrite<BYTE[]>(ulBytes));
-    std::fill_n(buffers_.back().get(), ulBytes, bSilence);
-  }
+BufferPool::BufferPool(ULONG ulCount, ULONG ulBytes, BYTE bSilence)
+    : ulCount_(ulCount),
+      ulBytes_(ulBytes),
+      memory_(std::make_unique_for_overwrite<BYTE[]>(std::size_t{ulCount} * ulBytes)) {
+  std::fill_n(memory_.get(), std::size_t{ulCount} * ulBytes, bSilence);
 }
 
 void BufferPool::Lend(MCI_MIX_BUFFER* pRecords) const {
-  for (std::size_t i = 0; i < buffers_.size(); ++i) {
-    pRecords[i].pBuffer = buffers_[i].get();
+  for (ULONG i = 0; i < ulCount_; ++i) {
+    pRecords[i].pBuffer = memory_.get() + std::size_t{i} * ulBytes_;
     pRecords[i].ulBufferLength = ulBytes_;
   }
 }
 
 bool BufferPool::Holds(const MCI_MIX_BUFFER& record) const {
-  const auto* first = static_cast<const BYTE*>(record.pBuffer);
-  const std::less_equal<const BYTE*> atMost;  // total order even across buffers
-  for (const auto& buffer : buffers_) {
-    const BYTE* start = buffer.get();
-    const BYTE* end = start + ulBytes_;
-    if (atMost(start, first) && atMost(first, end) &&
-        record.ulBufferLength <= static_cast<std::size_t>(end - first)) {
-      return true;
-    }
-  }
-  return false;
+  // Compared as addresses: the record may point anywhere.
+  const auto first = reinterpret_cast<std::uintptr_t>(record.pBuffer);
+  const auto start = reinterpret_cast<std::uintptr_t>(memory_.get());
+  if (first < start || first - start > std::uintptr_t{ulCount_} * ulBytes_) return false;
+  // Within one buffer: its start up to its end.
+  const std::uintptr_t offset = first - start;
+  const std::uintptr_t index = std::min<std::uintptr_t>(offset / ulBytes_, ulCount_ - 1);
+  return record.ulBufferLength <= (index + 1) * ulBytes_ - offset;
 }

@@ -2,8 +2,9 @@
 #pragma once
 // The sample memory of one mixer: all the buffers the program asked for, each
 // filled with silence, lent to its MCI_MIX_BUFFER records, freed together.
+// They lie one after another in one block, in the order of the records, so
+// that buffers queued in that order reach the device in one write.
 #include <memory>
-#include <vector>
 
 #include "platform/audio_mixer.h"
 
@@ -25,6 +26,7 @@ class BufferPool {
   bool Holds(const MCI_MIX_BUFFER& record) const;
 
  private:
+  ULONG ulCount_;
   ULONG ulBytes_;
-  std::vector<std::unique_ptr<BYTE[]>> buffers_;
+  std::unique_ptr<BYTE[]> memory_;
 };

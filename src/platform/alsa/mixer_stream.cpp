@@ -5,10 +5,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
+#include "platform/alsa/buffer_pool.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/signals_blocked.h"
@@ -20,6 +24,8 @@ namespace {
 // holds: long enough to bridge the program's refill, short enough that the end
 // of a stream plays at once.
 constexpr int kDryMilliseconds = 10;
+// The lead-in is written from a block of silence this long, again and again.
+constexpr ULONG kSilenceFrames = 4096;
 
 }  // namespace
 
@@ -28,11 +34,17 @@ MixerStream::MixerStream(PcmPort& port, const StreamFormat& format, PMIXEREVENT 
     : port_(port),
       ulFrameBytes_(format.ulFrameBytes),
       ulLeadInFrames_(format.ulLeadInFrames),
-      silence_(std::size_t{format.ulLeadInFrames} * format.ulFrameBytes, format.bSilence),
+      silence_(std::size_t{std::min(format.ulLeadInFrames, kSilenceFrames)} * format.ulFrameBytes,
+               format.bSilence),
       pmixEvent_(pmixEvent),
       label_(std::move(label)),
       ulFramesPerSecond_(format.ulFramesPerSecond),
+      ringTime_(format.ulFramesPerSecond == 0
+                    ? std::chrono::nanoseconds(0)
+                    : std::chrono::nanoseconds(std::int64_t{format.ulRingFrames} * 1000000000 /
+                                               format.ulFramesPerSecond)),
       leadInLeft_(format.ulLeadInFrames) {
+  played_.reserve(kMaxBuffers);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   try {
@@ -50,6 +62,7 @@ MixerStream::~MixerStream() {
 }
 
 ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
+  bool wake = false;
   {
     std::lock_guard guard(mutex_);
     if (stopping_) return MIXERR_NOT_STREAMING;
@@ -58,8 +71,9 @@ ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
       queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
                         pBuffers[i].ulBufferLength / ulFrameBytes_});
     }
+    std::swap(wake, awaitingBuffers_);
   }
-  Wake();
+  if (wake) Wake();
   return 0;
 }
 
@@ -76,81 +90,149 @@ void MixerStream::Stop() {
 ULONG MixerStream::Underruns() const { return underruns_; }
 
 void MixerStream::Loop() {
-  Pending next;
   while (!stopping_) {
-    if (!TakeNext(&next)) {
+    Run run;
+    if (!FrontRun(&run)) {
       AwaitBuffers();
       continue;
     }
-    const Outcome outcome = Play(next);
-    if (outcome == Outcome::Stopped) return;
-    if (outcome == Outcome::Failed) {
-      // Nothing more is handed back; the program's wait times out and it closes us.
+    if (Play(run) == Outcome::Failed) {
+      // What was played goes back, nothing more; the program's wait times out
+      // and it closes us.
+      HandBack();
       while (!stopping_) AwaitWake(-1);
       return;
     }
-    pmixEvent_(MCIERR_SUCCESS, next.record, 0);
   }
 }
 
-bool MixerStream::TakeNext(Pending* next) {
+bool MixerStream::FrontRun(Run* run) {
   std::lock_guard guard(mutex_);
+  // An empty buffer is played as soon as it comes first.
+  while (!queue_.empty() && queue_.front().count == 0) {
+    played_.push_back(queue_.front().record);
+    queue_.pop_front();
+  }
   if (queue_.empty()) return false;
-  *next = queue_.front();
-  queue_.pop_front();
+  *run = {queue_.front().frames, 0};
+  for (const Pending& pending : queue_) {
+    if (pending.frames != run->frames + std::size_t{run->count} * ulFrameBytes_ ||
+        pending.count > std::numeric_limits<ULONG>::max() - run->count) {
+      break;
+    }
+    run->count += pending.count;
+  }
   return true;
 }
 
-MixerStream::Outcome MixerStream::Play(const Pending& pending) {
-  const BYTE* frames = pending.frames;
-  ULONG left = pending.count;
-  while (left > 0) {
-    if (stopping_) return Outcome::Stopped;
-    // A device that has just started gets the lead-in of silence first.
-    const bool leading = leadInLeft_ > 0;
-    long result = leading ? port_.Write(&silence_[(ulLeadInFrames_ - leadInLeft_) * ulFrameBytes_],
-                                        leadInLeft_)
-                          : port_.Write(frames, left);
-    if (result > 0) {
-      const auto taken = static_cast<ULONG>(result);
-      Fed(taken);
-      if (leading) {
-        leadInLeft_ -= taken;
-      } else {
-        frames += static_cast<std::size_t>(taken) * ulFrameBytes_;
-        left -= taken;
-      }
-      continue;
+void MixerStream::Consume(ULONG taken) {
+  std::lock_guard guard(mutex_);
+  while (taken > 0 && !queue_.empty()) {
+    Pending& front = queue_.front();
+    if (front.count > taken) {
+      front.frames += std::size_t{taken} * ulFrameBytes_;
+      front.count -= taken;
+      return;
     }
-    if (result == -EINTR) continue;
-    if (result == 0 || result == -EAGAIN) {
-      port_.Wait(wakeFd_);
-      AwaitWake(0);  // a queued buffer's wake-up means nothing here
-      continue;
-    }
-    if (result == -EPIPE || result == -ESTRPIPE) {
-      if (result == -EPIPE) ++underruns_;
-      const int recovered = port_.Recover(static_cast<int>(result));
-      if (recovered >= 0) {
-        leadInLeft_ = ulLeadInFrames_;
-        if (result == -EPIPE) NoteUnderrunRecovered(StarvedMilliseconds());
-        continue;
-      }
-      result = recovered;
-    }
-    {
-      std::lock_guard guard(mutex_);
-      failed_ = true;
-    }
-    const std::string text = label_ + " stopped playing: " + port_.Reason(static_cast<int>(result));
-    Fail(MIXERR_DEVICE_LOST, "%s", text.c_str());
-    NoteOutputLost(text);
-    return Outcome::Failed;
+    taken -= front.count;
+    played_.push_back(front.record);
+    queue_.pop_front();
   }
-  return Outcome::Played;
+}
+
+MixerStream::Outcome MixerStream::Play(const Run& run) {
+  // A device that has just started gets the lead-in of silence first.
+  const bool leading = leadInLeft_ > 0;
+  const auto silentFrames = static_cast<ULONG>(silence_.size() / ulFrameBytes_);
+  const ULONG ulStarvedMs = RanDryUntold() ? StarvedMilliseconds() : 0;
+  long result = leading ? port_.Write(silence_.data(), std::min(leadInLeft_, silentFrames))
+                        : port_.Write(run.frames, run.count);
+  if (result > 0) {
+    const auto taken = static_cast<ULONG>(result);
+    if (ulStarvedMs != 0) {
+      ++underruns_;
+      untoldAt_ = std::chrono::steady_clock::now();
+      NoteUnderrunRecovered(ulStarvedMs);
+    }
+    Fed(taken);
+    if (leading) {
+      leadInLeft_ -= taken;
+    } else {
+      Consume(taken);
+    }
+    return Outcome::Playing;
+  }
+  if (result == -EINTR) return Outcome::Playing;
+  if (result == 0 || result == -EAGAIN) {
+    HandBack();
+    port_.Wait(wakeFd_);  // only Stop writes wakeFd_ meanwhile
+    return Outcome::Playing;
+  }
+  if (result == -EPIPE || result == -ESTRPIPE) {
+    // The device's own word on an underrun counted already comes late.
+    const bool counted = result == -EPIPE && untoldAt_ != std::chrono::steady_clock::time_point{} &&
+                         std::chrono::steady_clock::now() - untoldAt_ <= ringTime_;
+    const bool fresh = result == -EPIPE && !counted;
+    if (fresh) ++underruns_;
+    const int recovered = port_.Recover(static_cast<int>(result));
+    if (recovered >= 0) {
+      leadInLeft_ = ulLeadInFrames_;
+      if (fresh) NoteUnderrunRecovered(StarvedMilliseconds());
+      // Told now: the clock must not find the same underrun again.
+      if (result == -EPIPE) lastFedAt_ = dryAt_ = std::chrono::steady_clock::now();
+      return Outcome::Playing;
+    }
+    result = recovered;
+  }
+  {
+    std::lock_guard guard(mutex_);
+    failed_ = true;
+  }
+  const std::string text = label_ + " stopped playing: " + port_.Reason(static_cast<int>(result));
+  Fail(MIXERR_DEVICE_LOST, "%s", text.c_str());
+  NoteOutputLost(text);
+  return Outcome::Failed;
+}
+
+void MixerStream::Fed(ULONG frames) {
+  if (ulFramesPerSecond_ == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  lastFedAt_ = now;
+  if (dryAt_ < now) dryAt_ = now;
+  dryAt_ += std::chrono::nanoseconds(std::int64_t{frames} * 1000000000 / ulFramesPerSecond_);
+}
+
+// A sound server's plugin reports an underrun only when the server's notice
+// reaches it in time, and a stopped process reads it too late. A device that
+// was given nothing for longer than its whole buffer lasts has played out all
+// it had, whatever it says: the write that follows ends an underrun. (A
+// device that says so itself fails that write with -EPIPE instead.)
+bool MixerStream::RanDryUntold() const {
+  return ulFramesPerSecond_ != 0 && lastFedAt_ != std::chrono::steady_clock::time_point{} &&
+         std::chrono::steady_clock::now() - lastFedAt_ > ringTime_ && StarvedMilliseconds() != 0;
+}
+
+ULONG MixerStream::StarvedMilliseconds() const {
+  const auto starved = std::chrono::steady_clock::now() - dryAt_;
+  if (ulFramesPerSecond_ == 0 || starved.count() < 0) return 0;
+  return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(starved).count());
+}
+
+void MixerStream::HandBack() {
+  for (MCI_MIX_BUFFER* record : played_) {
+    if (stopping_) break;  // what is dropped is not handed back
+    pmixEvent_(MCIERR_SUCCESS, record, 0);
+  }
+  played_.clear();
 }
 
 void MixerStream::AwaitBuffers() {
+  HandBack();
+  {
+    std::lock_guard guard(mutex_);
+    if (!queue_.empty() || stopping_) return;
+    awaitingBuffers_ = true;
+  }
   if (AwaitWake(kDryMilliseconds)) return;
   port_.StartHeld();
   AwaitWake(-1);
@@ -169,19 +251,4 @@ void MixerStream::Wake() {
   const std::uint64_t one = 1;
   while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
   }
-}
-
-// Each frame given plays for 1/rate s after those given before it, from the
-// moment it is given at the earliest.
-void MixerStream::Fed(ULONG frames) {
-  if (ulFramesPerSecond_ == 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (dryAt_ < now) dryAt_ = now;
-  dryAt_ += std::chrono::nanoseconds(std::int64_t{frames} * 1000000000 / ulFramesPerSecond_);
-}
-
-ULONG MixerStream::StarvedMilliseconds() const {
-  const auto starved = std::chrono::steady_clock::now() - dryAt_;
-  if (ulFramesPerSecond_ == 0 || starved.count() < 0) return 0;
-  return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(starved).count());
 }

@@ -5,6 +5,12 @@
 // has taken all of its bytes. After a fatal device error it hands nothing
 // back any more, so the program's wait for a buffer times out.
 //
+// The thread sleeps only when the device is full or the queue is empty, and
+// hands back the buffers it played just before it sleeps, all at once: the
+// program then wakes once to refill them, not once per buffer. A buffer
+// queued while the thread waits for the device does not wake it. Queued
+// buffers that follow each other in memory go to the device in one write.
+//
 // Each time the device starts (the first buffer, and after an underrun) a
 // lead-in of silence goes first: a starting output may lose the first part
 // of what it is given (a sound server's new stream does), and then it loses
@@ -25,6 +31,7 @@ struct StreamFormat {
   BYTE bSilence = 0;         // the byte of a silent sample
   ULONG ulLeadInFrames = 0;  // silence played each time the device starts
   ULONG ulFramesPerSecond = 0;  // times the reports of underruns; 0: not known
+  ULONG ulRingFrames = 0;       // what the device holds at most
 };
 
 class MixerStream {
@@ -52,19 +59,27 @@ class MixerStream {
  private:
   struct Pending {
     MCI_MIX_BUFFER* record;
+    const BYTE* frames;  // what the device has not taken yet
+    ULONG count;
+  };
+  // Frames of queued buffers that follow each other in memory: one write.
+  struct Run {
     const BYTE* frames;
     ULONG count;
   };
-  enum class Outcome { Played, Stopped, Failed };
+  enum class Outcome { Playing, Failed };
 
   void Loop();
-  bool TakeNext(Pending* next);
-  Outcome Play(const Pending& pending);
+  bool FrontRun(Run* run);
+  void Consume(ULONG taken);
+  Outcome Play(const Run& run);
+  void HandBack();
   void AwaitBuffers();
   bool AwaitWake(int timeoutMs);
   void Wake();
   void Fed(ULONG frames);
   ULONG StarvedMilliseconds() const;
+  bool RanDryUntold() const;
 
   PcmPort& port_;
   const ULONG ulFrameBytes_;
@@ -73,12 +88,17 @@ class MixerStream {
   const PMIXEREVENT pmixEvent_;
   const std::string label_;
   const ULONG ulFramesPerSecond_;
-  ULONG leadInLeft_;  // mixer thread only
+  const std::chrono::nanoseconds ringTime_;
+  ULONG leadInLeft_;                    // mixer thread only
+  std::vector<MCI_MIX_BUFFER*> played_;  // mixer thread only: taken, not yet handed back
   // When the device runs out of the frames it was given (mixer thread only).
   std::chrono::steady_clock::time_point dryAt_{};
+  std::chrono::steady_clock::time_point lastFedAt_{};  // the last write the device took
+  std::chrono::steady_clock::time_point untoldAt_{};   // the last underrun found by the clock
   int wakeFd_ = -1;
   std::mutex mutex_;
   std::deque<Pending> queue_;
+  bool awaitingBuffers_ = false;  // the thread sleeps until a buffer is queued
   bool failed_ = false;
   std::atomic<bool> stopping_{false};
   std::atomic<ULONG> underruns_{0};

@@ -10,15 +10,12 @@
 #include "platform/alsa/device_binding.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/alsa/pcm_sizes.h"
 
 namespace {
 
 constexpr ULONG kMinRate = 1000;
 constexpr ULONG kMaxRate = 768000;
-// ALSA's buffer holds about four mixer buffers, so a late refill never
-// starves it; it wakes the mixer thread about once per mixer buffer.
-constexpr unsigned kRingMicroseconds = 100000;
-constexpr unsigned kPeriodMicroseconds = 25000;
 
 // What the device may be given for the program's samples, in the order tried:
 // the program's own format first, then the containers that hold its values.
@@ -173,26 +170,12 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
     return RefuseRate(pcm, params, name, rate);
   }
 
-  // Sizes are wishes: a device that cannot meet them gets its nearest.
-  unsigned ringTime = kRingMicroseconds, periodTime = kPeriodMicroseconds;
-  int dir = 0;
-  snd_pcm_hw_params_set_buffer_time_near(pcm, params, &ringTime, &dir);
-  snd_pcm_hw_params_set_period_time_near(pcm, params, &periodTime, &dir);
+  ChoosePcmSizes(pcm, params);
   if (int error = snd_pcm_hw_params(pcm, params); error < 0) {
     return SetUpFailed(device, "the format", error);
   }
-
-  snd_pcm_uframes_t ringFrames = 0, periodFrames = 0;
-  snd_pcm_hw_params_get_buffer_size(params, &ringFrames);
-  snd_pcm_hw_params_get_period_size(params, &periodFrames, &dir);
-  snd_pcm_sw_params_t* sw = nullptr;
-  snd_pcm_sw_params_alloca(&sw);
-  int error = snd_pcm_sw_params_current(pcm, sw);
-  // Start once ALSA's buffer is full; the mixer thread starts a shorter tail.
-  if (error >= 0) error = snd_pcm_sw_params_set_start_threshold(pcm, sw, ringFrames);
-  if (error >= 0) error = snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames);
-  if (error >= 0) error = snd_pcm_sw_params(pcm, sw);
-  if (error < 0) {
+  PcmSizes sizes;
+  if (int error = SetStartAndWakeUp(pcm, params, &sizes); error < 0) {
     snd_pcm_hw_free(pcm);
     return SetUpFailed(device, "the start and wake-up points", error);
   }
@@ -201,6 +184,8 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
   layout->ulFramesPerSecond = rate;
   layout->bSilence = bits == 8 ? 0x80 : 0x00;
   layout->repacking = format->repacking;
-  layout->ringFrames = ringFrames;
+  layout->ringFrames = sizes.ringFrames;
+  layout->periodFrames = sizes.periodFrames;
+  layout->leadInFrames = LeadInFrames(rate);
   return 0;
 }

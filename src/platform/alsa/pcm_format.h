@@ -15,6 +15,8 @@ struct PcmLayout {
   ULONG ulFramesPerSecond = 0;
   BYTE bSilence = 0;                 // the byte a silent buffer is filled with
   snd_pcm_uframes_t ringFrames = 0;  // ALSA's own buffer
+  snd_pcm_uframes_t periodFrames = 0;  // freed between two wake-ups of the mixer thread
+  snd_pcm_uframes_t leadInFrames = 0;  // silence played each time the device starts
 };
 
 // Sets up interleaved playback of `bits`-bit samples (8: unsigned; 16, 24

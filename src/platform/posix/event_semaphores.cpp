@@ -35,13 +35,17 @@ APIRET CreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState
 }
 
 APIRET PostEventSem(HEV hev) {
+  bool first;
   {
     std::lock_guard lock(WaitLock());
     auto sem = PostCounts().find(hev);
     if (sem == PostCounts().end()) return ERROR_INVALID_HANDLE;
+    first = sem->second == 0;
     if (sem->second < std::numeric_limits<ULONG>::max()) ++sem->second;
   }
-  WakeWaiters();
+  // Only the first post since the last reset can end a wait: a wait on a
+  // posted semaphore returns at once.
+  if (first) WakeWaiters();
   return NO_ERROR;
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Checks that a capture of what was played holds a recording's samples bit for
 // bit: compare_capture <test.wav> <capture.raw> <frame bytes> <max missing frames>
-// The capture may lack the first frames (a monitor delivers only once the sink
-// runs) and may have silence around the tone; every frame after the first one
-// it caught must be there, in order, unchanged.
+// The capture may have silence around the tone and may lack up to <max missing
+// frames> of the recording's first sounding frames (0: none may be missing;
+// silent frames before them cannot be told from the silence around them);
+// every frame after the first one it caught must be there, in order, unchanged.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,16 +49,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the capture holds only silence (%zu frames)\n", capturedFrames);
     return 1;
   }
+  // The recording's first sounding frame: the capture cannot hold those before it.
+  size_t lead = 0;
+  auto silentPlayed = [&](size_t i) {
+    return std::all_of(played + i * frame, played + (i + 1) * frame, [](unsigned char b) { return b == 0; });
+  };
+  while (lead < playedFrames && silentPlayed(lead)) ++lead;
   // Where it stands in the recording: 64 frames must agree.
   const size_t probe = 64;
-  size_t offset = 0;
-  for (; offset <= maxMissing && offset + probe <= playedFrames; ++offset) {
+  size_t offset = lead;
+  for (; offset <= lead + maxMissing && offset + probe <= playedFrames; ++offset) {
     if (first + probe <= capturedFrames &&
         std::memcmp(played + offset * frame, &capture[first * frame], probe * frame) == 0)
       break;
   }
-  if (offset > maxMissing || offset + probe > playedFrames) {
-    std::fprintf(stderr, "the capture's first sound is not among the first %zu recorded frames\n", maxMissing);
+  if (offset > lead + maxMissing || offset + probe > playedFrames) {
+    std::fprintf(stderr, "the capture's first sound is not among the first %zu sounding frames recorded\n",
+                 maxMissing + 1);
     return 1;
   }
   const size_t expected = playedFrames - offset;
