@@ -238,6 +238,38 @@ TEST_F(MixerStreamTest, AnUnderrunIsNotedWithHowLongTheOutputStarved) {
   EXPECT_LT(starved[0], 400U);
 }
 
+// A sound server's plugin may not say that its stream ran dry. A device left
+// 300 ms without frames, though its whole buffer lasts only 50 ms, has played
+// out the 20 frames it had: the next write ends an underrun, found by the
+// clock, and the plugin's late word of it right after counts no second one.
+TEST_F(MixerStreamTest, AnUnderrunTheDeviceDoesNotTellIsFoundByTheClockAndCountedOnce) {
+  class UntellingPort : public ScriptedPort {
+   public:
+    UntellingPort() : ScriptedPort({10, 10, -EAGAIN, 10, -EPIPE}) {}
+    void Wait(int wakeFd) override {
+      if (!stalled_) std::this_thread::sleep_for(300ms);
+      stalled_ = true;
+      ScriptedPort::Wait(wakeFd);
+    }
+
+   private:
+    bool stalled_ = false;
+  };
+  NoteLog notes;
+  UntellingPort port;
+  const StreamFormat format{kFrameBytes, 0, 0, 1000, 50};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  for (auto& record : ring.records) stream.Queue(&record, 1);
+  ASSERT_TRUE(EventLog::WaitFor(8, 5000ms));
+  EXPECT_EQ(port.Taken(), ring.AllBytes());
+  EXPECT_EQ(stream.Underruns(), 1U);
+  EXPECT_EQ(port.Recoveries(), 1);  // the device is still made ready again
+  const std::vector<ULONG> starved = notes.Starved();
+  ASSERT_EQ(starved.size(), 1U);
+  EXPECT_GE(starved[0], 200U);  // 300 ms less the 20 ms it had, and some leeway
+  EXPECT_LT(starved[0], 300U);
+}
+
 // A starting device may lose the start of what it gets: it gets silence first,
 // at the very start and again after an underrun, never inside a buffer's bytes.
 TEST_F(MixerStreamTest, EachStartOfTheDevicePlaysTheLeadInOfSilenceFirst) {
