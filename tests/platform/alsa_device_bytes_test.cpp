@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An ALSA configuration of its own: the system's, and devices that write what
+// The configuration the tests were started with (in a cross build, a copy
+// of the system's without the host's plugin hooks), or the system's.
+const std::string kBaseConfig = [] {
+  const char* path = std::getenv("ALSA_CONFIG_PATH");
+  return std::string(path != nullptr && *path != '\0' ? path : "/usr/share/alsa/alsa.conf");
+}();
+
+// An ALSA configuration of its own: the base one, and devices that write what
 // they get into device.raw. "slow" takes 100 ms over each transfer.
 class DeviceBytesTest : public ::testing::Test {
  protected:
@@ -35,7 +43,7 @@ class DeviceBytesTest : public ::testing::Test {
     const std::string config = dir_ + "/asound.conf";
     std::ofstream out(config);
     const std::string file = "file \"" + raw_ + "\" format raw";
-    out << "</usr/share/alsa/alsa.conf>\n"
+    out << "<" << kBaseConfig << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
         << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n";
     for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
