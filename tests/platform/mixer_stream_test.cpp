@@ -8,7 +8,9 @@
 #include <poll.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -412,12 +414,14 @@ TEST_F(MixerStreamTest, StopDropsTheQueueAndReturnsWhileTheDeviceIsFull) {
 // The process's signal thread takes the break key; the mixer thread never may.
 TEST_F(MixerStreamTest, TheMixerThreadBlocksSigintSigtermAndSighup) {
   static std::string blocked;
+  static std::atomic<bool> probed{false};
   struct Probe {
     static LONG Event(ULONG, MCI_MIX_BUFFER*, ULONG) {
       std::ifstream status("/proc/thread-self/status");
       for (std::string line; std::getline(status, line);) {
         if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(7);
       }
+      probed = true;
       return 0;
     }
   };
@@ -425,9 +429,13 @@ TEST_F(MixerStreamTest, TheMixerThreadBlocksSigintSigtermAndSighup) {
   {
     MixerStream stream(port, kFormat, &Probe::Event, "Ampmix03 (ALSA test)");
     stream.Queue(&ring.records[0], 1);
-    while (port.Taken().empty()) std::this_thread::sleep_for(1ms);
+    // The buffer comes back once the thread has nothing left to write.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!probed && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
   }  // joined: `blocked` is written
-  ASSERT_FALSE(blocked.empty());
+  ASSERT_TRUE(probed);
   const unsigned long long mask = std::stoull(blocked, nullptr, 16);
   EXPECT_EQ(mask & 0x4003ULL, 0x4003ULL) << "SIGHUP (1), SIGINT (2), SIGTERM (15): " << blocked;
 }
