@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "control/device_list.h"
+#include "control/error_lines.h"
 #include "control/escaped_text.h"
 #include "control/exit_status.h"
 #include "control/usage.h"
@@ -20,8 +22,8 @@ constexpr std::string_view kEndOfOptions = "--";
 int Answer(const std::string& text) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "tonegen: standard output: %s\n",
-                 errno != 0 ? std::strerror(errno) : "write failed");
+    ReportToPerson(std::string("standard output: ") +
+                   (errno != 0 ? std::strerror(errno) : "write failed"));
     return kExitFailed;
   }
   return kExitAsAsked;
@@ -31,8 +33,7 @@ int ListDevices() {
   const SystemOutputList outputs = ListSystemOutputs();
   const int status = Answer(DeviceListText(ListDeviceBindings(), outputs));
   if (outputs.failure.empty()) return status;
-  std::fprintf(stderr, "tonegen: the ALSA outputs cannot be listed: %s\n",
-               Escaped(outputs.failure).c_str());
+  ReportToPerson("the ALSA outputs cannot be listed: " + Escaped(outputs.failure));
   return kExitFailed;
 }
 
@@ -46,8 +47,7 @@ std::optional<int> AnswerLongOption(std::span<char* const> words) {
     if (w == "-V" || w == "--version") return Answer(VersionText());
     if (w == "-l" || w == "--list-devices") return ListDevices();
     if (w.starts_with("--")) {
-      std::fprintf(stderr, "tonegen: unknown option \"%s\"; tonegen --help lists the options\n",
-                   Escaped(w).c_str());
+      ReportToPerson("unknown option \"" + Escaped(w) + "\"; tonegen --help lists the options");
       return kExitBadOption;
     }
   }
