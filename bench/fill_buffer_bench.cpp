@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "control/settings.h"
+#include "records/settings.h"
 #include "synth/exact_reference.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "control/escaped_text.h"
+#include "console/escaped_text.h"
 
 namespace {
 

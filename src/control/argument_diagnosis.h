@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 
 struct ArgumentDiagnosis {
   // One line each, "tonegen: " first, no line end; in the order of the text,

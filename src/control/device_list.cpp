@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/escaped_text.h"
-#include "control/settings.h"
+#include "console/escaped_text.h"
+#include "records/settings.h"
 
 namespace {
 

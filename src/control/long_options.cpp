@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/error_lines.h"
+#include "console/escaped_text.h"
 #include "control/device_list.h"
-#include "control/error_lines.h"
-#include "control/escaped_text.h"
-#include "control/exit_status.h"
 #include "control/usage.h"
 #include "platform/audio_outputs.h"
+#include "records/exit_status.h"
 
 namespace {
 

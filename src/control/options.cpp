@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "control/settings.h"
+#include "control/options.h"
 
 #include <string_view>
-
-SETTINGS Settings;
 
 NUMBER_READ ReadNumber(const char* pszPosition) {
   ULONG ulValue = 0;

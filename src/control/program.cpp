@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "control/program.h"
 
-#include "control/console.h"
-#include "control/exit_status.h"
-#include "control/settings.h"
+#include "console/console.h"
+#include "control/options.h"
 #include "output/playback.h"
 #include "output/recording.h"
 #include "output/streaming.h"
 #include "platform/os_services.h"
+#include "records/exit_status.h"
+#include "records/settings.h"
 
 ULONG ProgramEntry(const char* pszArguments) {
   ParseOptions(pszArguments);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "control/usage.h"
 
-#include "control/settings.h"
+#include "records/settings.h"
+#include "version.h"
 
 std::string UsageText() {
   // The defaults come from the settings themselves, so the text cannot drift.

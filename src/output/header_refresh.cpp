@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "control/settings.h"
 #include "output/recording.h"
 #include "platform/os_services.h"
+#include "records/settings.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "output/playback.h"
 
-#include "control/console.h"
-#include "control/exit_status.h"
-#include "control/failure_reasons.h"
-#include "control/settings.h"
+#include "console/console.h"
+#include "console/failure_reasons.h"
+#include "records/exit_status.h"
+#include "records/run_state.h"
+#include "records/settings.h"
 
 constinit MCI_AMP_OPEN_PARMS AmpOpenParms{.pszDeviceType = Settings.szDeviceName};
 
@@ -34,6 +35,9 @@ constinit MCI_BUFFER_PARMS BufferParms{
 constinit MCI_MIX_BUFFER* pCurrentBuffer = &BufferRing[0];
 constinit ULONG ulFreeBuffers = kRingBuffers;
 constinit HEV hevBufferDone = 0;
+
+const RunState kPlaybackState{AmpOpenParms,   MixSetupParms, BufferParms,  BufferRing,
+                              pCurrentBuffer, ulFreeBuffers, hevBufferDone};
 
 namespace {
 

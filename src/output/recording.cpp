@@ -4,9 +4,10 @@
 #include <bit>
 #include <cstddef>
 
-#include "control/console.h"
-#include "control/settings.h"
+#include "console/console.h"
 #include "output/header_refresh.h"
+#include "records/run_state.h"
+#include "records/settings.h"
 
 // The header goes to the file as it lies in memory.
 static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
@@ -16,6 +17,8 @@ static_assert(offsetof(WAV_HEADER, usChannels) == 22 && offsetof(WAV_HEADER, ulD
 constinit WAV_HEADER WavHeader;
 constinit HFILE hfRecording = 0;
 constinit ULONG ulBytesWritten = 0;
+
+const RunState kRecordingState{WavHeader, hfRecording, ulBytesWritten};
 
 namespace {
 

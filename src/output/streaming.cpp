@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "output/streaming.h"
 
-#include "control/console.h"
-#include "control/exit_status.h"
-#include "control/settings.h"
-#include "control/status_line.h"
+#include "console/console.h"
+#include "console/live_status.h"
 #include "output/playback.h"
 #include "output/recording.h"
 #include "platform/os_services.h"
+#include "records/exit_status.h"
+#include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
 
@@ -33,7 +33,7 @@ ULONG StreamBuffers() {
   const bool bRecording = Settings.ulRecordLimit != 0;
   if (bRecording && StartRecording()) return kExitFailed;
   SetUpOscillator();
-  StartStatusLine();
+  StartLiveStatus();
   for (;;) {
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
@@ -41,7 +41,7 @@ ULONG StreamBuffers() {
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
     --ulFreeBuffers;
     if (CreditReturnedBuffers()) return kExitFailed;
-    UpdateStatusLine();
+    UpdateLiveStatus(ulBytesWritten);
     pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
     if (bRecording && ulBytesWritten >= Settings.ulRecordLimit) return kExitAsAsked;
   }
@@ -51,7 +51,7 @@ ULONG StreamBuffers() {
 
 ULONG RunGenerator() {
   const ULONG ulResult = StreamBuffers();
-  EndStatusLine();
+  EndLiveStatus();
   DosSleep(kPauseMs);
   return ulResult;
 }

@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/audio_mixer.h"
 
-#include <atomic>
-
-#include "platform/alsa/alsa_mixer.h"
+#include "platform/installed.h"
 
 namespace {
 
-std::atomic<AudioMixer*> installed{nullptr};
+Installed<AudioMixer> installed;
 
-// The mixer a test installed, else the one real output: ALSA.
-AudioMixer& CurrentMixer() {
-  AudioMixer* mixer = installed.load(std::memory_order_acquire);
-  return mixer != nullptr ? *mixer : AlsaAudioMixer();
-}
+AudioMixer& CurrentMixer() { return *installed; }
 
 }  // namespace
 
-void UseAudioMixer(AudioMixer* mixer) { installed.store(mixer, std::memory_order_release); }
+AudioMixer* UseAudioMixer(AudioMixer* mixer) { return installed.Use(mixer); }
 
 ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                      USHORT usUserParm) {

@@ -87,5 +87,6 @@ class AudioMixer {
   virtual ULONG mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT usLength) = 0;
 };
 
-// Routes the calls to `mixer`; nullptr restores the real implementation.
-void UseAudioMixer(AudioMixer* mixer);
+// Routes the calls to `mixer` (UseSystemPlatform puts the system's in place);
+// returns the one it replaces, which a test double puts back when it is done.
+AudioMixer* UseAudioMixer(AudioMixer* mixer);

@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/error_console.h"
 
-#include <atomic>
-
-#include "platform/posix/posix_error_console.h"
+#include "platform/installed.h"
 
 namespace {
 
-// Read on every call, also from the mixer's thread.
-std::atomic<ErrorConsole*> installed{nullptr};
+Installed<ErrorConsole> installed;
 
-ErrorConsole& Current() {
-  ErrorConsole* console = installed.load(std::memory_order_acquire);
-  return console != nullptr ? *console : PosixErrorConsole();
-}
+ErrorConsole& Current() { return *installed; }
 
 }  // namespace
 
-void UseErrorConsole(ErrorConsole* console) { installed.store(console, std::memory_order_release); }
+ErrorConsole* UseErrorConsole(ErrorConsole* console) { return installed.Use(console); }
 
 bool ErrorConsoleIsTerminal() { return Current().IsTerminal(); }
 

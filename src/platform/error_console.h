@@ -2,7 +2,7 @@
 #pragma once
 // Standard error, where the program tells the person what the console lines
 // on standard output leave out. Lines go out whole, from any thread, never
-// torn by another; on a terminal one standing line (a status line) stays
+// torn by another; on a terminal one standing line (the live status) stays
 // below them and is redrawn in place. Also the clock those reports are timed
 // by. The real implementation is POSIX; tests put a double in its place with
 // UseErrorConsole.
@@ -38,5 +38,6 @@ class ErrorConsole {
   virtual ULONGLONG Milliseconds() = 0;
 };
 
-// Routes the calls to `console`; nullptr restores the real implementation.
-void UseErrorConsole(ErrorConsole* console);
+// Routes the calls to `console` (UseSystemPlatform puts the system's in place);
+// returns the one it replaces, which a test double puts back when it is done.
+ErrorConsole* UseErrorConsole(ErrorConsole* console);

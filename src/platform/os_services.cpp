@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform/os_services.h"
 
-#include <atomic>
 #include <cstdlib>
 
-#include "platform/posix/posix_os_services.h"
+#include "platform/installed.h"
 
 namespace {
 
-// Read on every call, also from the mixer's thread.
-std::atomic<OsServices*> installed{nullptr};
+Installed<OsServices> installed;
 
-OsServices& Current() {
-  OsServices* services = installed.load(std::memory_order_acquire);
-  return services != nullptr ? *services : PosixOsServices();
-}
+OsServices& Current() { return *installed; }
 
 }  // namespace
 
-void UseOsServices(OsServices* services) { installed.store(services, std::memory_order_release); }
+OsServices* UseOsServices(OsServices* services) { return installed.Use(services); }
 
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
   return Current().DosWrite(hFile, pBuffer, cbWrite, pcbActual);

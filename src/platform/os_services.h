@@ -111,8 +111,9 @@ class OsServices {
   virtual bool DosQueryFailure(APIRET /*rc*/, FAILURE_NOTE* /*pNote*/) { return false; }
 };
 
-// Routes the calls to `services`; nullptr restores the real implementation.
-void UseOsServices(OsServices* services);
+// Routes the calls to `services` (UseSystemPlatform puts the system's in place);
+// returns the one it replaces, which a test double puts back when it is done.
+OsServices* UseOsServices(OsServices* services);
 
 // Starts the process model on the calling (first) thread, runs `entry` with
 // the argument text there, and ends the process as DosExit does with the

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "control/settings.h"
+#include "records/settings.h"
 #include "synth/oscillator.h"
 
 namespace {

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <limits>
 
-#include "control/settings.h"
+#include "records/run_state.h"
+#include "records/settings.h"
 #include "synth/ramp_value.h"
 
 ULONGLONG ullPhase = 0;
 ULONGLONG ullIncrement = 0;
 LONG lAmplitude = 0;
 LONG lSample = 0;
+
+const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample};
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "control/settings.h"
+#include "records/settings.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"
 #include "synth/sine_block.h"

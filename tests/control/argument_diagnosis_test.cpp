@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "control/argument_diagnosis.h"
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 
 namespace {
 

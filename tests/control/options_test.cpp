@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "control/exit_status.h"
 #include "doubles/program_fixture.h"
+#include "records/exit_status.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(ProgramTest, RecordingToItsLimitPrintsEveryStepAndEndsWithZero) {
 TEST(ExitRoutine, FailedFinishOfARecordingThatReachedItsLimitEndsWithOne) {
   for (const FakeOs::Call call : {FakeOs::Call::kSetFilePtr, FakeOs::Call::kFileWrite, FakeOs::Call::kClose}) {
     SCOPED_TRACE(static_cast<int>(call));
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(64);
@@ -93,7 +93,7 @@ TEST(ProgramEntry, FailedDeviceStepEndsTheProcessWithItsText) {
   };
   for (const Case& c : {Case{Step::Open, 1}, Case{Step::SetUp, 2}, Case{Step::Allocate, 3}}) {
     SCOPED_TRACE(c.cLinesBefore);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.FailAt(c.step, 42);

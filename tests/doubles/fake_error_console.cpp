@@ -3,9 +3,9 @@
 
 #include "doubles/fake_os.h"
 
-FakeErrorConsole::FakeErrorConsole(bool terminal) : terminal_(terminal) { UseErrorConsole(this); }
+FakeErrorConsole::FakeErrorConsole(bool terminal) : terminal_(terminal), replaced_(UseErrorConsole(this)) {}
 
-FakeErrorConsole::~FakeErrorConsole() { UseErrorConsole(nullptr); }
+FakeErrorConsole::~FakeErrorConsole() { UseErrorConsole(replaced_); }
 
 void FakeErrorConsole::TieTo(const FakeOs* os) {
   std::lock_guard guard(mutex_);

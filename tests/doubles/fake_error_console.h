@@ -43,6 +43,7 @@ class FakeErrorConsole : public ErrorConsole {
   void Add(std::string event);
 
   const bool terminal_;
+  ErrorConsole* const replaced_;  // put back when this one goes
   mutable std::mutex mutex_;
   const FakeOs* os_ = nullptr;
   bool standing_ = false;

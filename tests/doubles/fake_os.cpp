@@ -31,9 +31,9 @@ void SetOut(T* out, T value) {
 
 }  // namespace
 
-FakeOs::FakeOs() : firstThread_(std::this_thread::get_id()) { UseOsServices(this); }
+FakeOs::FakeOs() : firstThread_(std::this_thread::get_id()), replaced_(UseOsServices(this)) {}
 
-FakeOs::~FakeOs() { UseOsServices(nullptr); }
+FakeOs::~FakeOs() { UseOsServices(replaced_); }
 
 void FakeOs::FailCall(Call call, unsigned nth, APIRET code) {
   std::lock_guard lock(mutex_);

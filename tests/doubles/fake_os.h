@@ -165,6 +165,7 @@ class FakeOs : public OsServices {
   mutable std::mutex mutex_;
   std::condition_variable changed_;  // a post, a close or a break
   std::thread::id firstThread_;
+  OsServices* const replaced_;  // put back when this one goes
   std::vector<std::string> log_;
   std::vector<std::string> otherLog_;
   std::map<Call, unsigned> callCounts_;

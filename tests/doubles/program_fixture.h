@@ -10,13 +10,13 @@
 
 #include "doubles/fake_error_console.h"
 #include "doubles/fake_os.h"
-#include "doubles/program_state.h"
 #include "doubles/scripted_mixer.h"
 #include "platform/types.h"
+#include "records/run_state.h"
 
 class ProgramFixture : public ::testing::Test {
  protected:
-  ProgramFixture() { RestoreProgramState(); }
+  ProgramFixture() { RestoreRunStates(); }
 
   FakeOs os;           // made first: the test's thread is the first thread
   FakeErrorConsole errors;

@@ -43,11 +43,11 @@ ScriptedMixer::ScriptedMixer() : mixHandle_(NextMixHandle()) {
     std::lock_guard guard(registryMutex);
     registry[mixHandle_] = this;
   }
-  UseAudioMixer(this);
+  replaced_ = UseAudioMixer(this);
 }
 
 ScriptedMixer::~ScriptedMixer() {
-  UseAudioMixer(nullptr);
+  UseAudioMixer(replaced_);
   {
     std::lock_guard guard(registryMutex);
     registry.erase(mixHandle_);

@@ -112,6 +112,7 @@ class ScriptedMixer : public AudioMixer {
   ULONG mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT usLength) override;
 
  private:
+  AudioMixer* replaced_ = nullptr;  // put back when this one goes
   static ULONG MixWrite(ULONG ulMixHandle, MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Write(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Run(Step step, PVOID pParam2, std::unique_lock<std::mutex>& lock);

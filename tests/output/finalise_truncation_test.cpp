@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "control/settings.h"
+#include "control/options.h"
 #include "doubles/program_fixture.h"
 #include "output/recording.h"
+#include "records/settings.h"
 
 namespace {
 

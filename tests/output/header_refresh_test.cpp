@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "control/settings.h"
+#include "control/options.h"
 #include "doubles/program_fixture.h"
 #include "output/recording.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
   for (const Case& c : {Case{"buffers across the second marks", 64, ofSixtyFour},
                         Case{"buffers that end on them", 100, ofHundred}}) {
     SCOPED_TRACE(c.pszName);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     ParseOptions(kTwoSeconds);
     ASSERT_EQ(CreateRecording(), NO_ERROR);

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "control/settings.h"
+#include "control/options.h"
 #include "doubles/program_fixture.h"
+#include "records/settings.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "control/settings.h"
+#include "control/options.h"
 #include "doubles/program_fixture.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     os.FailCall(c.call, c.nth, c.rc);
     StartTestRecording();

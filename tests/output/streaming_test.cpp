@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "control/exit_status.h"
-#include "control/settings.h"
 #include "doubles/program_fixture.h"
 #include "output/playback.h"
 #include "output/recording.h"
+#include "records/exit_status.h"
+#include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
 
@@ -44,7 +44,7 @@ std::string Tone(std::size_t cbBytes) {
 TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
   for (const std::size_t cHandedBack : {0u, 1u, 5u, 8u, 13u}) {
     SCOPED_TRACE(cHandedBack);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(kBufferSize);
@@ -87,7 +87,7 @@ TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ulLimit);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(kBufferSize);

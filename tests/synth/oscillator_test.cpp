@@ -5,7 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 #include "synth/oscillator.h"
 
 namespace {

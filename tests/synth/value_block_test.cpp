@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "control/settings.h"
+#include "control/options.h"
+#include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
 #include "synth/sine_block.h"

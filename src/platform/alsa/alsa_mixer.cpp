@@ -21,7 +21,7 @@
 #include "platform/alsa/pcm_format.h"
 #include "platform/alsa/repacking_port.h"
 #include "platform/mixer_notices.h"
-#include "platform/posix/process_end.h"
+#include "platform/process_model.h"
 
 namespace {
 

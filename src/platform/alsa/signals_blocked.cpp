@@ -3,11 +3,10 @@
 
 #include <pthread.h>
 
-#include "platform/posix/break_signals.h"
+#include "platform/process_model.h"
 
 SignalsBlocked::SignalsBlocked() {
-  sigset_t blocked = EndingSignals();
-  sigaddset(&blocked, SIGCONT);
+  const sigset_t blocked = SignalThreadSignals();
   pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
 }
 

@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "platform/posix/blocking_wait.h"
-#include "platform/posix/exit_list.h"
+#include "platform/posix/process_end.h"
+#include "platform/process_model.h"
 
 sigset_t EndingSignals() {
   sigset_t signals;
@@ -17,6 +18,12 @@ sigset_t EndingSignals() {
     sigaddset(&signals, signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+  return signals;
+}
+
+sigset_t SignalThreadSignals() {
+  sigset_t signals = EndingSignals();
+  sigaddset(&signals, SIGCONT);
   return signals;
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/posix/file_open.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 
 #include <cerrno>
 
-#include "platform/posix/files.h"
 #include "platform/posix/result_codes.h"
 
 namespace {

@@ -5,8 +5,6 @@
 #include "platform/os_services.h"
 
 APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
-APIRET OpenFile(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
-                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
 APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET SetFileSize(HFILE hFile, ULONG cbSize);

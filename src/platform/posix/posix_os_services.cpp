@@ -7,9 +7,9 @@
 
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
-#include "platform/posix/files.h"
-#include "platform/posix/exit_list.h"
 #include "platform/posix/failure_notes.h"
+#include "platform/posix/file_open.h"
+#include "platform/posix/files.h"
 #include "platform/posix/process_end.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/break_signals.h"
-#include "platform/posix/exit_list.h"
 
 namespace {
 

@@ -9,15 +9,31 @@
 // with the DosExit result code. While a file is open for writing, a break
 // key that would end the process at once waits until the file is closed.
 #include "platform/os_services.h"
+#include "platform/process_model.h"
 
-// Every platform call, the mixer's commands included, calls this first. On
-// the first thread of a process that is ending it runs the exit list and
-// does not return; on other threads, and while the exit list runs, it
-// returns at once.
-void EnterPlatformCall();
+// EnterPlatformCall (process_model.h) is where the exit list runs.
+
 // Whether the calling thread is the one that started RunProcess.
 bool OnFirstThread();
 // Whether the process was asked to end: a break key, or DosExit on another
 // thread. Sleeps and waits return early from then on.
 bool ProcessEnding();
 
+// The process model behind RunProcess, DosExitList and DosExit: the exit
+// list, which runs once, on the first thread, and then ends the process.
+
+// The calling thread becomes the first thread.
+void BeginProcessModel();
+// A break key, on the signal thread: ends the process at once when no exit
+// routine is registered, a break key was already taken or the exit list
+// runs (but holds it while a file is open); otherwise marks the process as
+// ending so that the first thread runs the exit list.
+void TakeBreak(int signal);
+// Around every file the process opens for writing: taken before the open
+// (which may replace a file), given back when the open failed or the file
+// was closed. The last one given back ends the process by a break key held
+// meanwhile.
+void HoldBreaks();
+void ReleaseBreaks();
+APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
+[[noreturn]] void ExitProcess(ULONG ulResult);

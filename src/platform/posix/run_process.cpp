@@ -4,7 +4,6 @@
 
 #include "platform/os_services.h"
 #include "platform/posix/break_signals.h"
-#include "platform/posix/exit_list.h"
 #include "platform/posix/process_end.h"
 #include "platform/posix/standard_descriptors.h"
 

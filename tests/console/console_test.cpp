@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "control/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -94,9 +94,9 @@ class UnterminatedTextMixer : public AudioMixer {
 
 TEST_F(ConsoleTest, DeviceErrorTextWithoutTerminatingZeroStopsAtTheBufferEnd) {
   UnterminatedTextMixer unterminated;
-  UseAudioMixer(&unterminated);
+  AudioMixer* const replaced = UseAudioMixer(&unterminated);
   ReportMciError(7);
-  UseAudioMixer(&mixer);
+  UseAudioMixer(replaced);
   EXPECT_EQ(os.Console(), std::string(80, 'X') + "\r\n");
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "control/escaped_text.h"
+#include "console/escaped_text.h"
 
 namespace {
 

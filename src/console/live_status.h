@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the person sees on standard error while the tone streams. On a
-// terminal: what is playing, then a status line redrawn in place at most four
-// times a second (elapsed time, seconds recorded of the limit, underruns). On
+// terminal: what is playing, then the live status, one line redrawn in place
+// at most four times a second (elapsed time, seconds recorded of the limit, underruns). On
 // any standard error: each underrun as the mixer recovers from it, the
 // mixer's own words when its output stops for good, and at the end a count
 // of the underruns if there were any.
@@ -11,15 +11,16 @@
 #include "platform/types.h"
 
 // Start of streaming: the run's clock starts, the mixer's notes are taken.
-void StartStatusLine();
+void StartLiveStatus();
 
-// After each buffer: redraws the status line when it is due.
-void UpdateStatusLine();
+// After each buffer, with the sample bytes recorded so far: redraws the live
+// status when it is due.
+void UpdateLiveStatus(ULONG ulBytesRecorded);
 
-// Once streaming has stopped, before the next console line: the status line is
+// Once streaming has stopped, before the next console line: the live status is
 // ended with its last state, and the underruns are summed up. Does nothing
 // outside streaming, so every console line may call it.
-void EndStatusLine();
+void EndLiveStatus();
 
 // What the settings play on `label`: "1000 Hz sine, -20 dBFS, 24-bit 96000 Hz
 // stereo, Ampmix03 (ALSA default)", with the muted and inverted channels.

@@ -1,30 +1,32 @@
 // SPDX-License-Identifier: MIT
-#include "control/status_line.h"
+#include "console/live_status.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "control/error_lines.h"
-#include "control/escaped_text.h"
-#include "control/settings.h"
-#include "output/recording.h"
+#include "console/error_lines.h"
+#include "console/escaped_text.h"
 #include "platform/error_console.h"
 #include "platform/mixer_notices.h"
+#include "records/run_state.h"
+#include "records/settings.h"
 
 namespace {
 
 constexpr ULONGLONG kRedrawMs = 250;
 
 // First thread only, but for what the mixer's thread reads and counts.
-struct StatusState {
+struct LiveStatusState {
   bool bStreaming = false;
-  ULONGLONG ullShownMs = 0;  // when the status line was last drawn
+  ULONGLONG ullShownMs = 0;  // when the live status was last drawn
+  ULONG ulBytesRecorded = 0;
   std::atomic<ULONGLONG> ullStartMs{0};
   std::atomic<ULONG> ulUnderruns{0};
   std::atomic<ULONGLONG> ullStarvedMs{0};
 };
 
-StatusState Status;
+LiveStatusState Status;
+const RunState kLiveStatusState{Status};
 
 std::string Seconds(ULONGLONG ullMs) {
   char text[32];
@@ -69,7 +71,7 @@ std::string StatusText(ULONGLONG ullNow) {
   if (Settings.ulRecordLimit != 0 && Settings.ulByteRate != 0) {
     char recorded[64];
     std::snprintf(recorded, sizeof recorded, "%.1f of %.4g s recorded, ",
-                  static_cast<double>(ulBytesWritten) / Settings.ulByteRate,
+                  static_cast<double>(Status.ulBytesRecorded) / Settings.ulByteRate,
                   static_cast<double>(Settings.ulRecordLimit) / Settings.ulByteRate);
     text += recorded;
   }
@@ -122,7 +124,8 @@ std::string DescribeTone(const std::string& label) {
   return description + ", " + Escaped(label);
 }
 
-void StartStatusLine() {
+void StartLiveStatus() {
+  Status.ulBytesRecorded = 0;
   Status.ulUnderruns = 0;
   Status.ullStarvedMs = 0;
   Status.ullStartMs = MonotonicMilliseconds();
@@ -135,13 +138,14 @@ void StartStatusLine() {
   DrawStatus(Status.ullStartMs);
 }
 
-void UpdateStatusLine() {
+void UpdateLiveStatus(ULONG ulBytesRecorded) {
+  Status.ulBytesRecorded = ulBytesRecorded;
   if (!Status.bStreaming || !ErrorConsoleIsTerminal()) return;
   const ULONGLONG ullNow = MonotonicMilliseconds();
   if (ullNow - Status.ullShownMs >= kRedrawMs) DrawStatus(ullNow);
 }
 
-void EndStatusLine() {
+void EndLiveStatus() {
   if (!Status.bStreaming) return;
   Status.bStreaming = false;
   const ULONGLONG ullNow = MonotonicMilliseconds();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "control/failure_reasons.h"
+#include "console/failure_reasons.h"
 
 #include <cstdio>
 
-#include "control/error_lines.h"
-#include "control/escaped_text.h"
+#include "console/error_lines.h"
+#include "console/escaped_text.h"
 #include "platform/os_services.h"
 
 std::string ExplainStatus(APIRET rc) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "control/console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "control/error_lines.h"
-#include "control/failure_reasons.h"
-#include "control/status_line.h"
+#include "console/error_lines.h"
+#include "console/failure_reasons.h"
+#include "console/live_status.h"
 #include "platform/audio_mixer.h"
 #include "platform/os_services.h"
 
@@ -41,7 +41,7 @@ char StatusLine[] = {'[', '?', '?', '?', '?', '?', '?', '?', '?', ']', '\r', '\n
 char MciErrorText[kErrorTextLength + 2] = {};
 
 void WriteConsole(const char* pchBytes, ULONG cbBytes) {
-  EndStatusLine();  // a status line on the same terminal never runs into a console line
+  EndLiveStatus();  // the live status on the same terminal never runs into a console line
   ULONG cbWritten = 0;
   DosWrite(HF_STDOUT, pchBytes, cbBytes, &cbWritten);  // a lost console line is not a failure
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "control/error_lines.h"
+#include "console/error_lines.h"
 
 #include <string>
 

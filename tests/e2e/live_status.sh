@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The status line on a real terminal, while tonegen plays into a private
+# The live status on a real terminal, while tonegen plays into a private
 # sound server: what plays is named, the elapsed time advances in place, an
 # underrun (tonegen stopped for a second) gets a line of its own, and every
 # console line stands whole on the screen. With standard error not a
-# terminal there is no status line, and standard output is as it always was.
+# terminal there is no live status, and standard output is as it always was.
 source "$(dirname "$0")/lib.bash"
 start_sound_server 48000 s16le 2
 
@@ -38,20 +38,20 @@ playing="tonegen: playing 440 Hz sine, -20 dBFS, 16-bit 48000 Hz stereo, second 
 grep -qxF "$playing" screen.txt || fail "what plays is not named:"$'\n'"$(cat screen.txt)"
 grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
   fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
-# The status line stays on the screen as last drawn: four seconds recorded.
+# the live status stays on the screen as last drawn: four seconds recorded.
 grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
-  fail "no final status line:"$'\n'"$(cat screen.txt)"
+  fail "no final live status:"$'\n'"$(cat screen.txt)"
 grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
   fail "no underrun summary:"$'\n'"$(cat screen.txt)"
 
-# Every drawing of the status line, in order: the elapsed time goes up, a
+# Every drawing of the live status, in order: the elapsed time goes up, a
 # tenth at a time at most four times a second.
 tr '\r' '\n' <raw.txt | grep -oE '^tonegen: [0-9]+:[0-9.]+ elapsed' | grep -oE '[0-9]+:[0-9.]+' |
   awk -F: '{ print $1 * 60 + $2 }' >elapsed.txt
 drawn=$(wc -l <elapsed.txt)
-[ "$drawn" -ge 10 ] || fail "the status line was drawn only $drawn times"
+[ "$drawn" -ge 10 ] || fail "the live status was drawn only $drawn times"
 sort -n -c elapsed.txt 2>/dev/null || fail "the elapsed time went back: $(tr '\n' ' ' <elapsed.txt)"
-[ "$drawn" -le $((4 * 8 + 4)) ] || fail "the status line was drawn $drawn times in about 7 s"
+[ "$drawn" -le $((4 * 8 + 4)) ] || fail "the live status was drawn $drawn times in about 7 s"
 check_finished_wav test.wav
 check_samples test.wav "/r4/b16/s48000/f440/v20/i2"
 
@@ -66,7 +66,7 @@ grep -qxF 'tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmi
   fail "odd name: $(cat screen.txt)"
 grep -q '<' screen.txt && fail "odd name: control bytes on the screen:"$'\n'"$(cat screen.txt)"
 
-# Standard error not a terminal: no status line, nothing at all on a clean run.
+# Standard error not a terminal: no live status, nothing at all on a clean run.
 status=0
 "$TONEGEN" /r1/b16/s48000 >out.txt 2>err.txt || status=$?
 [ "$status" -eq 0 ] || fail "plain run: exit status $status"

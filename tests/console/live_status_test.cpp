@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Standard error while the tone streams: what is playing and the status line
+// Standard error while the tone streams: what is playing and the live status
 // on a terminal only, redrawn at most four times a second and never standing
 // while a console line is written; underruns, the lost output and the
 // summary on any standard error.
-#include "control/status_line.h"
+#include "console/live_status.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "control/exit_status.h"
+#include "control/options.h"
 #include "control/program.h"
-#include "control/settings.h"
 #include "doubles/program_fixture.h"
 #include "output/recording.h"
 #include "platform/mixer_notices.h"
+#include "records/exit_status.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
       {"/c1/m2/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz mono, channel inverted, Ampmix03 (ALSA default)"},
   };
   for (const Case& c : cases) {
-    RestoreProgramState();
+    RestoreRunStates();
     ParseOptions(c.pszArguments);
     EXPECT_EQ(DescribeTone("Ampmix03 (ALSA default)"), c.pszExpected) << c.pszArguments;
   }
-  RestoreProgramState();
+  RestoreRunStates();
   EXPECT_EQ(DescribeTone("Ampmix01 (ALSA \x1b[2J\n)"),
             "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA \\x1b[2J\\n)");
 }
@@ -70,37 +71,35 @@ TEST(ElapsedText, MinutesSecondsAndTenthsThenHours) {
   }
 }
 
-class StatusLineTest : public ::testing::Test {
+class LiveStatusTest : public ::testing::Test {
  protected:
-  StatusLineTest() {
-    RestoreProgramState();
+  LiveStatusTest() {
+    RestoreRunStates();
     NotePlayingDevice("");
   }
-  ~StatusLineTest() override {
-    EndStatusLine();
+  ~LiveStatusTest() override {
+    EndLiveStatus();
     ObserveMixer(nullptr);
   }
 };
 
-TEST_F(StatusLineTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecond) {
+TEST_F(LiveStatusTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecond) {
   FakeErrorConsole errors(true);
   ParseOptions("/r2/s1000/b16/c1");  // 2000 bytes a second
   NotePlayingDevice("Ampmix03 (ALSA default)");
 
-  StartStatusLine();
-  ulBytesWritten = 500;
+  StartLiveStatus();
   errors.Advance(249);
-  UpdateStatusLine();  // too soon
+  UpdateLiveStatus(500);  // too soon
   errors.Advance(1);
-  UpdateStatusLine();
-  ulBytesWritten = 4000;
+  UpdateLiveStatus(500);
   errors.Advance(100);
-  UpdateStatusLine();  // too soon
+  UpdateLiveStatus(4000);  // too soon
   errors.Advance(1000);
-  UpdateStatusLine();
-  EndStatusLine();
-  UpdateStatusLine();  // over: nothing
-  EndStatusLine();
+  UpdateLiveStatus(4000);
+  EndLiveStatus();
+  UpdateLiveStatus(4000);  // over: nothing
+  EndLiveStatus();
 
   EXPECT_EQ(errors.Events(),
             (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 16-bit 1000 Hz mono, Ampmix03 (ALSA default)",
@@ -110,20 +109,20 @@ TEST_F(StatusLineTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecon
                     "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded, 0 underruns", "end"}));
 }
 
-TEST_F(StatusLineTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummedUp) {
+TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummedUp) {
   for (const bool bTerminal : {true, false}) {
     SCOPED_TRACE(bTerminal);
     FakeErrorConsole errors(bTerminal);
     ParseOptions("/a0");
-    StartStatusLine();
+    StartLiveStatus();
     errors.Advance(2500);
     NoteUnderrunRecovered(1000);  // ran dry 1.5 s into the run
     errors.Advance(300);
-    UpdateStatusLine();
+    UpdateLiveStatus(0);
     NoteUnderrunRecovered(20);
     NoteOutputLost("Ampmix00 (ALSA null\x1b]0;x\x07) stopped playing: gone\r\n");
     errors.Advance(60000);
-    EndStatusLine();
+    EndLiveStatus();
 
     Events expected = {"line tonegen: underrun at 0:01.5: the output went 1.00 s without samples",
                        "line tonegen: underrun at 0:02.7: the output went 0.02 s without samples",
@@ -141,29 +140,29 @@ TEST_F(StatusLineTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
   }
 }
 
-TEST_F(StatusLineTest, ARunWithoutUnderrunsOffATerminalWritesNothing) {
+TEST_F(LiveStatusTest, ARunWithoutUnderrunsOffATerminalWritesNothing) {
   FakeErrorConsole errors(false);
-  StartStatusLine();
+  StartLiveStatus();
   errors.Advance(1000);
-  UpdateStatusLine();
-  EndStatusLine();
+  UpdateLiveStatus(0);
+  EndLiveStatus();
   EXPECT_TRUE(errors.Events().empty());
 }
 
-class StatusLineProgramTest : public ProgramFixture {
+class LiveStatusProgramTest : public ProgramFixture {
  protected:
-  StatusLineProgramTest() : terminal(true) {
+  LiveStatusProgramTest() : terminal(true) {
     terminal.TieTo(&os);
     NotePlayingDevice("");
   }
-  ~StatusLineProgramTest() override { ObserveMixer(nullptr); }
+  ~LiveStatusProgramTest() override { ObserveMixer(nullptr); }
   FakeErrorConsole terminal;  // made after the fixture's: the one installed
 };
 
 // Each entry shows how many console bytes had been written: a standing status
 // line is ended before the next console line, so no console byte is written
 // between its first "show" and its "end".
-TEST_F(StatusLineProgramTest, NoConsoleLineIsWrittenWhileTheStatusLineStands) {
+TEST_F(LiveStatusProgramTest, NoConsoleLineIsWrittenWhileTheLiveStatusStands) {
   EXPECT_EQ(os.Run(ProgramEntry, "/a0/r1/s1000/b8/c1"), kExitAsAsked);
   const std::string console = os.Console();
   const std::string streaming = "@" + std::to_string(console.find(" writing audio output file\r\n") +
@@ -180,8 +179,8 @@ TEST_F(StatusLineProgramTest, NoConsoleLineIsWrittenWhileTheStatusLineStands) {
 }
 
 // A break key ends the run from inside a platform call: the first line of
-// the exit routine ends the status line.
-TEST_F(StatusLineProgramTest, ABreakEndsTheStatusLineBeforeTheClosingLines) {
+// the exit routine ends the live status.
+TEST_F(LiveStatusProgramTest, ABreakEndsTheLiveStatusBeforeTheClosingLines) {
   os.SimulateBreak(2, 60);
   EXPECT_EQ(os.Run(ProgramEntry, "/a0/s1000/b8/c1"), 130u);
   const Events events = terminal.Events();

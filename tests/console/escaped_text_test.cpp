@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/escaped_text.h"
+#include "console/escaped_text.h"
 
 namespace {
 

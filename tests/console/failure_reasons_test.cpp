@@ -2,7 +2,7 @@
 // A failure the console shows by its code gets one line on standard error
 // that names what failed and why; an output that cannot be opened gets the
 // ways out. Standard output stays as it was.
-#include "control/failure_reasons.h"
+#include "console/failure_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "control/exit_status.h"
 #include "control/program.h"
 #include "doubles/program_fixture.h"
+#include "records/exit_status.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class NotingOs : public FakeOs {
 
 class FailureReasonsTest : public ::testing::Test {
  protected:
-  FailureReasonsTest() { RestoreProgramState(); }
+  FailureReasonsTest() { RestoreRunStates(); }
 };
 
 TEST_F(FailureReasonsTest, AFailedFileWriteNamesTheFileAndTheSystemsReason) {
@@ -87,7 +87,7 @@ TEST_F(FailureReasonsTest, OnlyAnOutputThatCannotBeOpenedIsShownTheWaysOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszArguments);
-    RestoreProgramState();
+    RestoreRunStates();
     FakeOs os;
     FakeErrorConsole errors;
     ScriptedMixer mixer;

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "platform/system/system_platform.h"
+
+#include "platform/alsa/alsa_mixer.h"
+#include "platform/audio_mixer.h"
+#include "platform/error_console.h"
+#include "platform/os_services.h"
+#include "platform/posix/posix_error_console.h"
+#include "platform/posix/posix_os_services.h"
+
+void UseSystemPlatform() {
+  UseOsServices(&PosixOsServices());
+  UseErrorConsole(&PosixErrorConsole());
+  UseAudioMixer(&AlsaAudioMixer());
+}
