@@ -40,6 +40,8 @@ while getopts "B:t:n:b:p:h" option; do
 done
 shift $((OPTIND - 1))
 probe=$build/bench/alsa_probe.so clock=$build/bench/sink_clock
+# The helpers are built on request, not with the build's default targets.
+cmake --build "$build" --target alsa_probe sink_clock >/dev/null
 for needed in "$build/tonegen" "$probe" "$clock"; do
   [ -e "$needed" ] || { echo "$needed is missing: build $build first" >&2; exit 2; }
 done
