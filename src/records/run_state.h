@@ -6,6 +6,7 @@
 // same file), so that a new run in the same process can start from it, as
 // the tests start each case. A record that cannot be copied (it holds
 // atomics) starts again from its default values.
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -17,21 +18,18 @@ class RunState {
   }
 
  private:
-  using Restore = void (*)(void* state, const void* initial);
-  static void Register(void* state, const void* initial, Restore restore);
+  static void Register(std::function<void()> restore);
 
   template <typename State>
   static void Keep(State& state) {
     if constexpr (std::is_array_v<State>) {
       for (auto& element : state) Keep(element);
     } else if constexpr (std::is_copy_assignable_v<State>) {
-      Register(&state, new State(state), [](void* live, const void* initial) {
-        *static_cast<State*>(live) = *static_cast<const State*>(initial);
-      });
+      Register([&state, initial = state] { state = initial; });
     } else {
-      Register(&state, nullptr, [](void* live, const void*) {
-        std::destroy_at(static_cast<State*>(live));
-        std::construct_at(static_cast<State*>(live));
+      Register([&state] {
+        std::destroy_at(&state);
+        std::construct_at(&state);
       });
     }
   }
