@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
@@ -101,14 +102,14 @@ std::string ElapsedText(ULONGLONG ullMs) {
 }
 
 std::string DescribeTone(const std::string& label) {
-  static constexpr const char* kShapes[] = {"sine", "sine", "square", "triangle", "sawtooth"};
+  const char* shape = kWaveformNames[Settings.bWaveform % std::size(kWaveformNames)];
   char text[128];
   const ULONG ulChannels = Settings.ulChannels;
   const std::string channels = ulChannels == 1   ? "mono"
                                : ulChannels == 2 ? "stereo"
                                                  : std::to_string(ulChannels) + " channels";
   std::snprintf(text, sizeof text, "%lu Hz %s, %s%u dBFS, %lu-bit %lu Hz %s",
-                static_cast<unsigned long>(Settings.ulFrequency), kShapes[Settings.bWaveform % 5],
+                static_cast<unsigned long>(Settings.ulFrequency), shape,
                 Settings.bAttenuation != 0 ? "-" : "", Settings.bAttenuation,
                 static_cast<unsigned long>(Settings.ulBitsPerSample),
                 static_cast<unsigned long>(Settings.ulSamplesPerSec), channels.c_str());

@@ -4,13 +4,21 @@
 // from them. One record for the whole run.
 #include "platform/types.h"
 
+// The waveforms by the number /w takes; 0 and 1 are both the sine.
+inline constexpr BYTE kWaveSine = 0;
+inline constexpr BYTE kWaveSquare = 2;
+inline constexpr BYTE kWaveTriangle = 3;
+inline constexpr BYTE kWaveSawtooth = 4;
+// The name of each waveform, by its number.
+inline constexpr const char* kWaveformNames[] = {"sine", "sine", "square", "triangle", "sawtooth"};
+
 struct SETTINGS {
   char szDeviceName[9] = "Ampmix03";  // eighth character: the device digit
   ULONG ulBitsPerSample = 32;
   ULONG ulChannels = 2;
   ULONG ulSamplesPerSec = 192000;
   ULONG ulFrequency = 1000;
-  BYTE bWaveform = 0;      // 0/1 sine, 2 square, 3 triangle, 4 sawtooth
+  BYTE bWaveform = kWaveSine;  // a number of kWaveformNames
   BYTE bAttenuation = 0;   // whole dB below full scale
   BYTE bMuteMask = 0;      // bit 0 first channel, bit 1 second channel
   BYTE bInvertMask = 0;    // bit 0 first channel, bit 1 second channel

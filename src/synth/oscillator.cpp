@@ -45,9 +45,9 @@ LONG AmplitudeFor(ULONG ulAttenuation) {
 
 ULONG StartingPhaseWord(BYTE bWaveform) {
   switch (bWaveform) {
-    case 2: return 0x7FFFFFFF;
-    case 3: return 0x40000000;
-    case 4: return 0x80000000;
+    case kWaveSquare: return 0x7FFFFFFF;
+    case kWaveTriangle: return 0x40000000;
+    case kWaveSawtooth: return 0x80000000;
     default: return 0;
   }
 }
@@ -100,9 +100,9 @@ LONG ReferenceSample(const ROUNDED64& step, LONG lPeak) { return ExactSample(ste
 
 LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
   switch (bWaveform) {
-    case 2: return ReferenceSample(ReferenceRamp(SquareRamp(ullPhaseAt)), lPeak);
-    case 3: return ReferenceSample(ReferenceRamp(TriangleRamp(ullPhaseAt)), lPeak);
-    case 4: return ReferenceSample(ReferenceRamp(SawtoothRamp(ullPhaseAt)), lPeak);
+    case kWaveSquare: return ReferenceSample(ReferenceRamp(SquareRamp(ullPhaseAt)), lPeak);
+    case kWaveTriangle: return ReferenceSample(ReferenceRamp(TriangleRamp(ullPhaseAt)), lPeak);
+    case kWaveSawtooth: return ReferenceSample(ReferenceRamp(SawtoothRamp(ullPhaseAt)), lPeak);
     default: return ReferenceSample(ReferenceSine(static_cast<ULONG>(ullPhaseAt >> 32)), lPeak);
   }
 }

@@ -41,20 +41,20 @@ ULONG ComputeValues(BYTE bWaveform, LONG lPeak, ULONGLONG ullStart, ULONGLONG ul
                     LONG* plValues, ULONG cFrames) {
   ULONGLONG ullPhaseAt = ullStart;
   switch (bWaveform) {
-    case 2: {  // two values, taken from the reference
-      const LONG lLow = ReferenceValue(2, 0, lPeak);
-      const LONG lHigh = ReferenceValue(2, 1ULL << 63, lPeak);
+    case kWaveSquare: {  // two values, taken from the reference
+      const LONG lLow = ReferenceValue(kWaveSquare, 0, lPeak);
+      const LONG lHigh = ReferenceValue(kWaveSquare, 1ULL << 63, lPeak);
       for (ULONG i = 0; i < cFrames; ++i, ullPhaseAt += ullStep) {
         plValues[i] = (ullPhaseAt >> 63) ? lHigh : lLow;
       }
       return 0;
     }
-    case 3:
+    case kWaveTriangle:
       for (ULONG i = 0; i < cFrames; ++i, ullPhaseAt += ullStep) {
         plValues[i] = RoundedRatio(TriangleRamp(ullPhaseAt), lPeak);
       }
       return 0;
-    case 4:
+    case kWaveSawtooth:
       for (ULONG i = 0; i < cFrames; ++i, ullPhaseAt += ullStep) {
         plValues[i] = RoundedRatio(SawtoothRamp(ullPhaseAt), lPeak);
       }
