@@ -5,6 +5,7 @@
 
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
+#include "platform/audio_outputs.h"
 #include "platform/os_services.h"
 
 std::string ExplainStatus(APIRET rc) {
@@ -23,7 +24,7 @@ std::string ExplainStatus(APIRET rc) {
 
 void SuggestOtherOutput(const char* pszDeviceName) {
   const std::string name = Escaped(pszDeviceName);
-  const std::string variable = "AMPMIX" + name.substr(6);
+  const std::string variable = BindingVariable(pszDeviceName[7]);
   std::string text = name + " cannot play here: ";
   if (name != "Ampmix00") text += "/a0 runs without sound, ";
   text += variable + "=<ALSA name> binds " + name + " to another output, ";

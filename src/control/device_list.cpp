@@ -13,15 +13,8 @@ namespace {
 // own line's text along.
 constexpr std::size_t kLongestAligned = 24;
 
-std::string VariableOf(const std::string& device) {
-  std::string variable = device;
-  std::transform(variable.begin(), variable.end(), variable.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-  return variable;
-}
-
 std::string SourceText(const DeviceBinding& binding) {
-  const std::string variable = VariableOf(binding.name);
+  const std::string variable = BindingVariable(binding.name.back());
   switch (binding.source) {
     case BindingSource::kVariable: return "from " + variable;
     case BindingSource::kUnboundByVariable: return variable + " is set but empty";
@@ -52,7 +45,7 @@ std::string DeviceListText(const std::vector<DeviceBinding>& bindings,
     text += '\n';
   }
   if (!outputs.failure.empty()) return text;
-  text += "\nALSA outputs on this machine (bind one with AMPMIX0n=<name>):\n";
+  text += "\nALSA outputs on this machine (bind one with " + BindingVariable('n') + "=<name>):\n";
   if (outputs.outputs.empty()) text += "  none\n";
   for (const SystemOutput& output : outputs.outputs) {
     text += "  " + Escaped(output.name) + '\n';

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "control/usage.h"
 
+#include "platform/audio_outputs.h"
 #include "records/settings.h"
 #include "version.h"
 
@@ -42,8 +43,8 @@ std::string UsageText() {
          "\n"
          "Devices: " + d.szDeviceName + " (the default) plays on ALSA \"default\", the system's\n"
          "output; Ampmix00 on ALSA \"null\", which plays nothing (quick files); the\n"
-         "others are not bound. AMPMIX0n=<ALSA name> binds Ampmix0n, e.g.\n"
-         "AMPMIX01=hw:1,0; set but empty, it unbinds it. tonegen -l or aplay -L\n"
+         "others are not bound. " + BindingVariable('n') + "=<ALSA name> binds Ampmix0n, e.g.\n" +
+         BindingVariable('1') + "=hw:1,0; set but empty, it unbinds it. tonegen -l or aplay -L\n"
          "lists the names.\n"
          "\n"
          "Exit status: 0 the recording reached its length (or -h, -V, -l); 1 a device,\n"

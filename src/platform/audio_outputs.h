@@ -23,6 +23,10 @@ struct DeviceBinding {
 // Ampmix00 to Ampmix08, in order.
 std::vector<DeviceBinding> ListDeviceBindings();
 
+// The environment variable that binds the device with this digit: "AMPMIX05"
+// for '5'; 'n' gives the form the texts use for any of them, "AMPMIX0n".
+std::string BindingVariable(char digit);
+
 struct SystemOutput {
   std::string name;         // what a binding may hold: "default", "hw:CARD=PCH,DEV=0"
   std::string description;  // as the sound layer gives it, lines separated by "\n"; may be ""

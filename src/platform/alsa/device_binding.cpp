@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+std::string BindingVariable(char digit) { return std::string("AMPMIX0") + digit; }
+
 std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
   // The prefix first: a shorter name ends before the digit's place.
   if (pszDeviceName == nullptr || strncasecmp(pszDeviceName, "ampmix0", 7) != 0)
@@ -12,8 +14,7 @@ std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
   const char digit = pszDeviceName[7];
   if (digit < '0' || digit > '8' || pszDeviceName[8] != '\0') return std::nullopt;
   DeviceBinding binding{std::string("Ampmix0") + digit, ""};
-  const std::string variable = std::string("AMPMIX0") + digit;
-  if (const char* bound = std::getenv(variable.c_str())) {
+  if (const char* bound = std::getenv(BindingVariable(digit).c_str())) {
     binding.pcm = bound;
     binding.source = *bound != '\0' ? BindingSource::kVariable : BindingSource::kUnboundByVariable;
   } else if (digit == '3') {
