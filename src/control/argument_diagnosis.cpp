@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "control/argument_diagnosis.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "console/escaped_text.h"
+#include "control/option_table.h"
 
 namespace {
 
-constexpr std::string_view kLetters = "abcfimrsvw";
-constexpr const char* kOptionList = "/a /b /c /f /i /m /r /s /v /w";
 constexpr const char* kPrefix = "tonegen: ";
 
-bool IsOptionLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
+bool IsOptionLetter(char c) { return FindSlashOption(c) != nullptr; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -74,8 +74,9 @@ std::vector<Token> Tokens(std::string_view text) {
 // then a fraction of up to three digits and "k" or "kHz" in any case; a rate
 // under 1000 with a fraction ("/s44.1") is taken as kilohertz too. nullopt for
 // anything else, and for what would not fit in 32 bits.
-std::optional<ULONG> InHertz(char letter, std::string_view digits, std::string_view word) {
-  if ((letter != 'f' && letter != 's') || digits.size() > 7) return std::nullopt;
+std::optional<ULONG> InHertz(const SlashOption& option, std::string_view digits,
+                             std::string_view word) {
+  if (option.unit == Unit::kCount || digits.size() > 7) return std::nullopt;
   std::string_view fraction;
   if (word.front() == '.' || word.front() == ',') {
     std::size_t end = 1;
@@ -88,7 +89,7 @@ std::optional<ULONG> InHertz(char letter, std::string_view digits, std::string_v
   for (char& c : unit) c = Lower(c);
   const std::uint64_t whole = std::stoull(std::string(digits));
   const bool kilo = unit == "k" || unit == "khz";
-  if (!kilo && !(unit.empty() && letter == 's' && !fraction.empty() && whole < 1000))
+  if (!kilo && !(unit.empty() && option.unit == Unit::kRate && !fraction.empty() && whole < 1000))
     return std::nullopt;
   std::uint64_t hertz = whole * 1000;
   std::uint64_t place = 100;
@@ -119,117 +120,37 @@ Number ValueOf(std::string_view digits) {
   return {static_cast<ULONG>(value), wrapped};
 }
 
-// How each option treats its number, and what became of one.
-enum class Rule { kAny, kClampAbove, kIgnoreAbove, kIgnoreZero };
-enum class Outcome { kTaken, kClamped, kIgnored };
-
-struct OptionRule {
-  char letter;
-  Rule rule;
-  ULONG ulLimit;
-  const char* example;  // a well-written use
-};
-
-constexpr OptionRule kRules[] = {
-    {'a', Rule::kClampAbove, 8, "/a0"},     {'b', Rule::kAny, 0, "/b16"},
-    {'c', Rule::kAny, 0, "/c1"},            {'f', Rule::kAny, 0, "/f440"},
-    {'i', Rule::kIgnoreAbove, 3, "/i1"},    {'m', Rule::kIgnoreAbove, 3, "/m1"},
-    {'r', Rule::kClampAbove, 300, "/r10"},  {'s', Rule::kIgnoreZero, 0, "/s48000"},
-    {'v', Rule::kClampAbove, 192, "/v20"},  {'w', Rule::kIgnoreAbove, 4, "/w2"},
-};
-
-const OptionRule& RuleOf(char letter) {
-  for (const OptionRule& rule : kRules)
-    if (rule.letter == letter) return rule;
-  return kRules[0];  // not reached: only option letters come here
-}
-
-void Store(SETTINGS& taken, char letter, ULONG n) {
-  switch (letter) {
-    case 'a': taken.szDeviceName[7] = static_cast<char>('0' + n); break;
-    case 'b': taken.ulBitsPerSample = n; break;
-    case 'c': taken.ulChannels = n; break;
-    case 'f': taken.ulFrequency = n; break;
-    case 'i': taken.bInvertMask = static_cast<BYTE>(n); break;
-    case 'm': taken.bMuteMask = static_cast<BYTE>(n); break;
-    case 'r': taken.ulRecordLimit = n; break;
-    case 's': taken.ulSamplesPerSec = n; break;
-    case 'v': taken.bAttenuation = static_cast<BYTE>(n); break;
-    case 'w': taken.bWaveform = static_cast<BYTE>(n); break;
-  }
-}
-
 std::string Quoted(std::string_view piece) { return "\"" + Escaped(piece) + "\""; }
 
-std::string OptionText(char letter, ULONG n) { return std::string("/") + letter + std::to_string(n); }
-
-std::string Plural(ULONG n, const char* one, const char* more) {
-  return std::to_string(n) + " " + (n == 1 ? one : more);
+// "/a /b /c ...": every option letter, in alphabetical order.
+std::string OptionList() {
+  std::string letters;
+  for (const SlashOption& option : SlashOptions()) letters += option.letter;
+  std::sort(letters.begin(), letters.end());
+  std::string list;
+  for (char letter : letters) list += std::string(list.empty() ? "/" : " /") + letter;
+  return list;
 }
 
-std::string Channels(BYTE mask, const char* done) {
-  static constexpr const char* kWhich[] = {"no channel", "the first channel", "the second channel",
-                                           "both channels"};
-  return std::string(kWhich[mask & 3]) + " " + done;
-}
-
-std::string WaveformName(ULONG n) {
-  static constexpr const char* kNames[] = {"sine", "sine", "square", "triangle", "sawtooth"};
-  return kNames[n];
-}
-
-// What a taken value means, in words.
-std::string Meaning(char letter, ULONG n) {
-  switch (letter) {
-    case 'a': return std::string("Ampmix0") + static_cast<char>('0' + n);
-    case 'b': return Plural(n, "bit per sample", "bits per sample");
-    case 'c': return Plural(n, "channel", "channels");
-    case 'f': return std::to_string(n) + " Hz";
-    case 'i': return Channels(static_cast<BYTE>(n), "inverted");
-    case 'm': return Channels(static_cast<BYTE>(n), "muted");
-    case 'r': return n == 0 ? "no recording" : std::to_string(n) + " s recorded";
-    case 's': return Plural(n, "frame per second", "frames per second");
-    case 'v': return std::to_string(n) + " dB below full scale";
-    default: return WaveformName(n);
-  }
-}
-
-// What the scan's state holds for the option's field.
-ULONG Current(const SETTINGS& taken, char letter) {
-  switch (letter) {
-    case 'i': return taken.bInvertMask;
-    case 'm': return taken.bMuteMask;
-    case 's': return taken.ulSamplesPerSec;
-    default: return taken.bWaveform;
-  }
+// "write /v0 to /v192": the numbers the option takes as they are.
+std::string WriteRange(const SlashOption& option) {
+  return "write " + OptionText(option, 0) + " to " + OptionText(option, option.ulLimit);
 }
 
 // The part of a line after the number: what became of it and how to write it.
-std::string ClampedText(char letter, ULONG n) {
-  switch (letter) {
-    case 'a':
-      return "there is no device " + std::to_string(n) +
-             ": took the last one, Ampmix08; write /a0 to /a8";
-    case 'r': return "records 300 s, the longest recording; write /r0 to /r300";
-    default: return "took 192 dB below full scale, the lowest level; write /v0 to /v192";
-  }
+std::string ClampedText(const SlashOption& option, ULONG n) {
+  return option.Clamped(n, option.ulLimit) + "; " + WriteRange(option);
 }
 
-std::string IgnoredText(const SETTINGS& taken, char letter, ULONG n) {
-  const ULONG current = Current(taken, letter);
-  const std::string stays = OptionText(letter, current) + " (" + Meaning(letter, current) + ")";
-  switch (letter) {
-    case 's':
-      return "ignored: a rate cannot be 0; the rate stays " + Meaning(letter, current) +
-             "; write the rate, e.g. /s48000";
-    case 'w':
-      return "ignored: there is no waveform " + std::to_string(n) + "; it stays " + stays +
-             "; write /w0 to /w4: 0 or 1 sine, 2 square, 3 triangle, 4 sawtooth";
-    default:
-      return std::string("ignored: there is no ") + (letter == 'm' ? "mute " : "invert ") +
-             std::to_string(n) + "; it stays " + stays + "; write /" + letter + "0 to /" +
-             letter + "3: 1 the first channel, 2 the second, 3 both";
+std::string IgnoredText(const SETTINGS& taken, const SlashOption& option, ULONG n) {
+  const ULONG current = option.Field(taken);
+  if (option.rule == NumberRule::kIgnoreZero) {
+    return "ignored: a " + option.noun + " cannot be 0; the " + option.noun + " stays " +
+           option.Meaning(current) + "; write the " + option.noun + ", e.g. " + option.example;
   }
+  return "ignored: there is no " + option.noun + " " + std::to_string(n) + "; it stays " +
+         OptionText(option, current) + " (" + option.Meaning(current) + "); " +
+         WriteRange(option) + ": " + option.choices;
 }
 
 class Diagnosis {
@@ -260,42 +181,32 @@ class Diagnosis {
   bool IsWord(const Token* token) const { return token != nullptr && token->kind == Kind::kWord; }
   void Say(const std::string& line) { result_.lines.push_back(kPrefix + line); }
 
-  // Applies the option's rule to the state of the scan.
-  Outcome Apply(char letter, ULONG n) {
-    const OptionRule& rule = RuleOf(letter);
-    const bool outside = rule.rule == Rule::kIgnoreZero ? n == 0 : n > rule.ulLimit;
-    if (rule.rule == Rule::kAny || !outside) {
-      Store(result_.taken, letter, n);
-      return Outcome::kTaken;
-    }
-    if (rule.rule == Rule::kClampAbove) {
-      Store(result_.taken, letter, rule.ulLimit);
-      return Outcome::kClamped;
-    }
-    return Outcome::kIgnored;  // the state keeps the value from before
+  // The option of a token of that kind.
+  const SlashOption& OptionOf(const Token& token) const {
+    return SlashOptionOf(text_[token.begin + 1]);
   }
 
   void TakeOption(const Token& token) {
-    const char letter = text_[token.begin + 1];
+    const SlashOption& option = OptionOf(token);
     if (token.digits.empty()) {
-      TakeOptionWithoutNumber(token, letter);
+      TakeOptionWithoutNumber(token, option);
       return;
     }
     const Number number = ValueOf(token.digits);
-    const Outcome outcome = Apply(letter, number.ulValue);
-    if (outcome != Outcome::kIgnored) NoteSetter(letter, token);
+    const Outcome outcome = TakeNumber(option, result_.taken, number.ulValue);
+    if (outcome != Outcome::kIgnored) NoteSetter(option, token);
     std::string what;
     if (outcome == Outcome::kClamped) {
-      what = ClampedText(letter, number.ulValue);
+      what = ClampedText(option, number.ulValue);
     } else if (outcome == Outcome::kIgnored) {
-      what = IgnoredText(result_.taken, letter, number.ulValue);
+      what = IgnoredText(result_.taken, option, number.ulValue);
     }
     if (number.bWrapped) {
       const std::string wrap = "the number is more than 4294967295 and wraps round to " +
                                std::to_string(number.ulValue);
       Say(Quoted(Piece(token)) + ": " + wrap +
-          (what.empty() ? ": taken as " + Meaning(letter, number.ulValue) + "; write " +
-                              OptionText(letter, number.ulValue) + " if that is meant"
+          (what.empty() ? ": taken as " + option.Meaning(number.ulValue) + "; write " +
+                              OptionText(option, number.ulValue) + " if that is meant"
                         : "; " + what));
     } else if (!what.empty()) {
       Say(Quoted(Piece(token)) + ": " + what);
@@ -304,9 +215,9 @@ class Diagnosis {
 
   // "/v" alone counts as "/v0"; a number the person meant for it may follow
   // after blanks or a sign ("/v -20", "/f 440"), which the scan passes over.
-  void TakeOptionWithoutNumber(const Token& token, char letter) {
-    const Outcome outcome = Apply(letter, 0);  // only /s0 is not taken
-    if (outcome == Outcome::kTaken) NoteSetter(letter, token);
+  void TakeOptionWithoutNumber(const Token& token, const SlashOption& option) {
+    const Outcome outcome = TakeNumber(option, result_.taken, 0);  // only /s0 is not taken
+    if (outcome == Outcome::kTaken) NoteSetter(option, token);
     std::size_t end = token.end;
     std::string_view meant;  // the number as written after the letter, sign and all
     for (std::size_t skip : {1, 2}) {
@@ -321,18 +232,16 @@ class Diagnosis {
       }
     }
     std::string line = Quoted(Piece(token.begin, end)) +
-                       ": no number right after the letter: taken as " + OptionText(letter, 0);
-    line += outcome == Outcome::kTaken ? " (" + Meaning(letter, 0) + ")"
-                                       : ", which is ignored: the rate stays " +
-                                             Meaning('s', result_.taken.ulSamplesPerSec);
+                       ": no number right after the letter: taken as " + OptionText(option, 0);
+    line += outcome == Outcome::kTaken ? " (" + option.Meaning(0) + ")"
+                                       : ", which is ignored: the " + option.noun + " stays " +
+                                             option.Meaning(option.Field(result_.taken));
     if (meant.empty()) {
-      line += std::string("; write the number right after the letter, e.g. ") +
-              RuleOf(letter).example;
+      line += "; write the number right after the letter, e.g. " + option.example;
     } else {
-      line += ", and " + Quoted(meant) + " is passed over; write /" + letter +
+      line += ", and " + Quoted(meant) + " is passed over; write /" + option.letter +
               std::string(Unsigned(meant));
-      if (meant.front() == '-' && letter == 'v')
-        line += " (levels count down from full scale, without a sign)";
+      if (meant.front() == '-' && !option.signNote.empty()) line += " (" + option.signNote + ")";
     }
     Say(line);
   }
@@ -386,10 +295,10 @@ class Diagnosis {
       Say(Quoted(word) + ": passed over: there is no such option; for help run tonegen --help");
     } else if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')) {
       Say(Quoted(word) + ": passed over: there is no option /" + letter + "; the options are " +
-          kOptionList);
+          OptionList());
     } else {
       Say(Quoted(word) + ": passed over: no option letter after the slash; the options are " +
-          kOptionList);
+          OptionList());
     }
   }
 
@@ -398,10 +307,9 @@ class Diagnosis {
   void PassOverAfterOption(const Token& option, std::string_view word) {
     const std::string whole = Quoted(Piece(option.begin, option.end + word.size()));
     const std::string written(Piece(option));
-    const char letter = text_[option.begin + 1];
-    if (const std::optional<ULONG> hertz = InHertz(letter, option.digits, word)) {
-      Say(whole + ": " + Quoted(word) + " is passed over: numbers are whole hertz; write /" +
-          letter + std::to_string(*hertz));
+    if (const std::optional<ULONG> hertz = InHertz(OptionOf(option), option.digits, word)) {
+      Say(whole + ": " + Quoted(word) + " is passed over: numbers are whole hertz; write " +
+          OptionText(OptionOf(option), *hertz));
     } else if ((word.front() == '.' || word.front() == ',') && AllDigits(word.substr(1))) {
       Say(whole + ": " + Quoted(word) + " is passed over: numbers are whole; write " + written);
     } else {
@@ -436,34 +344,36 @@ class Diagnosis {
       i_ += 2;
     } else {
       Say(Quoted(word) + ": passed over: options start with a slash and have their number "
-                         "right after the letter, as in " + RuleOf(letter).example);
+                         "right after the letter, as in " + SlashOptionOf(letter).example);
     }
     return true;
   }
 
   // Which option last set the frequency or the rate: the line about a
   // lowered frequency names it.
-  void NoteSetter(char letter, const Token& token) {
-    if (letter == 'f') frequencySetter_ = &token;
-    if (letter == 's') rateSetter_ = &token;
+  void NoteSetter(const SlashOption& option, const Token& token) {
+    if (option.letter == kFrequencyLetter) frequencySetter_ = &token;
+    if (option.letter == kRateLetter) rateSetter_ = &token;
   }
 
   void BoundFrequency() {
+    const SlashOption& frequency = SlashOptionOf(kFrequencyLetter);
+    const SlashOption& rate = SlashOptionOf(kRateLetter);
     SETTINGS& taken = result_.taken;
-    const ULONG rate = taken.ulSamplesPerSec;
-    const ULONG bound = rate < 2 ? 0 : rate / 2 - 1;
-    if (taken.ulFrequency <= bound) return;
+    const ULONG bound = HighestFrequency(rate.Field(taken));
+    if (frequency.Field(taken) <= bound) return;
     const std::string reason = "the frequency must stay below half the rate of " +
-                               Meaning('s', rate) + "; write at most /f" +
-                               std::to_string(bound) + " or a higher rate";
+                               rate.Meaning(rate.Field(taken)) + "; write at most " +
+                               OptionText(frequency, bound) + " or a higher rate";
     if (frequencySetter_ != nullptr) {
-      Say(Quoted(Piece(*frequencySetter_)) + ": lowered to " + std::to_string(bound) +
-          " Hz after the scan: " + reason);
+      Say(Quoted(Piece(*frequencySetter_)) + ": lowered to " + frequency.Meaning(bound) +
+          " after the scan: " + reason);
     } else {
-      Say(Quoted(Piece(*rateSetter_)) + ": the frequency of " + Meaning('f', taken.ulFrequency) +
-          " is lowered to " + std::to_string(bound) + " Hz after the scan: " + reason);
+      Say(Quoted(Piece(*rateSetter_)) + ": the frequency of " +
+          frequency.Meaning(frequency.Field(taken)) + " is lowered to " +
+          frequency.Meaning(bound) + " after the scan: " + reason);
     }
-    taken.ulFrequency = bound;
+    frequency.Store(taken, bound);
   }
 
   std::string_view text_;

@@ -4,7 +4,8 @@
 // did not simply take an option: text it passed over (no option, upper case,
 // an unknown letter, a letter without its number) and numbers it wrapped,
 // clamped, ignored or lowered, each with how to write it right. It reads the
-// text on its own; ParseOptions, which the run uses, is not changed by it.
+// text on its own, by the same option table (option_table.h) as ParseOptions,
+// which the run uses and which is not changed by it.
 #include <string>
 #include <string_view>
 #include <vector>

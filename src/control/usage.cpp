@@ -1,16 +1,73 @@
 // SPDX-License-Identifier: MIT
 #include "control/usage.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "control/option_table.h"
 #include "platform/audio_outputs.h"
 #include "records/settings.h"
 #include "version.h"
 
+namespace {
+
+constexpr std::size_t kColumns = 80;
+
+// `head`, then `text` broken at blanks into lines of at most kColumns, each
+// line after the first starting under the text's first.
+std::string Hanging(const std::string& head, std::string_view text) {
+  std::string lines = head;
+  std::size_t column = head.size();
+  bool lineStarted = false;
+  while (!text.empty()) {
+    const std::string_view word = text.substr(0, text.find(' '));
+    text.remove_prefix(std::min(word.size() + 1, text.size()));
+    if (lineStarted && column + 1 + word.size() > kColumns) {
+      lines += '\n' + std::string(head.size(), ' ');
+      column = head.size();
+      lineStarted = false;
+    }
+    if (lineStarted) {
+      lines += ' ';
+      ++column;
+    }
+    lines += word;
+    column += word.size();
+    lineStarted = true;
+  }
+  return lines + '\n';
+}
+
+// What the rule does with a number outside the option's values.
+std::string RuleWords(const SlashOption& option) {
+  const std::string limit = std::to_string(option.ulLimit);
+  switch (option.rule) {
+    case NumberRule::kAny: break;
+    case NumberRule::kClampAbove: return ": 0 to " + limit + ", larger gives " + limit;
+    case NumberRule::kIgnoreAbove: return "; larger is ignored";
+    case NumberRule::kIgnoreZero: return ", 0 is ignored";
+  }
+  return "";
+}
+
+std::string SlashOptionLines() {
+  const SETTINGS defaults;
+  std::string lines;
+  for (const SlashOption& option : SlashOptions()) {
+    std::string text = option.help + RuleWords(option) + " (default " +
+                       std::to_string(option.Field(defaults));
+    if (!option.defaultMeaning.empty()) text += ", " + option.defaultMeaning;
+    lines += Hanging(std::string("  /") + option.letter + " n  ", text + ")");
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string UsageText() {
   // The defaults come from the settings themselves, so the text cannot drift.
   const SETTINGS d;
-  const auto n = [](auto value) { return std::to_string(value); };
-  return std::string() +
-         "Usage: tonegen [/option number]...\n"
+  return "Usage: tonegen [/option number]...\n"
          "       tonegen -h | --help | -V | --version | -l | --list-devices\n"
          "\n"
          "Plays one exact test tone until it is stopped (Ctrl-C); with /r it also\n"
@@ -18,25 +75,8 @@ std::string UsageText() {
          "Each option is a slash, a lower-case letter and a whole number, written\n"
          "together (/f440/s48000) or apart (/f440 /s48000); the last valid one counts.\n"
          "What is passed over, clamped or ignored is told on standard error.\n"
-         "\n"
-         "  /a n  device Ampmix0n: 0 to 8, larger gives 8 (default " + (d.szDeviceName + 7) + ")\n"
-         "  /b n  bits per sample: 8, 16, 24 or 32 (default " + n(d.ulBitsPerSample) + ")\n"
-         "  /c n  channels: 1 or 2 (default " + n(d.ulChannels) + ")\n"
-         "  /s n  frames per second: 1000 to 768000, 0 is ignored (default " +
-         n(d.ulSamplesPerSec) + ")\n"
-         "  /f n  frequency in Hz: 0 to rate/2-1, higher is lowered (default " +
-         n(d.ulFrequency) + ")\n"
-         "  /w n  waveform: 0 or 1 sine, 2 square, 3 triangle, 4 sawtooth; larger is\n"
-         "        ignored (default " + n(d.bWaveform) + ")\n"
-         "  /v n  level in dB below full scale: 0 to 192, larger gives 192 (default " +
-         n(d.bAttenuation) + ")\n"
-         "  /m n  mute: 1 first channel, 2 second, 3 both; larger is ignored (default " +
-         n(d.bMuteMask) + ")\n"
-         "  /i n  invert: 1 first channel, 2 second, 3 both; larger is ignored (default " +
-         n(d.bInvertMask) + ")\n"
-         "  /r n  record n seconds into test.wav: 0 to 300, larger gives 300 (default " +
-         n(d.ulRecordLimit) + ",\n"
-         "        no file: play until stopped)\n"
+         "\n" +
+         SlashOptionLines() +
          "  -h, --help          show this help\n"
          "  -V, --version       show the version\n"
          "  -l, --list-devices  show what each device plays on, and the ALSA outputs\n"
