@@ -1,40 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "control/long_options.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
-#include "control/device_list.h"
-#include "control/usage.h"
-#include "platform/audio_outputs.h"
+#include "control/long_option_table.h"
 #include "records/exit_status.h"
 
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
-// Writes `text` to stdout; a failed write is told on stderr and fails the run.
-int Answer(const std::string& text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    ReportToPerson(std::string("standard output: ") +
-                   (errno != 0 ? std::strerror(errno) : "write failed"));
-    return kExitFailed;
-  }
-  return kExitAsAsked;
-}
-
-int ListDevices() {
-  const SystemOutputList outputs = ListSystemOutputs();
-  const int status = Answer(DeviceListText(ListDeviceBindings(), outputs));
-  if (outputs.failure.empty()) return status;
-  ReportToPerson("the ALSA outputs cannot be listed: " + Escaped(outputs.failure));
-  return kExitFailed;
+// Whether `word` is the option's long or its short form.
+bool Names(const LongOption& option, std::string_view word) {
+  if (word.starts_with("--")) return word.substr(2) == option.name;
+  return option.shortForm != 0 && word.size() == 2 && word[0] == '-' &&
+         word[1] == option.shortForm;
 }
 
 }  // namespace
@@ -43,9 +26,8 @@ std::optional<int> AnswerLongOption(std::span<char* const> words) {
   for (const char* word : words) {
     const std::string_view w = word;
     if (w == kEndOfOptions) break;
-    if (w == "-h" || w == "--help") return Answer(UsageText());
-    if (w == "-V" || w == "--version") return Answer(VersionText());
-    if (w == "-l" || w == "--list-devices") return ListDevices();
+    for (const LongOption& option : LongOptions())
+      if (Names(option, w)) return option.Answer();
     if (w.starts_with("--")) {
       ReportToPerson("unknown option \"" + Escaped(w) + "\"; tonegen --help lists the options");
       return kExitBadOption;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Long options (--help, --version, --list-devices) and their one-letter forms
-// (-h, -V, -l), each only as a whole word of the command line. They are
+// The long options of long_option_table.h ("--help") and their one-letter
+// forms ("-h"), each only as a whole word of the command line. They are
 // answered before the argument text is built, and none of them opens a
 // device or starts a tone. Any other word starting with "--" is refused; a
 // word "--" ends them, and what follows it is argument text only.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "control/long_option_table.h"
 #include "control/option_table.h"
 #include "platform/audio_outputs.h"
 #include "records/settings.h"
@@ -62,13 +63,42 @@ std::string SlashOptionLines() {
   return lines;
 }
 
+// "-h, --help"; without a short form, "--name" under the long forms.
+std::string Forms(const LongOption& option) {
+  const std::string shortForm =
+      option.shortForm != 0 ? std::string("-") + option.shortForm + ", " : "    ";
+  return shortForm + "--" + std::string(option.name);
+}
+
+std::string LongOptionLines() {
+  std::size_t width = 0;
+  for (const LongOption& option : LongOptions()) width = std::max(width, Forms(option).size());
+  std::string lines;
+  for (const LongOption& option : LongOptions()) {
+    const std::string forms = Forms(option);
+    lines += Hanging("  " + forms + std::string(width - forms.size() + 2, ' '), option.help);
+  }
+  return lines;
+}
+
+// "-h | --help | -V | --version ...".
+std::string LongOptionSynopsis() {
+  std::string synopsis;
+  for (const LongOption& option : LongOptions()) {
+    if (!synopsis.empty()) synopsis += " | ";
+    if (option.shortForm != 0) synopsis += std::string("-") + option.shortForm + " | ";
+    synopsis += "--" + std::string(option.name);
+  }
+  return synopsis;
+}
+
 }  // namespace
 
 std::string UsageText() {
   // The defaults come from the settings themselves, so the text cannot drift.
   const SETTINGS d;
   return "Usage: tonegen [/option number]...\n"
-         "       tonegen -h | --help | -V | --version | -l | --list-devices\n"
+         "       tonegen " + LongOptionSynopsis() + "\n"
          "\n"
          "Plays one exact test tone until it is stopped (Ctrl-C); with /r it also\n"
          "records the samples it plays into test.wav and stops when that is done.\n"
@@ -76,10 +106,7 @@ std::string UsageText() {
          "together (/f440/s48000) or apart (/f440 /s48000); the last valid one counts.\n"
          "What is passed over, clamped or ignored is told on standard error.\n"
          "\n" +
-         SlashOptionLines() +
-         "  -h, --help          show this help\n"
-         "  -V, --version       show the version\n"
-         "  -l, --list-devices  show what each device plays on, and the ALSA outputs\n"
+         SlashOptionLines() + LongOptionLines() +
          "\n"
          "Devices: " + d.szDeviceName + " (the default) plays on ALSA \"default\", the system's\n"
          "output; Ampmix00 on ALSA \"null\", which plays nothing (quick files); the\n"
