@@ -9,6 +9,7 @@
 #include "console/failure_reasons.h"
 #include "console/live_status.h"
 #include "platform/audio_mixer.h"
+#include "platform/error_console.h"
 #include "platform/os_services.h"
 
 namespace {
@@ -42,6 +43,7 @@ char MciErrorText[kErrorTextLength + 2] = {};
 
 void WriteConsole(const char* pchBytes, ULONG cbBytes) {
   EndLiveStatus();  // the live status on the same terminal never runs into a console line
+  AwaitErrorLines();  // nor does a console line overtake a line for the person
   ULONG cbWritten = 0;
   DosWrite(HF_STDOUT, pchBytes, cbBytes, &cbWritten);  // a lost console line is not a failure
 }

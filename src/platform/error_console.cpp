@@ -21,4 +21,6 @@ void ShowStandingLine(std::string_view text) { Current().ShowStanding(text); }
 
 void EndStandingLine() { Current().EndStanding(); }
 
+void AwaitErrorLines() { Current().AwaitWritten(); }
+
 ULONGLONG MonotonicMilliseconds() { return Current().Milliseconds(); }

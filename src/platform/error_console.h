@@ -2,9 +2,10 @@
 #pragma once
 // Standard error, where the program tells the person what the console lines
 // on standard output leave out. Lines go out whole, from any thread, never
-// torn by another; on a terminal one standing line (the live status) stays
-// below them and is redrawn in place. Also the clock those reports are timed
-// by. The real implementation is POSIX; tests put a double in its place with
+// torn by another, and no call but AwaitErrorLines waits for standard error
+// to take them; on a terminal one standing line (the live status) stays below
+// them and is redrawn in place. Also the clock those reports are timed by.
+// The real implementation is POSIX; tests put a double in its place with
 // UseErrorConsole.
 #include <string_view>
 
@@ -24,6 +25,12 @@ void ShowStandingLine(std::string_view text);
 // and the next line goes below it.
 void EndStandingLine();
 
+// Before a console line on standard output, which must not overtake them:
+// waits until the lines handed over so far are written. On the terminal
+// standard error is on, as long as that takes; elsewhere a second at most
+// (none while standard error still takes no bytes after a wait gave up).
+void AwaitErrorLines();
+
 // Milliseconds on a clock that never goes back.
 ULONGLONG MonotonicMilliseconds();
 
@@ -35,6 +42,7 @@ class ErrorConsole {
   virtual void WriteLine(std::string_view line) = 0;
   virtual void ShowStanding(std::string_view text) = 0;
   virtual void EndStanding() = 0;
+  virtual void AwaitWritten() = 0;
   virtual ULONGLONG Milliseconds() = 0;
 };
 

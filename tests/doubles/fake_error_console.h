@@ -12,6 +12,7 @@
 // console bytes the FakeOs held at that moment: where it stands among the
 // console lines.
 //
+// Its lines are taken when written, so AwaitWritten has nothing to wait for.
 // The clock stands still until Advance moves it. Safe from any thread.
 #include <mutex>
 #include <string>
@@ -37,6 +38,7 @@ class FakeErrorConsole : public ErrorConsole {
   void WriteLine(std::string_view line) override;
   void ShowStanding(std::string_view text) override;
   void EndStanding() override;
+  void AwaitWritten() override {}
   ULONGLONG Milliseconds() override;
 
  private:

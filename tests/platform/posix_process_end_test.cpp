@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/error_console.h"
 #include "platform/os_services.h"
 #include "platform/posix/process_end.h"
 
@@ -278,6 +280,98 @@ TEST(ProcessEnd, ConsoleWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
   });
   child.Finish();
   EXPECT_TRUE(child.Exited(0)) << child.Describe();
+}
+
+// Lines for the person handed over just before the process ends are
+// written before it ends, however it ends. Standard error is the output
+// pipe here, and the lines fill it, so that the writer is still at them.
+constexpr int kPersonLines = 200;
+
+std::string PersonLine(int i) { return "line " + std::to_string(i) + std::string(2000, '.'); }
+
+void WritePersonLines() {
+  for (int i = 0; i < kPersonLines; ++i) WriteErrorLine(PersonLine(i));
+}
+
+std::string PersonLines() {
+  std::string text;
+  for (int i = 0; i < kPersonLines; ++i) text += PersonLine(i) + "\n";
+  return text;
+}
+
+void EndsListAndBreaks(ULONG) {
+  WritePersonLines();
+  kill(getpid(), SIGTERM);  // a second break key
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+}
+
+TEST(ProcessEnd, LinesForThePersonHeldAtTheEndAreWrittenHoweverItEnds) {
+  struct Case {
+    const char* name;
+    void (*body)();
+    int signal;  // that ends it, or 0
+    int status;  // otherwise
+  };
+  const Case cases[] = {
+      {"return from main", [] {
+         WritePersonLines();
+         std::exit(6);
+       }, 0, 6},
+      {"return from the entry", [] {
+         RunProcess(+[](const char*) -> ULONG {
+           WritePersonLines();
+           return 4;
+         }, "");
+       }, 0, 4},
+      {"DosExit without a routine", [] {
+         RunProcess(+[](const char*) -> ULONG {
+           WritePersonLines();
+           DosExit(EXIT_PROCESS, 3);
+         }, "");
+       }, 0, 3},
+      {"break key, once the routine ran", [] {
+         RunProcess(+[](const char*) -> ULONG {
+           DosExitList(EXLST_ADD, +[](ULONG) { DosExitList(EXLST_EXIT, nullptr); });
+           WritePersonLines();
+           kill(getpid(), SIGINT);
+           DosSleep(60000);
+           return 0;
+         }, "");
+       }, SIGINT, 0},
+      {"second break key while the routine runs", [] {
+         RunProcess(+[](const char*) -> ULONG {
+           DosExitList(EXLST_ADD, EndsListAndBreaks);
+           kill(getpid(), SIGINT);
+           DosSleep(60000);
+           return 0;
+         }, "");
+       }, SIGTERM, 0},
+  };
+  for (const Case& c : cases) {
+    ChildProcess child([&c] {
+      dup2(STDOUT_FILENO, STDERR_FILENO);
+      c.body();
+    });
+    child.Finish();
+    EXPECT_TRUE(c.signal != 0 ? child.Signaled(c.signal) : child.Exited(c.status))
+        << c.name << ": " << child.Describe();
+    EXPECT_EQ(child.Output(), PersonLines()) << c.name;
+  }
+}
+
+TEST(ProcessEnd, BreakKeyRunsTheRoutineAlsoWhenStandardErrorWasWrittenBeforeTheProcessModel) {
+  blockingCall = Blocking::kSleep;
+  ChildProcess child([] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    WriteErrorLine("before");  // as a passed-over option is told
+    AwaitErrorLines();
+    RunProcess(BlockWithRoutine, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("ready\n")) << child.Output();
+  child.Signal(SIGINT);
+  child.Finish();
+  EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+  EXPECT_EQ(child.Output(), "before\nready\nA on first reason 3\nsleep 95\n");
 }
 
 // The file a process records into: a break key that would end the process

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/posix/blocking_wait.h"
+#include "platform/posix/posix_error_console.h"
 #include "platform/posix/process_end.h"
 #include "platform/process_model.h"
 
@@ -61,6 +62,7 @@ void StartSignalThread(const sigset_t& signals) {
 }
 
 void EndAsSignalDoes(int signal) {
+  FlushStandardError();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

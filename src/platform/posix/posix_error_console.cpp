@@ -1,49 +1,62 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/posix_error_console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <string>
 
-#include "platform/posix/files.h"
+#include "platform/posix/error_writer.h"
 
 namespace {
 
-constexpr HFILE kStandardError = 2;
+// At most this many lines wait for a standard error that takes no bytes;
+// those beyond are counted.
+constexpr std::size_t kHeldLines = 256;
+// How long a console line elsewhere than on standard error's terminal, and
+// the end of the process, wait for standard error to take what was handed
+// over before.
+constexpr std::chrono::milliseconds kStallLimit{1000};
 
-// The standing line is wiped with blanks, not with terminal control codes, so
-// that it works on any terminal: a carriage return, blanks over the text
-// shown, another carriage return.
+std::string DroppedLine(std::size_t count) {
+  return "tonegen: " + std::to_string(count) + (count == 1 ? " line was" : " lines were") +
+         " dropped while standard error took no bytes";
+}
+
+bool SameTerminal(int fd, int other) {
+  struct stat one {}, two {};
+  return isatty(fd) == 1 && fstat(fd, &one) == 0 && fstat(other, &two) == 0 &&
+         one.st_rdev == two.st_rdev;
+}
+
 class PosixConsole final : public ErrorConsole {
  public:
   bool IsTerminal() override { return terminal_; }
 
-  void WriteLine(std::string_view line) override {
-    std::lock_guard guard(mutex_);
-    std::string out = Wiped();
-    out += line;
-    out += '\n';
-    out += standing_;
-    Put(out);
-  }
+  void WriteLine(std::string_view line) override { writer_.WriteLine(line); }
 
   void ShowStanding(std::string_view text) override {
-    if (!terminal_) return;
-    std::lock_guard guard(mutex_);
-    std::string out = standing_.empty() ? std::string("\r") : Wiped();
-    out += text;
-    standing_ = text;
-    Put(out);
+    if (terminal_) writer_.ShowStanding(text);
   }
 
-  void EndStanding() override {
-    std::lock_guard guard(mutex_);
-    if (standing_.empty()) return;
-    standing_.clear();
-    Put("\n");
+  void EndStanding() override { writer_.EndStanding(); }
+
+  // A console line on the terminal that standard error is on waits for it
+  // as long as the line's own write would wait, which keeps their order
+  // through a stop (Ctrl-S); elsewhere it waits a little at most.
+  void AwaitWritten() override {
+    if (sharesTerminal_) {
+      writer_.AwaitWritten();
+    } else {
+      writer_.AwaitWritten(kStallLimit);
+    }
   }
+
+  void Flush() { writer_.AwaitWritten(kStallLimit); }
 
   ULONGLONG Milliseconds() override {
     timespec now{};
@@ -53,26 +66,27 @@ class PosixConsole final : public ErrorConsole {
   }
 
  private:
-  // What takes the standing line off the screen; nothing when there is none.
-  std::string Wiped() const {
-    if (standing_.empty()) return {};
-    return "\r" + std::string(standing_.size(), ' ') + "\r";
-  }
-
-  // A report that cannot be written is lost, as a console line is.
-  static void Put(std::string_view bytes) {
-    ULONG cbWritten = 0;
-    WriteFile(kStandardError, bytes.data(), static_cast<ULONG>(bytes.size()), &cbWritten);
-  }
-
   const bool terminal_ = isatty(STDERR_FILENO) == 1;
-  std::mutex mutex_;
-  std::string standing_;  // the standing line on the screen; empty: none
+  const bool sharesTerminal_ = terminal_ && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  ErrorWriter writer_{STDERR_FILENO, kHeldLines, DroppedLine};
 };
+
+// Once it exists; read by the end of the process from any thread.
+std::atomic<PosixConsole*> created{nullptr};
 
 }  // namespace
 
 ErrorConsole& PosixErrorConsole() {
-  static auto* console = new PosixConsole;  // never destroyed: the mixer's thread may still report
+  // Never destroyed: the mixer's thread may still report.
+  static PosixConsole* const console = [] {
+    auto* made = new PosixConsole;
+    created.store(made);
+    std::atexit(FlushStandardError);  // a return from main, which ends no other way
+    return made;
+  }();
   return *console;
+}
+
+void FlushStandardError() {
+  if (PosixConsole* console = created.load()) console->Flush();
 }

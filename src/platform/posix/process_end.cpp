@@ -11,6 +11,7 @@
 
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/break_signals.h"
+#include "platform/posix/posix_error_console.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ void MarkEnding() {
   WakeWaiters();
 }
 
+// Other output is unbuffered: only standard error's held lines get their time.
+[[noreturn]] void ExitWith(ULONG result) {
+  FlushStandardError();
+  _exit(static_cast<int>(result));
+}
+
 [[noreturn]] void EndProcess() {
   ExitState& state = State();
   int signal;
@@ -57,8 +64,7 @@ void MarkEnding() {
     result = state.result;
   }
   if (signal != 0) EndAsSignalDoes(signal);
-  // Output is unbuffered: nothing to flush.
-  _exit(static_cast<int>(result));
+  ExitWith(result);
 }
 
 // Runs the routines not yet run, then ends the process. An exit routine
@@ -183,7 +189,7 @@ void ExitProcess(ULONG ulResult) {
     }
     if (!state.started && state.routines.empty()) {
       if (state.held != 0) EndAsSignalDoes(state.held);
-      _exit(static_cast<int>(ulResult));
+      ExitWith(ulResult);
     }
   }
   MarkEnding();
