@@ -4,8 +4,9 @@
 // it takes thus depends on the format and the channels together, as on some
 // real devices. With 33604 bytes (4 times an odd number), 4-byte frames fit
 // and 8-byte ones do not: 16-bit samples play in stereo, 24-bit ones in their
-// 4-byte containers in mono only. It is for what a set-up takes and refuses:
-// it plays nothing.
+// 4-byte containers in mono only. It never plays: what it is given stays in
+// its buffer, for the tests of what a set-up takes and refuses and of a
+// device that holds frames.
 //
 //   pcm_type.fixed_buffer { lib "/path/to/this.so" }
 //   pcm.name { type fixed_buffer format [S16_LE S24_LE S32_LE] bytes 33604 }
@@ -77,7 +78,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(fixed_buffer) {
   io->version = SND_PCM_IOPLUG_VERSION;
   io->name = "tonegen test: a buffer of fixed bytes";
   io->callback = &kCallbacks;
-  io->poll_fd = -1;  // it never plays, so there is nothing to wait for
+  io->poll_fd = -1;  // it never makes room, so there is nothing to wait for
   int error = snd_pcm_ioplug_create(io, name, stream, mode);
   if (error < 0) {
     delete io;

@@ -4,8 +4,10 @@
 // formats. Checks the bytes the device got: the same sample values in the
 // container it takes (the first that holds them, of those it offers), after
 // a lead-in of true silence; that a device taking 24-bit samples in mono only
-// refuses them in stereo; and that releasing the buffers while the device is
-// still reading one never frees it under the reader (ASan watches this one).
+// refuses them in stereo; that a device holding a tail shorter than its buffer
+// is started, one holding nothing never; and that releasing the buffers while
+// the device is still reading one never frees it under the reader (ASan
+// watches this one).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -22,7 +25,9 @@
 
 #include "event_log.h"
 #include "mixer_playback.h"
+#include "platform/alsa/alsa_pcm.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/alsa/pcm_format.h"
 
 namespace {
 
@@ -38,7 +43,8 @@ const std::string kBaseConfig = [] {
 // An ALSA configuration of its own: the base one, and devices that write what
 // they get into device.raw. "slow" takes 100 ms over each transfer;
 // "S24_LE_or_S32_LE" takes both containers; "mono_24" takes 16-bit samples in
-// stereo but 24-bit ones (in S24_LE or S32_LE) in mono only, and plays nothing.
+// stereo but 24-bit ones (in S24_LE or S32_LE) in mono only; it and "holding"
+// never play what they are given.
 class DeviceBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +62,8 @@ class DeviceBytesTest : public ::testing::Test {
     }
     out << "pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm \"null\" "
         << "format [S32_LE S24_LE] } " << file << " }\n"
-        << "pcm.mono_24 { type fixed_buffer format [S16_LE S24_LE S32_LE] bytes 33604 }\n";
+        << "pcm.mono_24 { type fixed_buffer format [S16_LE S24_LE S32_LE] bytes 33604 }\n"
+        << "pcm.holding { type fixed_buffer format S16_LE bytes 33604 }\n";
     out << "pcm.slow { type file slave.pcm { type only_format slave.pcm \"null\" format S16_LE "
         << "delay 100 } " << file << " }\n";
   }
@@ -217,6 +224,27 @@ TEST_F(DeviceBytesTest, ChannelsAreRefusedWhereNoContainerOfTheSamplesTakesThem)
       EXPECT_EQ(ErrorText(c.result), "Ampmix05 cannot play 2 channels; it takes 1.");
     }
   }
+}
+
+// The end of a stream shorter than the device's buffer never fills it, so the
+// device does not start by itself: it is started by hand, but only when it
+// holds frames, for an empty device would only run dry.
+TEST_F(DeviceBytesTest, AHeldTailIsStartedAnEmptyDeviceNever) {
+  const DeviceBinding binding{"Ampmix05", "holding"};
+  std::unique_ptr<AlsaPcm> pcm;
+  ASSERT_EQ(AlsaPcm::Open(binding, &pcm), 0U);
+  PcmLayout layout;
+  ASSERT_EQ(SetUpPcm(pcm->Handle(), binding, 16, 2, 48000, &layout), 0U);
+  pcm->SetSizes(layout.ringFrames, layout.periodFrames, layout.ulFramesPerSecond);
+  ASSERT_EQ(snd_pcm_prepare(pcm->Handle()), 0);
+
+  pcm->StartHeld();
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_PREPARED) << "started empty";
+  const std::vector<BYTE> frames(100 * layout.ulFrameBytes);
+  ASSERT_EQ(pcm->Write(frames.data(), 100), 100);
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_PREPARED) << "started before it is full";
+  pcm->StartHeld();
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_RUNNING);
 }
 
 // The mixer thread is inside the device's slow read of a buffer when the
