@@ -426,6 +426,36 @@ TEST_F(RecordingFile, BreakHeldBeforeAnyRoutineEndsTheProcessAtDosExit) {
   }
 }
 
+// With two files open, the break key is held until both are closed.
+TEST_F(RecordingFile, BreakHeldWithTwoFilesOpenEndsTheProcessWhenTheLastIsClosed) {
+  static std::string secondPath;
+  secondPath = dir_ + "/second.wav";
+  ChildProcess child([] {
+    RunProcess(+[](const char*) -> ULONG {
+      OpenFile();
+      HFILE second = 0;
+      ULONG action = 0;
+      if (DosOpen(secondPath.c_str(), &second, &action, 0, FILE_NORMAL,
+                  OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                  OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR) {
+        _exit(98);
+      }
+      Write("opened\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      DosClose(file);
+      Write("first closed\n");
+      DosClose(second);
+      Write("second closed\n");
+      return 0;
+    }, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("opened\n")) << child.Output();
+  child.Signal(SIGINT);
+  child.Finish();
+  EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+  EXPECT_EQ(child.Output(), "opened\nfirst closed\n");
+}
+
 TEST_F(RecordingFile, NeverTakesTheNumberOfAClosedStandardDescriptor) {
   ChildProcess child([] {
     static int report;
