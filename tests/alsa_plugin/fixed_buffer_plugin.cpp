@@ -13,10 +13,10 @@
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
-#include <cstring>
+#include <string_view>
 #include <vector>
 
-#include "format_list.h"
+#include "plugin_config.h"
 
 namespace {
 
@@ -51,24 +51,12 @@ extern "C" {
 SND_PCM_PLUGIN_DEFINE_FUNC(fixed_buffer) {
   std::vector<unsigned> formats;
   long bytes = 0;
-  snd_config_iterator_t i, next;
-  snd_config_for_each(i, next, conf) {
-    snd_config_t* node = snd_config_iterator_entry(i);
-    const char* id = nullptr;
-    if (snd_config_get_id(node, &id) < 0) continue;
-    if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 ||
-        std::strcmp(id, "hint") == 0) {
-      continue;
-    }
-    if (std::strcmp(id, "format") == 0) {
-      if (ReadFormats(node, &formats) < 0) return -EINVAL;
-    } else if (std::strcmp(id, "bytes") == 0) {
-      if (snd_config_get_integer(node, &bytes) < 0 || bytes <= 0) return -EINVAL;
-    } else {
-      SNDERR("Unknown field %s", id);
-      return -EINVAL;
-    }
-  }
+  const int fields = ReadFields(conf, [&](std::string_view id, snd_config_t* node) {
+    if (id == "format") return ReadFormats(node, &formats);
+    if (id == "bytes") return snd_config_get_integer(node, &bytes) < 0 || bytes <= 0 ? -EINVAL : 0;
+    return kUnknownField;
+  });
+  if (fields < 0) return fields;
   if (formats.empty() || bytes == 0) {
     SNDERR("fixed_buffer needs a format and its bytes");
     return -EINVAL;

@@ -11,11 +11,11 @@
 #include <alsa/pcm_external.h>
 
 #include <chrono>
-#include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "format_list.h"
+#include "plugin_config.h"
 
 namespace {
 
@@ -53,26 +53,18 @@ SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
   snd_config_t* slave = nullptr;
   std::vector<unsigned> formats;
   long delayMs = 0;
-  snd_config_iterator_t i, next;
-  snd_config_for_each(i, next, conf) {
-    snd_config_t* node = snd_config_iterator_entry(i);
-    const char* id = nullptr;
-    if (snd_config_get_id(node, &id) < 0) continue;
-    if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 ||
-        std::strcmp(id, "hint") == 0) {
-      continue;
-    }
-    if (std::strcmp(id, "slave") == 0) {
+  const int fields = ReadFields(conf, [&](std::string_view id, snd_config_t* node) {
+    if (id == "slave") {
       slave = node;
-    } else if (std::strcmp(id, "format") == 0) {
-      if (ReadFormats(node, &formats) < 0) return -EINVAL;
-    } else if (std::strcmp(id, "delay") == 0) {
-      if (snd_config_get_integer(node, &delayMs) < 0 || delayMs < 0) return -EINVAL;
-    } else {
-      SNDERR("Unknown field %s", id);
-      return -EINVAL;
+      return 0;
     }
-  }
+    if (id == "format") return ReadFormats(node, &formats);
+    if (id == "delay") {
+      return snd_config_get_integer(node, &delayMs) < 0 || delayMs < 0 ? -EINVAL : 0;
+    }
+    return kUnknownField;
+  });
+  if (fields < 0) return fields;
   if (slave == nullptr || formats.empty()) {
     SNDERR("only_format needs a slave and a format");
     return -EINVAL;
