@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
-// An ALSA filter plugin for tests: stands for a device that takes one sample
-// format only and passes the frames on to its slave unchanged. With `delay`
-// it takes that long over each transfer, as a device that is slow to read.
+// An ALSA filter plugin for tests: stands for a device that takes only the
+// sample formats named, one or several, and passes the frames on to its slave
+// unchanged. With `delay` it takes that long over each transfer, as a device
+// that is slow to read.
 //
 //   pcm_type.only_format { lib "/path/to/this.so" }
 //   pcm.name { type only_format slave.pcm "null" format S32_LE [delay MS] }
+//   pcm.name { type only_format slave.pcm "null" format [S24_LE S32_LE] }
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
 #include <chrono>
-#include <cstring>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#include "plugin_config.h"
 
 namespace {
 
@@ -46,32 +51,21 @@ extern "C" {
 
 SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
   snd_config_t* slave = nullptr;
-  snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
+  std::vector<unsigned> formats;
   long delayMs = 0;
-  snd_config_iterator_t i, next;
-  snd_config_for_each(i, next, conf) {
-    snd_config_t* node = snd_config_iterator_entry(i);
-    const char* id = nullptr;
-    if (snd_config_get_id(node, &id) < 0) continue;
-    if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 ||
-        std::strcmp(id, "hint") == 0) {
-      continue;
-    }
-    if (std::strcmp(id, "slave") == 0) {
+  const int fields = ReadFields(conf, [&](std::string_view id, snd_config_t* node) {
+    if (id == "slave") {
       slave = node;
-    } else if (std::strcmp(id, "format") == 0) {
-      const char* text = nullptr;
-      if (snd_config_get_string(node, &text) < 0) return -EINVAL;
-      format = snd_pcm_format_value(text);
-      if (format == SND_PCM_FORMAT_UNKNOWN) return -EINVAL;
-    } else if (std::strcmp(id, "delay") == 0) {
-      if (snd_config_get_integer(node, &delayMs) < 0 || delayMs < 0) return -EINVAL;
-    } else {
-      SNDERR("Unknown field %s", id);
-      return -EINVAL;
+      return 0;
     }
-  }
-  if (slave == nullptr || format == SND_PCM_FORMAT_UNKNOWN) {
+    if (id == "format") return ReadFormats(node, &formats);
+    if (id == "delay") {
+      return snd_config_get_integer(node, &delayMs) < 0 || delayMs < 0 ? -EINVAL : 0;
+    }
+    return kUnknownField;
+  });
+  if (fields < 0) return fields;
+  if (slave == nullptr || formats.empty()) {
     SNDERR("only_format needs a slave and a format");
     return -EINVAL;
   }
@@ -79,7 +73,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
   auto* self = new OnlyFormat;
   self->delayMs = delayMs;
   self->ext.version = SND_PCM_EXTPLUG_VERSION;
-  self->ext.name = "tonegen test: one format only";
+  self->ext.name = "tonegen test: only the formats named";
   self->ext.callback = &kCallbacks;
   self->ext.private_data = self;
   int error = snd_pcm_extplug_create(&self->ext, name, root, slave, stream, mode);
@@ -87,9 +81,12 @@ SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
     delete self;
     return error;
   }
-  const auto only = static_cast<unsigned>(format);
-  snd_pcm_extplug_set_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1, &only);
-  snd_pcm_extplug_set_slave_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1, &only);
+  const auto count = static_cast<unsigned>(formats.size());
+  snd_pcm_extplug_set_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, count, formats.data());
+  snd_pcm_extplug_set_slave_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, count,
+                                       formats.data());
+  // The slave gets the format the client chose: the transfer copies, it does not convert.
+  snd_pcm_extplug_set_param_link(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1);
   *pcmp = self->ext.pcm;
   return 0;
 }

@@ -29,6 +29,14 @@ TEST(Escaped, WritesControlCharactersAndBrokenUtf8AsEscapes) {
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
       {"\xe2\x82" "x", "\\xe2\\x82x"},
+      // Each side of the edges: the last C1 control and the no-break space after it,
+      // the code points round the surrogates, and the last code point there is.
+      {"\xc2\x9f", "\\xc2\\x9f"},                 // U+009F
+      {"\xc2\xa0", "\xc2\xa0"},                   // U+00A0
+      {"\xed\x9f\xbf", "\xed\x9f\xbf"},           // U+D7FF
+      {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},        // U+DFFF
+      {"\xee\x80\x80", "\xee\x80\x80"},           // U+E000
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},   // U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(Escaped(c.text), c.shown) << c.shown;
 }

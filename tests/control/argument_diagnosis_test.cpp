@@ -28,6 +28,10 @@ TEST(DiagnoseArguments, TellsWhatTheScanPassedOverOrChangedAndHowToWriteIt) {
       {"/a3/b16/c1/s48000/f997/w4/v20/m1/i2/r5", {}},
       {"/a8 /v192 /r300 /w4 /m3 /i3 /f95999", {}},
       {"/b12/c3", {}},  // the device refuses these, the scan takes them as they are
+      // Every ASCII blank parts options, as the line ends of a script written on another
+      // system do.
+      {"/a0/r1\r\n", {}},
+      {"/f440\t/s48000\v/v20\f/r2\r", {}},
       // Text that is no option.
       {"-f 440",
        {"tonegen: \"-f 440\": passed over: options start with a slash and have the number "

@@ -55,4 +55,21 @@ TEST(DeviceListText, SaysWhenThereAreNoOutputsAndLeavesThemOutWhenTheyCannotBeLi
             "  Ampmix00  null       built in (AMPMIX00 is not set)\n");
 }
 
+// An output of up to 24 characters sets the column; a longer one does not.
+TEST(DeviceListText, OutputsOfUpTo24CharactersLineUp) {
+  const auto listing = [](const char* pcm) {
+    return DeviceListText({{"Ampmix00", "null", BindingSource::kBuiltIn},
+                           {"Ampmix01", pcm, BindingSource::kVariable}},
+                          SystemOutputList{{}, "not listed"});
+  };
+  EXPECT_EQ(listing("plughw:CARD=Device,DEV=0"),
+            "Devices (/a0 to /a8) and what they play on:\n"
+            "  Ampmix00  null                      built in (AMPMIX00 is not set)\n"
+            "  Ampmix01  plughw:CARD=Device,DEV=0  from AMPMIX01\n");
+  EXPECT_EQ(listing("plughw:CARD=Devices,DEV=0"),
+            "Devices (/a0 to /a8) and what they play on:\n"
+            "  Ampmix00  null       built in (AMPMIX00 is not set)\n"
+            "  Ampmix01  plughw:CARD=Devices,DEV=0  from AMPMIX01\n");
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What a device really gets: an output bound to ALSA's file plugin, which keeps
-# the bytes it is given, alone or behind a plugin that takes only one sample
-# format (a device that takes 24-bit samples only in 4 bytes, 8-bit ones only
-# as 16-bit). The device must get silence first (the lead-in; 0x80 for 8-bit),
-# then exactly test.wav's samples, unpacked from its container where it takes
-# one.
+# the bytes it is given, alone or behind a plugin that takes only some sample
+# formats (a device that takes 24-bit samples only in 4 bytes, 8-bit ones only
+# as 16-bit; one that takes both 4-byte containers gets S24_LE). The device
+# must get silence first (the lead-in; 0x80 for 8-bit), then exactly
+# test.wav's samples, unpacked from its container where it takes one.
 source "$(dirname "$0")/lib.bash"
 system_conf=/usr/share/alsa/alsa.conf
 if [ ! -r "$system_conf" ]; then
@@ -22,6 +22,8 @@ for format in S16_LE S24_LE S32_LE; do
   echo "pcm.only_$format { type file slave.pcm { type only_format slave.pcm \"null\" format $format }" \
        "file \"device.raw\" format raw }" >>asound.conf
 done
+echo 'pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm "null"' \
+     'format [S32_LE S24_LE] } file "device.raw" format raw }' >>asound.conf
 export ALSA_CONFIG_PATH=$WORK/asound.conf
 
 # ALSA device | argument text | frame bytes in test.wav | silence byte (octal) | container
@@ -40,6 +42,7 @@ cases=(
   "only_S32_LE|/b24/c2/f997|6|000|S32_LE"
   "only_S16_LE|/b8/c1/f997|1|200|S16_LE"
   "only_S16_LE|/b8/c2/w2/f440/i1|2|200|S16_LE"
+  "S24_LE_or_S32_LE|/b24/c2/w3/f997|6|000|S24_LE"
 )
 # Each run ends with the program's 3-second pause: run them side by side.
 pids=()

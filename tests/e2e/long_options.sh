@@ -81,6 +81,15 @@ for words in "--list-devices" "-l" "/r1 -l"; do
   expect_line " Probe \\x1b[31mred"
 done
 
+# An answer that cannot be written: the reason on stderr, status 1.
+for words in "--help" "--version" "--list-devices"; do
+  status=0
+  timeout 20 "$TONEGEN" "$words" >/dev/full 2>err.txt || status=$?
+  [ "$status" -eq 1 ] || fail "$words to a full disk: exit status $status"
+  same_bytes err.txt "tonegen: standard output: No space left on device"$'\n' ||
+    fail "$words to a full disk: stderr $(cat -A err.txt)"
+done
+
 # An ALSA configuration that cannot be read: the devices still, the reason on
 # stderr, status 1.
 echo 'pcm.broken {' >broken.conf
@@ -107,14 +116,17 @@ run $'--\e[2J'
 same_bytes err.txt 'tonegen: unknown option "--\x1b[2J"; tonegen --help lists the options'$'\n' ||
   fail "escape in an unknown option: $(cat -A err.txt)"
 
-# "--" ends the long options: what follows is argument text only.
-run -- /a0/r1 --help
+# "--" ends the long options: what follows is argument text only, a second
+# "--" too.
+run -- /a0/r1 --help --
 [ "$status" -eq 0 ] || fail "after --: exit status $status"
 crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
 same_bytes out.txt "$expected" || fail "after --: console output"$'\n'"$(cat -A out.txt)"
 grep -qF '"--help": passed over' err.txt || fail "after --: --help not told as passed over: $(cat err.txt)"
+grep -qF '"--": passed over' err.txt ||
+  fail "after --: the second -- not told as passed over: $(cat err.txt)"
 check_samples test.wav "/a0/r1"
 
 finish

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The ALSA mixer on devices that keep what they are given: ALSA's file plugin
-// in front of null, alone or behind a plugin that takes one sample format
-// only. Checks the bytes the device got: the same sample values in whatever
-// container it takes, after a lead-in of true silence; and that releasing the
-// buffers while the device is still reading one never frees it under the
-// reader (ASan watches this one).
+// in front of null, alone or behind a plugin that takes only some sample
+// formats. Checks the bytes the device got: the same sample values in the
+// container it takes (the first that holds them, of those it offers), after
+// a lead-in of true silence; that a device taking 24-bit samples in mono only
+// refuses them in stereo; that a device holding a tail shorter than its buffer
+// is started, one holding nothing never; and that releasing the buffers while
+// the device is still reading one never frees it under the reader (ASan
+// watches this one).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -21,7 +25,9 @@
 
 #include "event_log.h"
 #include "mixer_playback.h"
+#include "platform/alsa/alsa_pcm.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/alsa/pcm_format.h"
 
 namespace {
 
@@ -35,7 +41,10 @@ const std::string kBaseConfig = [] {
 }();
 
 // An ALSA configuration of its own: the base one, and devices that write what
-// they get into device.raw. "slow" takes 100 ms over each transfer.
+// they get into device.raw. "slow" takes 100 ms over each transfer;
+// "S24_LE_or_S32_LE" takes both containers; "mono_24" takes 16-bit samples in
+// stereo but 24-bit ones (in S24_LE or S32_LE) in mono only; it and "holding"
+// never play what they are given.
 class DeviceBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,11 +54,16 @@ class DeviceBytesTest : public ::testing::Test {
     const std::string file = "file \"" + raw_ + "\" format raw";
     out << "<" << kBaseConfig << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
+        << "pcm_type.fixed_buffer { lib \"" << FIXED_BUFFER_PLUGIN << "\" }\n"
         << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n";
     for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
       out << "pcm.only_" << format << " { type file slave.pcm { type only_format slave.pcm "
           << "\"null\" format " << format << " } " << file << " }\n";
     }
+    out << "pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm \"null\" "
+        << "format [S32_LE S24_LE] } " << file << " }\n"
+        << "pcm.mono_24 { type fixed_buffer format [S16_LE S24_LE S32_LE] bytes 33604 }\n"
+        << "pcm.holding { type fixed_buffer format S16_LE bytes 33604 }\n";
     out << "pcm.slow { type file slave.pcm { type only_format slave.pcm \"null\" format S16_LE "
         << "delay 100 } " << file << " }\n";
   }
@@ -92,13 +106,14 @@ std::int64_t ContainerValue(const BYTE* p, const std::string& format) {
 }
 
 struct ContainerCase {
-  const char* format;  // all the device takes
+  const char* pcm;
+  const char* format;  // the container the device gets
   ULONG bits, channels;
   std::int64_t scale;  // the container's value per program value
 };
 
 void PrintTo(const ContainerCase& c, std::ostream* os) {
-  *os << c.bits << "-bit, " << c.channels << " channel(s), into " << c.format;
+  *os << c.bits << "-bit, " << c.channels << " channel(s), on " << c.pcm << " into " << c.format;
 }
 
 class ContainerTest : public DeviceBytesTest,
@@ -108,8 +123,7 @@ class ContainerTest : public DeviceBytesTest,
 // zeros, then each sample's value times the container's scale, nothing else.
 TEST_P(ContainerTest, DeviceGetsTheSameValuesAfterTrueSilence) {
   const ContainerCase c = GetParam();
-  const std::string pcm = std::string("only_") + c.format;
-  ScopedEnv bind("AMPMIX05", pcm.c_str());
+  ScopedEnv bind("AMPMIX05", c.pcm);
   {
     Playback playback("Ampmix05");
     ASSERT_EQ(playback.Open(), 0U);
@@ -154,13 +168,19 @@ TEST_P(ContainerTest, DeviceGetsTheSameValuesAfterTrueSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    OnlyOneFormat, ContainerTest,
-    ::testing::Values(ContainerCase{"S24_LE", 24, 1, 1}, ContainerCase{"S24_LE", 24, 2, 1},
-                      ContainerCase{"S32_LE", 24, 1, 256}, ContainerCase{"S32_LE", 24, 2, 256},
-                      ContainerCase{"S16_LE", 8, 1, 256}, ContainerCase{"S16_LE", 8, 2, 256}),
+    Containers, ContainerTest,
+    ::testing::Values(ContainerCase{"only_S24_LE", "S24_LE", 24, 1, 1},
+                      ContainerCase{"only_S24_LE", "S24_LE", 24, 2, 1},
+                      ContainerCase{"only_S32_LE", "S32_LE", 24, 1, 256},
+                      ContainerCase{"only_S32_LE", "S32_LE", 24, 2, 256},
+                      ContainerCase{"only_S16_LE", "S16_LE", 8, 1, 256},
+                      ContainerCase{"only_S16_LE", "S16_LE", 8, 2, 256},
+                      // Of two containers, the one that holds the samples as they are.
+                      ContainerCase{"S24_LE_or_S32_LE", "S24_LE", 24, 1, 1},
+                      ContainerCase{"S24_LE_or_S32_LE", "S24_LE", 24, 2, 1}),
     [](const ::testing::TestParamInfo<ContainerCase>& info) {
       return std::to_string(info.param.bits) + "bit_" + std::to_string(info.param.channels) +
-             "ch_in_" + info.param.format;
+             "ch_on_" + info.param.pcm;
     });
 
 // What no container holds is refused, with the widths the device can play.
@@ -184,6 +204,47 @@ TEST_F(DeviceBytesTest, RefusalsNameTheWidthsTheDeviceCanPlayInSomeContainer) {
     EXPECT_EQ(playback.SetUp(c.bits), MIXERR_UNSUPPORTED_BITS);
     EXPECT_EQ(ErrorText(MIXERR_UNSUPPORTED_BITS), c.text);
   }
+}
+
+// Where a device takes the channels only with some formats, the refusal
+// comes from the container of the samples, never from a format that could
+// take the channels but not the samples.
+TEST_F(DeviceBytesTest, ChannelsAreRefusedWhereNoContainerOfTheSamplesTakesThem) {
+  ScopedEnv bind("AMPMIX05", "mono_24");
+  struct Case {
+    ULONG bits, channels;
+    ULONG result;
+  };
+  for (const Case& c : {Case{24, 2, MIXERR_UNSUPPORTED_CHANNELS}, Case{24, 1, 0}, Case{16, 2, 0}}) {
+    SCOPED_TRACE(std::to_string(c.bits) + "-bit, " + std::to_string(c.channels) + " channel(s)");
+    Playback playback("Ampmix05");
+    ASSERT_EQ(playback.Open(), 0U);
+    EXPECT_EQ(playback.SetUp(c.bits, c.channels), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(ErrorText(c.result), "Ampmix05 cannot play 2 channels; it takes 1.");
+    }
+  }
+}
+
+// The end of a stream shorter than the device's buffer never fills it, so the
+// device does not start by itself: it is started by hand, but only when it
+// holds frames, for an empty device would only run dry.
+TEST_F(DeviceBytesTest, AHeldTailIsStartedAnEmptyDeviceNever) {
+  const DeviceBinding binding{"Ampmix05", "holding"};
+  std::unique_ptr<AlsaPcm> pcm;
+  ASSERT_EQ(AlsaPcm::Open(binding, &pcm), 0U);
+  PcmLayout layout;
+  ASSERT_EQ(SetUpPcm(pcm->Handle(), binding, 16, 2, 48000, &layout), 0U);
+  pcm->SetSizes(layout.ringFrames, layout.periodFrames, layout.ulFramesPerSecond);
+  ASSERT_EQ(snd_pcm_prepare(pcm->Handle()), 0);
+
+  pcm->StartHeld();
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_PREPARED) << "started empty";
+  const std::vector<BYTE> frames(100 * layout.ulFrameBytes);
+  ASSERT_EQ(pcm->Write(frames.data(), 100), 100);
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_PREPARED) << "started before it is full";
+  pcm->StartHeld();
+  EXPECT_EQ(snd_pcm_state(pcm->Handle()), SND_PCM_STATE_RUNNING);
 }
 
 // The mixer thread is inside the device's slow read of a buffer when the

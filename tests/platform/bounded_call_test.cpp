@@ -14,7 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Tells when it is destroyed, and on which thread.
+// Tells when it is destroyed, and on which thread. It is slow to go, so that
+// a caller told "done" before it is gone would find it still there.
 struct Owned {
   Owned(std::atomic<bool>* destroyedFlag, std::thread::id* thread)
       : destroyed(destroyedFlag), where(thread) {}
@@ -23,6 +24,7 @@ struct Owned {
   std::atomic<bool>* destroyed;
   std::thread::id* where;
   ~Owned() {
+    std::this_thread::sleep_for(50ms);
     *where = std::this_thread::get_id();
     destroyed->store(true);
   }

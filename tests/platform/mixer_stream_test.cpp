@@ -62,7 +62,10 @@ class ScriptedPort : public PcmPort {
     ++recoveries_;
     return recoverable_ ? 0 : error;
   }
-  void StartHeld() override {}
+  void StartHeld() override {
+    std::lock_guard guard(mutex_);
+    ++startsHeld_;
+  }
   std::string Reason(int error) override { return "reason " + std::to_string(error); }
 
   void StayFull() {
@@ -84,6 +87,11 @@ class ScriptedPort : public PcmPort {
   int Recoveries() {
     std::lock_guard guard(mutex_);
     return recoveries_;
+  }
+  // Times the thread found the queue empty for a while and went to sleep.
+  int StartsHeld() {
+    std::lock_guard guard(mutex_);
+    return startsHeld_;
   }
   // Waits that began with the mixer's wake-up descriptor readable.
   int WokenWaits() {
@@ -113,6 +121,7 @@ class ScriptedPort : public PcmPort {
   int waits_ = 0;
   int wokenWaits_ = 0;
   int recoveries_ = 0;
+  int startsHeld_ = 0;
   std::vector<ULONG> asked_;
   std::vector<std::size_t> eventsAtWrite_, eventsAtWait_;
 };
@@ -348,11 +357,13 @@ TEST_F(MixerStreamTest, HandsBackWhatItPlayedWhenTheDeviceIsFull) {
 }
 
 // While the thread waits for room in the device, a newly queued buffer has
-// nothing for it to do and does not wake it.
+// nothing for it to do and does not wake it; nor does one queued after the
+// thread slept for want of buffers and was woken by the first.
 TEST_F(MixerStreamTest, ABufferQueuedWhileTheDeviceIsFullDoesNotWakeTheThread) {
   ScriptedPort port;
   port.StayFull();
   MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  while (port.StartsHeld() == 0) std::this_thread::sleep_for(1ms);  // asleep, awaiting buffers
   stream.Queue(&ring.records[0], 1);
   while (port.Waits() == 0) std::this_thread::sleep_for(1ms);
   stream.Queue(&ring.records[1], 1);
@@ -360,6 +371,34 @@ TEST_F(MixerStreamTest, ABufferQueuedWhileTheDeviceIsFullDoesNotWakeTheThread) {
   while (port.Waits() < waits + 3) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(port.WokenWaits(), 0);
   stream.Stop();
+}
+
+// The device took a buffer, and answers full only once Stop has begun: the
+// buffer is dropped with the rest, never handed back after Stop.
+TEST_F(MixerStreamTest, NothingComesBackOnceStopHasBegun) {
+  class FullAtStopPort : public ScriptedPort {
+   public:
+    FullAtStopPort() : ScriptedPort({10}) {}
+    long Write(const BYTE* pFrames, ULONG frames) override {
+      if (++writes_ == 1) return ScriptedPort::Write(pFrames, frames);
+      reached = true;
+      while (stream->Queue(nullptr, 0) != MIXERR_NOT_STREAMING) std::this_thread::sleep_for(1ms);
+      return -EAGAIN;
+    }
+    MixerStream* stream = nullptr;
+    std::atomic<bool> reached{false};  // the write after the first has begun
+
+   private:
+    int writes_ = 0;  // mixer thread only
+  };
+  FullAtStopPort port;
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  port.stream = &stream;
+  stream.Queue(ring.records.data(), 2);
+  while (!port.reached) std::this_thread::sleep_for(1ms);
+  stream.Stop();
+  EXPECT_EQ(port.Taken().size(), 40U);  // all of the first buffer
+  EXPECT_TRUE(EventLog::Events().empty());
 }
 
 // After a fatal error nothing comes back, so the program's wait times out

@@ -2,7 +2,7 @@
 // ALSA's buffer and period as the mixer sets them up, on ALSA's "null" device:
 // 700 ms in quarters where the device takes it, a quarter of what the
 // device offers where its buffer is shorter; it starts full and wakes the
-// mixer thread once a period is free.
+// mixer thread once a period is free. The lead-in of silence lasts 50 ms.
 #include "platform/alsa/pcm_sizes.h"
 
 #include <gtest/gtest.h>
@@ -58,5 +58,13 @@ INSTANTIATE_TEST_SUITE_P(OnNull, PcmSizesTest,
                                            Case{44100, 0, 30870, 7717},
                                            Case{8000, 0, 5600, 1400},
                                            Case{192000, 40000, 7680, 1920}));
+
+// 50 ms of the rate, in whole frames, rounded down.
+TEST(LeadInFrames, IsFiftyMillisecondsOfFrames) {
+  EXPECT_EQ(LeadInFrames(44100), 2205U);
+  EXPECT_EQ(LeadInFrames(11025), 551U);
+  EXPECT_EQ(LeadInFrames(1999), 99U);
+  EXPECT_EQ(LeadInFrames(768000), 38400U);
+}
 
 }  // namespace

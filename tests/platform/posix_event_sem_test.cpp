@@ -78,6 +78,7 @@ TEST_F(PosixEventSem, InitiallyPostedHoldsOnePost) {
   EXPECT_EQ(DosCloseEventSem(posted), NO_ERROR);
   HEV named = 0;
   EXPECT_EQ(DosCreateEventSem("\\SEM32\\NAMED", &named, DC_SEM_SHARED, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosCreateEventSem(nullptr, &named, DC_SEM_SHARED | 0x02, 0), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(PosixEventSem, ClosedAndUnknownHandlesGiveInvalidHandle) {

@@ -123,6 +123,23 @@ TEST_F(PosixFiles, WriteAtAndSetFileSizeLeaveTheFilePointerAlone) {
   EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
 
+// The pointer is a 32-bit offset: 4294967295 is as far as it goes, and a move
+// past it is refused and leaves the pointer where it was. (The file is
+// sparse: it takes no room on the disk.)
+TEST_F(PosixFiles, ThePointerGoesNoFurtherThanA32BitOffset) {
+  HFILE hf = 0;
+  ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
+  ASSERT_EQ(DosSetFileSize(hf, 0xFFFFFFFF), NO_ERROR);
+  ULONG position = 0;
+  EXPECT_EQ(DosSetFilePtr(hf, 0, FILE_END, &position), NO_ERROR);
+  EXPECT_EQ(position, 0xFFFFFFFFu);
+  EXPECT_EQ(DosSetFilePtr(hf, -10, FILE_END, &position), NO_ERROR);
+  EXPECT_EQ(DosSetFilePtr(hf, 11, FILE_CURRENT, &position), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosSetFilePtr(hf, 0, FILE_CURRENT, &position), NO_ERROR);
+  EXPECT_EQ(position, 0xFFFFFFF5u);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
 // In place: a device has no size to set and takes writes anywhere, or
 // refuses them with its own code; a handle that is not open gives 6. (The
 // devices are opened without the recording's lock, which other programs

@@ -416,6 +416,14 @@ class RecordingFile : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::seconds(60));
     DosExitList(EXLST_EXIT, nullptr);
   }
+  // Ends the exit list with the file still open, once a signal had time to come.
+  static void FinishLeavingItOpen(ULONG reason) {
+    Write(Describe("closing", reason));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ULONG written = 0;
+    DosWrite(file, "header", 6, &written);
+    DosExitList(EXLST_EXIT, nullptr);
+  }
 };
 
 std::string RecordingFile::filePath;
@@ -443,22 +451,33 @@ TEST_F(RecordingFile, BreakBetweenReplacingTheFileAndRegisteringTheRoutineRunsTh
   EXPECT_EQ(Contents(), "header");
 }
 
+// The break key held while the file is open ends the process, whether the file
+// is closed or the exit list ends with it open: a first break key that ran
+// the exit list does not win over it, nor does the exit list's result code.
 TEST_F(RecordingFile, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsClosed) {
   struct Case {
     const char* name;
     bool breakFirst;  // the exit list runs for a break key, else for a return
+    PFNEXITLIST routine;
     const char* expected;
   };
   for (const Case& c :
-       {Case{"second break key", true, "ready\nclosing on first reason 3\n"},
-        Case{"break key after a return", false, "ready\nclosing on first reason 0\n"}}) {
+       {Case{"second break key", true, FinishSlowly, "ready\nclosing on first reason 3\n"},
+        Case{"break key after a return", false, FinishSlowly,
+             "ready\nclosing on first reason 0\n"},
+        Case{"second break key, file left open", true, FinishLeavingItOpen,
+             "ready\nclosing on first reason 3\n"},
+        Case{"break key after a return, file left open", false, FinishLeavingItOpen,
+             "ready\nclosing on first reason 0\n"}}) {
     static bool breakFirst;
+    static PFNEXITLIST routine;
     breakFirst = c.breakFirst;
+    routine = c.routine;
     std::filesystem::remove(filePath);
     ChildProcess child([] {
       RunProcess(+[](const char*) -> ULONG {
         OpenFile();
-        DosExitList(EXLST_ADD, FinishSlowly);
+        DosExitList(EXLST_ADD, routine);
         Write("ready\n");
         if (breakFirst) DosSleep(60000);
         return 1;
@@ -473,6 +492,62 @@ TEST_F(RecordingFile, BreakWhileTheRoutineFinishesTheFileEndsTheProcessOnceItIsC
     EXPECT_EQ(child.Output(), c.expected) << c.name;
     EXPECT_EQ(Contents(), "header") << c.name;
   }
+}
+
+// With the file open and no exit routine yet, the break key is held; DosExit
+// then ends the process as the key does, on the first thread and on another.
+TEST_F(RecordingFile, BreakHeldBeforeAnyRoutineEndsTheProcessAtDosExit) {
+  for (const bool onFirstThread : {true, false}) {
+    static bool exitOnFirst;
+    exitOnFirst = onFirstThread;
+    ChildProcess child([] {
+      RunProcess(+[](const char*) -> ULONG {
+        OpenFile();
+        Write("opened\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (exitOnFirst) DosExit(EXIT_PROCESS, 5);
+        std::thread([] { DosExit(EXIT_PROCESS, 5); }).detach();
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+      }, "");
+    });
+    const char* name = onFirstThread ? "on the first thread" : "on another thread";
+    ASSERT_TRUE(child.WaitForOutput("opened\n")) << name << ": " << child.Output();
+    child.Signal(SIGINT);
+    child.Finish();
+    EXPECT_TRUE(child.Signaled(SIGINT)) << name << ": " << child.Describe();
+    EXPECT_EQ(child.Output(), "opened\n") << name;
+  }
+}
+
+// With two files open, the break key is held until both are closed.
+TEST_F(RecordingFile, BreakHeldWithTwoFilesOpenEndsTheProcessWhenTheLastIsClosed) {
+  static std::string secondPath;
+  secondPath = dir_ + "/second.wav";
+  ChildProcess child([] {
+    RunProcess(+[](const char*) -> ULONG {
+      OpenFile();
+      HFILE second = 0;
+      ULONG action = 0;
+      if (DosOpen(secondPath.c_str(), &second, &action, 0, FILE_NORMAL,
+                  OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                  OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR) {
+        _exit(98);
+      }
+      Write("opened\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      DosClose(file);
+      Write("first closed\n");
+      DosClose(second);
+      Write("second closed\n");
+      return 0;
+    }, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("opened\n")) << child.Output();
+  child.Signal(SIGINT);
+  child.Finish();
+  EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+  EXPECT_EQ(child.Output(), "opened\nfirst closed\n");
 }
 
 TEST_F(RecordingFile, NeverTakesTheNumberOfAClosedStandardDescriptor) {
