@@ -27,6 +27,10 @@ inline constexpr ULONG MCI_DEVTYPE_WAVEFORM_AUDIO = 7;
 
 inline constexpr ULONG MCIERR_SUCCESS = 0;
 
+// Buffer flags: the last buffer of a stream. Once the device has it, the
+// mixer plays out all the device holds, so the stream's end is heard whole.
+inline constexpr ULONG MIX_BUFFER_EOS = 0x00000001;
+
 // One buffer of sample memory. ulUserParm belongs to the program: the mixer
 // never reads or writes it (it is pointer-sized so it can hold a link).
 struct MCI_MIX_BUFFER {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -30,9 +31,12 @@ constexpr ULONG kFrameBytes = 4;
 const StreamFormat kFormat{kFrameBytes, 0, 0};  // no lead-in: the bytes taken are the buffers'
 
 // Takes the frames it is told to, in the order told; then everything, or
-// nothing at all once told to stay full.
+// nothing at all once told to stay full. A drain ends at once, or once the
+// device is dropped, or only when the test lets it.
 class ScriptedPort : public PcmPort {
  public:
+  enum class DrainEnd { kAtOnce, kOnDrop, kWhenLet };
+
   explicit ScriptedPort(std::deque<long> script = {}) : script_(std::move(script)) {}
 
   long Write(const BYTE* pFrames, ULONG frames) override {
@@ -66,7 +70,62 @@ class ScriptedPort : public PcmPort {
     std::lock_guard guard(mutex_);
     ++startsHeld_;
   }
+  void Drain() override {
+    std::unique_lock lock(mutex_);
+    ++drains_;
+    bytesAtDrain_.push_back(taken_.size());
+    eventsAtDrain_.push_back(EventLog::Events().size());
+    const int drops = drops_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] {
+      return drainEnd_ == DrainEnd::kAtOnce || (drainEnd_ == DrainEnd::kOnDrop && drops_ > drops) ||
+             drainLet_;
+    });
+    ++drainsEnded_;
+    changed_.notify_all();
+  }
+  void Drop() override {
+    std::lock_guard guard(mutex_);
+    ++drops_;
+    changed_.notify_all();
+  }
   std::string Reason(int error) override { return "reason " + std::to_string(error); }
+
+  void EndDrains(DrainEnd end) {
+    std::lock_guard guard(mutex_);
+    drainEnd_ = end;
+  }
+  void LetDrainsEnd() {
+    std::lock_guard guard(mutex_);
+    drainLet_ = true;
+    changed_.notify_all();
+  }
+  // Waits until `drains` drains began and `ended` of them ended.
+  bool AwaitDrains(int drains, int ended = 0) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return drains_ >= drains && drainsEnded_ >= ended; });
+  }
+  bool AwaitDrops(int drops) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return drops_ >= drops; });
+  }
+  int Drains() {
+    std::lock_guard guard(mutex_);
+    return drains_;
+  }
+  int Drops() {
+    std::lock_guard guard(mutex_);
+    return drops_;
+  }
+  // At each drain: the bytes taken so far, and the buffers handed back.
+  std::vector<std::size_t> BytesAtDrain() {
+    std::lock_guard guard(mutex_);
+    return bytesAtDrain_;
+  }
+  std::vector<std::size_t> EventsAtDrain() {
+    std::lock_guard guard(mutex_);
+    return eventsAtDrain_;
+  }
 
   void StayFull() {
     std::lock_guard guard(mutex_);
@@ -124,6 +183,11 @@ class ScriptedPort : public PcmPort {
   int startsHeld_ = 0;
   std::vector<ULONG> asked_;
   std::vector<std::size_t> eventsAtWrite_, eventsAtWait_;
+  std::condition_variable changed_;  // a drain began or ended, a drop
+  DrainEnd drainEnd_ = DrainEnd::kAtOnce;
+  bool drainLet_ = false;
+  int drains_ = 0, drainsEnded_ = 0, drops_ = 0;
+  std::vector<std::size_t> bytesAtDrain_, eventsAtDrain_;
 };
 
 // Keeps what the mixer thread notes.
@@ -175,6 +239,11 @@ struct Ring {
 class MixerStreamTest : public ::testing::Test {
  protected:
   void SetUp() override { EventLog::Clear(); }
+  // Queues the first buffer as the stream's one and last.
+  void QueueTheLastBuffer(MixerStream& stream) {
+    ring.records[0].ulFlags = MIX_BUFFER_EOS;
+    stream.Queue(&ring.records[0], 1);
+  }
   Ring ring;
 };
 
@@ -191,6 +260,8 @@ TEST_F(MixerStreamTest, PlaysEveryByteInOrderThroughPartialWritesAFullDeviceAndI
   ASSERT_EQ(events.size(), 8U);
   for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].buffer, &ring.records[i]);
   EXPECT_EQ(stream.Underruns(), 0U);
+  EXPECT_EQ(port.Drains(), 0) << "no buffer ended the stream";
+  EXPECT_EQ(port.Drops(), 0) << "what the device took is its owner's to drop";
 }
 
 // The event comes only once the device has taken the buffer's last byte.
@@ -338,6 +409,80 @@ TEST_F(MixerStreamTest, BuffersThatFollowEachOtherInMemoryGoInOneWrite) {
     ASSERT_EQ(events.size(), records.size());
     for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].buffer, &records[i]);
   }
+}
+
+// Once the device has the stream's last buffer it plays out all it holds:
+// after that buffer's last frame and after it went back, before anything
+// queued behind it, though that follows it in memory. The next stream starts
+// with the lead-in again; an empty buffer can end a stream too.
+TEST_F(MixerStreamTest, TheStreamsLastBufferIsPlayedOutBeforeWhatFollowsIt) {
+  ScriptedPort port;
+  const StreamFormat format{kFrameBytes, 0x80, 3};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  ring.records[3].ulFlags = MIX_BUFFER_EOS;
+  ring.records[7].ulFlags = MIX_BUFFER_EOS;
+  MCI_MIX_BUFFER empty{.pBuffer = ring.memory[0].data(), .ulFlags = MIX_BUFFER_EOS};
+  stream.Queue(ring.records.data(), 8);
+  stream.Queue(&empty, 1);
+  ASSERT_TRUE(EventLog::WaitFor(9));
+  ASSERT_TRUE(port.AwaitDrains(3, 3));
+  stream.Stop();
+
+  EXPECT_EQ(port.Asked(), (std::vector<ULONG>{3, 40, 3, 40}));
+  EXPECT_EQ(port.BytesAtDrain(), (std::vector<std::size_t>{172, 344, 344}));
+  EXPECT_EQ(port.EventsAtDrain(), (std::vector<std::size_t>{4, 8, 9}));
+  EXPECT_EQ(port.Drops(), 0);
+  EXPECT_FALSE(stream.DrainLeftRunning());
+}
+
+// A break drops the end at once: Stop does not wait for the drain, whose own
+// limit here (the device's buffer lasts seven weeks) is never reached.
+TEST_F(MixerStreamTest, StopDropsADrainUnderWay) {
+  ScriptedPort port;
+  port.EndDrains(ScriptedPort::DrainEnd::kOnDrop);
+  const StreamFormat format{kFrameBytes, 0, 0, 1000, 0xFFFFFFFF};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  QueueTheLastBuffer(stream);
+  ASSERT_TRUE(port.AwaitDrains(1));
+  std::thread stopping([&] { stream.Stop(); });
+  EXPECT_TRUE(port.AwaitDrops(1));
+  port.LetDrainsEnd();  // in case the drop did not come
+  stopping.join();
+  EXPECT_TRUE(port.AwaitDrains(1, 1));
+  EXPECT_FALSE(stream.DrainLeftRunning());
+}
+
+// A drain that takes longer than the device's buffer lasts (50 ms) and the
+// margin is dropped; the device then plays on.
+TEST_F(MixerStreamTest, ADrainThatTakesTooLongIsDropped) {
+  ScriptedPort port;
+  port.EndDrains(ScriptedPort::DrainEnd::kOnDrop);
+  const StreamFormat format{kFrameBytes, 0, 0, 1000, 50};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  QueueTheLastBuffer(stream);
+  ASSERT_TRUE(port.AwaitDrops(1));
+  ASSERT_TRUE(port.AwaitDrains(1, 1));
+  stream.Queue(&ring.records[1], 1);
+  ASSERT_TRUE(EventLog::WaitFor(2));
+  stream.Stop();
+  const std::vector<BYTE> all = ring.AllBytes();
+  EXPECT_EQ(port.Taken(), std::vector<BYTE>(all.begin(), all.begin() + 80));
+  EXPECT_FALSE(stream.DrainLeftRunning());
+}
+
+// Some plugins go on waiting in their drain after a drop: the stream still
+// stops, and tells that the device belongs to that drain now.
+TEST_F(MixerStreamTest, ADrainThatADropDoesNotEndIsLeftWithTheDevice) {
+  ScriptedPort port;
+  port.EndDrains(ScriptedPort::DrainEnd::kWhenLet);
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  QueueTheLastBuffer(stream);
+  ASSERT_TRUE(port.AwaitDrains(1));
+  stream.Stop();
+  EXPECT_EQ(port.Drops(), 1);
+  EXPECT_TRUE(stream.DrainLeftRunning());
+  port.LetDrainsEnd();
+  ASSERT_TRUE(port.AwaitDrains(1, 1));  // out of the port before it goes
 }
 
 // The buffers played go back together once the device is full, before the

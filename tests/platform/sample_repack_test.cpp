@@ -93,11 +93,13 @@ class DevicePort : public PcmPort {
   void Wait(int fd) override { waitedOn = fd; }
   int Recover(int error) override { return error == -EPIPE ? 0 : error; }
   void StartHeld() override { ++starts; }
+  void Drain() override { ++drains; }
+  void Drop() override { ++drops; }
   std::string Reason(int error) override { return "device reason " + std::to_string(error); }
 
   std::vector<BYTE> taken;
   std::vector<ULONG> offered;
-  int waitedOn = -1, starts = 0;
+  int waitedOn = -1, starts = 0, drains = 0, drops = 0;
 
  private:
   std::deque<long> script_;
@@ -149,8 +151,12 @@ TEST(RepackingPort, PassesTheDevicesAnswersThrough) {
   EXPECT_EQ(port.Reason(-ENODEV), "device reason " + std::to_string(-ENODEV));
   port.Wait(42);
   port.StartHeld();
+  port.Drain();
+  port.Drop();
   EXPECT_EQ(device.waitedOn, 42);
   EXPECT_EQ(device.starts, 1);
+  EXPECT_EQ(device.drains, 1);
+  EXPECT_EQ(device.drops, 1);
   EXPECT_EQ(port.Write(silence, 3), 3);
   EXPECT_EQ(device.taken, (std::vector<BYTE>(6, 0x00))) << "the lead-in's silence is 0";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/alsa/alsa_mixer.h"
 
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -331,15 +332,27 @@ class AlsaMixer final : public AudioMixer {
       stream = std::move(device.mixer->stream);
     }
     AlsaPcm* pcm = device.pcm.get();  // there while buffers are: see SetUp, Allocate
+    auto drainLeft = std::make_shared<std::atomic<bool>>(false);
     // The call keeps the mixer too: a stream left running still writes through
     // its repacker.
-    const bool answered = CallWithin(kDeviceCallLimit, [pcm, mixer = device.mixer,
+    const bool answered = CallWithin(kDeviceCallLimit, [pcm, drainLeft, mixer = device.mixer,
                                                         pool = std::move(pool),
                                                         stream = std::move(stream)] {
           stream->Stop();
+          *drainLeft = stream->DrainLeftRunning();
           pcm->Drop();
         });
-    return answered ? 0 : Abandon(device);
+    if (!answered) return Abandon(device);
+    if (*drainLeft) LeaveToDrain(device);
+    return 0;
+  }
+
+  // A dropped drain that still waits inside the device keeps it, and the
+  // repacker it reached the device through; the device has done what was
+  // asked (it is silent), so this is no failure.
+  static void LeaveToDrain(Device& device) {
+    static_cast<void>(device.pcm.release());
+    static_cast<void>(device.mixer->repacker.release());
   }
 
   ULONG DeInit(Device& device) {

@@ -40,7 +40,18 @@ void AlsaPcm::SetSizes(snd_pcm_uframes_t ringFrames, snd_pcm_uframes_t periodFra
 }
 
 void AlsaPcm::Drop() {
+  const std::lock_guard guard(readying_);
   snd_pcm_drop(pcm_);
+  snd_pcm_prepare(pcm_);
+}
+
+// Blocking meanwhile, so that a device drained by its kernel driver is waited
+// for here too (a plugin's drain waits either way).
+void AlsaPcm::Drain() {
+  snd_pcm_nonblock(pcm_, 0);
+  snd_pcm_drain(pcm_);
+  const std::lock_guard guard(readying_);
+  snd_pcm_nonblock(pcm_, 1);
   snd_pcm_prepare(pcm_);
 }
 

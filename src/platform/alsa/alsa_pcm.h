@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/alsa/device_binding.h"
@@ -23,8 +24,6 @@ class AlsaPcm final : public PcmPort {
   snd_pcm_t* Handle() const { return pcm_; }
   // ALSA's buffer and period once the device is set up.
   void SetSizes(snd_pcm_uframes_t ringFrames, snd_pcm_uframes_t periodFrames, unsigned rate);
-  // Discards what the device holds and makes it ready to play anew.
-  void Drop();
   // Discards what the device holds and forgets its set-up.
   void Release();
 
@@ -32,6 +31,8 @@ class AlsaPcm final : public PcmPort {
   void Wait(int wakeFd) override;
   int Recover(int error) override;
   void StartHeld() override;
+  void Drain() override;
+  void Drop() override;
   std::string Reason(int error) override;
 
  private:
@@ -41,4 +42,7 @@ class AlsaPcm final : public PcmPort {
   snd_pcm_uframes_t ringFrames_ = 0;
   int waitMilliseconds_ = 0;
   std::vector<pollfd> fds_;
+  // A drop that cuts a drain short, from another thread, and the drain's own
+  // making ready at its end take turns: two at once hang a sound server's plugin.
+  std::mutex readying_;
 };

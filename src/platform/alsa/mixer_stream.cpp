@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/alsa/mixer_stream.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,8 +11,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <system_error>
+#include <utility>
 
+#include "platform/alsa/bounded_call.h"
 #include "platform/alsa/buffer_pool.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
@@ -26,6 +30,18 @@ namespace {
 constexpr int kDryMilliseconds = 10;
 // The lead-in is written from a block of silence this long, again and again.
 constexpr ULONG kSilenceFrames = 4096;
+// Beyond what the device's buffer lasts, a drain gets as long as any device
+// call: a sound server plays out its own latency too.
+constexpr auto kDrainMargin = kDeviceCallLimit;
+// A drain that a drop ends returns at once; one still waiting this long after
+// the drop goes on waiting, whatever is done to the device.
+constexpr std::chrono::milliseconds kDroppedDrainWait{200};
+
+void Signal(int eventFd) {
+  const std::uint64_t one = 1;
+  while (write(eventFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace
 
@@ -69,7 +85,8 @@ ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     if (failed_) return MIXERR_DEVICE_LOST;
     for (ULONG i = 0; i < ulNumBuffers; ++i) {
       queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
-                        pBuffers[i].ulBufferLength / ulFrameBytes_});
+                        pBuffers[i].ulBufferLength / ulFrameBytes_,
+                        (pBuffers[i].ulFlags & MIX_BUFFER_EOS) != 0});
     }
     std::swap(wake, awaitingBuffers_);
   }
@@ -89,11 +106,17 @@ void MixerStream::Stop() {
 
 ULONG MixerStream::Underruns() const { return underruns_; }
 
+bool MixerStream::DrainLeftRunning() const { return drainLeftRunning_; }
+
 void MixerStream::Loop() {
   while (!stopping_) {
+    if (std::exchange(endReached_, false)) {
+      PlayOut();
+      continue;
+    }
     Run run;
     if (!FrontRun(&run)) {
-      AwaitBuffers();
+      if (!endReached_) AwaitBuffers();
       continue;
     }
     if (Play(run) == Outcome::Failed) {
@@ -111,7 +134,12 @@ bool MixerStream::FrontRun(Run* run) {
   // An empty buffer is played as soon as it comes first.
   while (!queue_.empty() && queue_.front().count == 0) {
     played_.push_back(queue_.front().record);
+    const bool ends = queue_.front().endsStream;
     queue_.pop_front();
+    if (ends) {
+      endReached_ = true;
+      return false;
+    }
   }
   if (queue_.empty()) return false;
   *run = {queue_.front().frames, 0};
@@ -121,6 +149,7 @@ bool MixerStream::FrontRun(Run* run) {
       break;
     }
     run->count += pending.count;
+    if (pending.endsStream) break;  // what follows it waits for the drain
   }
   return true;
 }
@@ -136,6 +165,7 @@ void MixerStream::Consume(ULONG taken) {
     }
     taken -= front.count;
     played_.push_back(front.record);
+    if (front.endsStream) endReached_ = true;
     queue_.pop_front();
   }
 }
@@ -226,6 +256,52 @@ void MixerStream::HandBack() {
   played_.clear();
 }
 
+// The drain runs on a thread of its own, so that this one can cut it short.
+// That thread may outlive the stream (see DrainLeftRunning): it shares only
+// its own state, and a copy of the wake-up descriptor to say it is done.
+void MixerStream::PlayOut() {
+  HandBack();
+  struct Drain {
+    std::atomic<bool> done{false};
+    int wakeFd = -1;
+    ~Drain() {
+      if (wakeFd >= 0) close(wakeFd);
+    }
+  };
+  auto drain = std::make_shared<Drain>();
+  drain->wakeFd = fcntl(wakeFd_, F_DUPFD_CLOEXEC, 0);
+  if (drain->wakeFd < 0) return;  // the device plays out on its own, short of a server's block
+  try {
+    const SignalsBlocked blocked;
+    std::thread([drain, port = &port_] {
+      port->Drain();
+      drain->done = true;
+      Signal(drain->wakeFd);
+    }).detach();
+  } catch (const std::system_error&) {
+    return;
+  }
+  const auto awaitUntil = [&](std::chrono::steady_clock::time_point until, auto ended) {
+    while (!ended()) {
+      const auto left = until - std::chrono::steady_clock::now();
+      if (left <= left.zero()) return;
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      AwaitWake(static_cast<int>(std::min<decltype(ms)>(ms, std::numeric_limits<int>::max())));
+    }
+  };
+  awaitUntil(std::chrono::steady_clock::now() + ringTime_ + kDrainMargin,
+             [&] { return drain->done || stopping_; });
+  if (!drain->done) {
+    port_.Drop();
+    awaitUntil(std::chrono::steady_clock::now() + kDroppedDrainWait,
+               [&] { return drain->done.load(); });
+    drainLeftRunning_ = !drain->done;
+  }
+  // The device starts anew: with the lead-in, and no underrun for the time it stood.
+  leadInLeft_ = ulLeadInFrames_;
+  lastFedAt_ = {};
+}
+
 void MixerStream::AwaitBuffers() {
   HandBack();
   {
@@ -247,8 +323,4 @@ bool MixerStream::AwaitWake(int timeoutMs) {
   return true;
 }
 
-void MixerStream::Wake() {
-  const std::uint64_t one = 1;
-  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-  }
-}
+void MixerStream::Wake() { Signal(wakeFd_); }

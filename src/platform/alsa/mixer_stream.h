@@ -15,6 +15,13 @@
 // lead-in of silence goes first: a starting output may lose the first part
 // of what it is given (a sound server's new stream does), and then it loses
 // silence, not the program's samples.
+//
+// A buffer flagged MIX_BUFFER_EOS ends the stream: once the device has taken
+// it, the thread hands back what it played and has the device play out all
+// it holds (a sound server keeps the last part of a block until it is told
+// that nothing follows). The drain gets as long as the device's buffer lasts
+// and a margin; one that takes longer, or that Stop cuts short, is dropped.
+// The device is then ready for a new stream, which starts with the lead-in.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -48,10 +55,15 @@ class MixerStream {
   // MIXERR_DEVICE_LOST after a fatal device error, MIXERR_NOT_STREAMING after Stop.
   ULONG Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
 
-  // Drops what is queued (it is not handed back) and ends the thread. What the
-  // device took already is the owner's to drop. Waits for the mixer thread,
-  // so never from within the event routine.
+  // Drops what is queued (it is not handed back) and ends the thread; a drain
+  // under way is dropped at once. What the device took already is the owner's
+  // to drop. Waits for the mixer thread, so never from within the event routine.
   void Stop();
+
+  // After Stop: whether a drain that was dropped is still waiting inside the
+  // device (some plugins wait on). The device is then the drain's: it must
+  // neither be released nor closed, nor anything freed that it plays through.
+  bool DrainLeftRunning() const;
 
   // Underruns recovered so far.
   ULONG Underruns() const;
@@ -61,6 +73,7 @@ class MixerStream {
     MCI_MIX_BUFFER* record;
     const BYTE* frames;  // what the device has not taken yet
     ULONG count;
+    bool endsStream;  // MIX_BUFFER_EOS
   };
   // Frames of queued buffers that follow each other in memory: one write.
   struct Run {
@@ -74,6 +87,7 @@ class MixerStream {
   void Consume(ULONG taken);
   Outcome Play(const Run& run);
   void HandBack();
+  void PlayOut();
   void AwaitBuffers();
   bool AwaitWake(int timeoutMs);
   void Wake();
@@ -90,6 +104,7 @@ class MixerStream {
   const ULONG ulFramesPerSecond_;
   const std::chrono::nanoseconds ringTime_;
   ULONG leadInLeft_;                    // mixer thread only
+  bool endReached_ = false;  // mixer thread only: the device took the stream's last buffer
   std::vector<MCI_MIX_BUFFER*> played_;  // mixer thread only: taken, not yet handed back
   // When the device runs out of the frames it was given (mixer thread only).
   std::chrono::steady_clock::time_point dryAt_{};
@@ -101,6 +116,7 @@ class MixerStream {
   bool awaitingBuffers_ = false;  // the thread sleeps until a buffer is queued
   bool failed_ = false;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> drainLeftRunning_{false};
   std::atomic<ULONG> underruns_{0};
   std::thread thread_;
 };

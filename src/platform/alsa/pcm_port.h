@@ -21,6 +21,12 @@ class PcmPort {
   // Starts the device if it holds frames but has not started: the end of a
   // stream shorter than the device's buffer.
   virtual void StartHeld() = 0;
+  // Blocks until the device has played all it holds, then makes it ready to
+  // play anew. A Drop from another thread may cut it short, or may not: some
+  // sound server plugins go on waiting.
+  virtual void Drain() = 0;
+  // Discards what the device holds and makes it ready to play anew.
+  virtual void Drop() = 0;
   // Why the last failing call failed with `error`, in words.
   virtual std::string Reason(int error) = 0;
 };

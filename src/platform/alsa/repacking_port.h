@@ -20,6 +20,8 @@ class RepackingPort final : public PcmPort {
   void Wait(int wakeFd) override { device_.Wait(wakeFd); }
   int Recover(int error) override { return device_.Recover(error); }
   void StartHeld() override { device_.StartHeld(); }
+  void Drain() override { device_.Drain(); }
+  void Drop() override { device_.Drop(); }
   std::string Reason(int error) override { return device_.Reason(error); }
 
  private:
