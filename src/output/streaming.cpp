@@ -38,12 +38,16 @@ ULONG StreamBuffers() {
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
     if (bRecording && AppendBuffer(pbSamples, BufferParms.ulBufferSize)) return kExitFailed;
+    // The buffer that completes the recording ends the stream: the mixer then
+    // plays out all it holds instead of leaving the end to the closing drop.
+    const bool bLast = bRecording && ulBytesWritten >= Settings.ulRecordLimit;
+    pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
     --ulFreeBuffers;
     if (CreditReturnedBuffers()) return kExitFailed;
     UpdateLiveStatus(ulBytesWritten);
     pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
-    if (bRecording && ulBytesWritten >= Settings.ulRecordLimit) return kExitAsAsked;
+    if (bLast) return kExitAsAsked;
   }
 }
 

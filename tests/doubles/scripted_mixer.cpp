@@ -264,6 +264,7 @@ ULONG ScriptedMixer::Write(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     Submission submission;
     submission.ulMixHandle = mixHandle_;
     submission.pRecord = record;
+    submission.ulFlags = record->ulFlags;
     submission.ulResult = result;
     // Without buffers the memory may already be freed: nothing to copy.
     if (result == 0 && bytes != nullptr)

@@ -22,8 +22,8 @@
 // and returns the chosen code. Any other message, or a missing record, is
 // recorded and returns kUnknownCommand / kNoRecord.
 //
-// The write routine records each submitted record and a copy of its bytes at
-// that moment (Submissions()), then queues it for the hand-back thread, which
+// The write routine records each submitted record, its flags and a copy of its
+// bytes at that moment (Submissions()), then queues it for the hand-back thread, which
 // calls pmixEvent(0, record, 0) for each buffer in the order submitted, one
 // after another, each after HandBackDelay() (default 1 ms) of real time. Which
 // buffers come back is set by HandBackAlways() (default), HandBackNever() or
@@ -73,6 +73,7 @@ class ScriptedMixer : public AudioMixer {
     ULONG ulMixHandle = 0;
     MCI_MIX_BUFFER* pRecord = nullptr;
     std::vector<BYTE> bytes;  // ulBufferLength bytes of pBuffer when accepted
+    ULONG ulFlags = 0;        // the record's flags when submitted
     ULONG ulResult = 0;       // what the write routine returned
   };
 

@@ -61,6 +61,8 @@ TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
     // unbroken from buffer to buffer.
     const std::string submitted = SubmittedInRingOrder(mixer);
     EXPECT_EQ(submitted, Tone(submitted.size()));
+    // Without a recording no buffer ends the mixer's stream.
+    for (const auto& submission : mixer.Submissions()) EXPECT_EQ(submission.ulFlags, 0U);
     ClosePlayback();
   }
 }
@@ -110,6 +112,13 @@ TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
     EXPECT_EQ(LeField(file, 40, 4), cbData);
     EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
     EXPECT_EQ(file.substr(44), SubmittedInRingOrder(mixer));  // exactly what was played
+    // The buffer that completes the recording ends the mixer's stream, and
+    // only that one, though records go round the ring.
+    const auto submissions = mixer.Submissions();
+    for (std::size_t i = 0; i < submissions.size(); ++i) {
+      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? MIX_BUFFER_EOS : 0U)
+          << "submission " << i;
+    }
   }
 }
 
