@@ -128,48 +128,95 @@ CONF
   exit 1
 }
 
+# Sets `run` to the command prefix of a route: alsa (PipeWire's ALSA plugin,
+# as ALSA's default device) or pulse (its PulseAudio server, by ALSA's pulse plugin).
+route_command() {
+  if [ "$1" = pulse ]; then
+    run=(env PULSE_SERVER="unix:$pulse_socket" AMPMIX03=pulse)
+  else
+    run=(env -u PULSE_SERVER ALSA_CONFIG_PATH="$alsa_config")
+  fi
+}
+
+# Captures the sink's monitor into capture.raw until stop_capture.
+start_capture() {  # format
+  PULSE_SERVER=unix:$pulse_socket parec -d tone.monitor --format="$1" --rate=$rate --channels=2 \
+    --raw --latency-msec=10 >capture.raw &
+  capture_pid=$!
+  sleep 0.5
+}
+stop_capture() {  # seconds of the sink's silence to keep after the run
+  sleep "$1"
+  kill "$capture_pid"
+  wait "$capture_pid" 2>/dev/null || true
+  capture_pid=""
+}
+
 # Plays a two-second recording while the sink's monitor is captured, checks
 # which PipeWire client played it, and compares the capture with test.wav.
 # play_case <route: alsa or pulse> <argument text> <capture format> <frame bytes>
 play_case() {
-  local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" size clients
-  local -a run=(env -u PULSE_SERVER ALSA_CONFIG_PATH="$alsa_config")
-  [ "$route" = pulse ] && run=(env PULSE_SERVER="unix:$pulse_socket" AMPMIX03=pulse)
+  local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" clients
+  local -a run
+  route_command "$route"
   rm -f test.wav
-  PULSE_SERVER=unix:$pulse_socket parec -d tone.monitor --format="$format" --rate=$rate --channels=2 --raw \
-    --latency-msec=10 >capture.raw &
-  capture_pid=$!
-  sleep 0.5
+  start_capture "$format"
   "${run[@]}" "$TONEGEN" "$args" >out.txt 2>err.txt &
   local tonegen_pid=$!
   sleep 1
   clients=$("$pipewire_root/usr/bin/pw-dump" 2>/dev/null | grep -o '"client.api": "[^"]*"' | sort -u | tr '\n' ' ')
   wait "$tonegen_pid" || status=$?
-  sleep 0.3
-  kill "$capture_pid"
-  wait "$capture_pid" 2>/dev/null || true
-  capture_pid=""
+  stop_capture 0.3
 
   [ "$status" -eq 0 ] || { fail "$label: exit status $status: $(cat -A out.txt)"; return; }
   [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
-  # The ALSA route is PipeWire's ALSA plugin, the pulse route its PulseAudio server.
   local api='"client.api": "alsa"'
   [ "$route" = pulse ] && api='"client.api": "pipewire-pulse"'
   grep -qF "$api" <<<"$clients" || fail "$label: played by no client with $api (clients: $clients)"
   check_finished_wav test.wav
   check_samples test.wav "$args"
-  # At most 50 ms may be missing at the start of the capture.
-  if ! "$SUPPORT/compare_capture" test.wav capture.raw "$frame" 2400 >compare.txt 2>&1; then
-    # PipeWire's PulseAudio server plays a stream's data in whole quanta: the
-    # last part of a quantum stays unplayed when the stream is closed without
-    # a drain. Everything before it must be exact.
-    size=$(stat -c %s test.wav)
-    head -c $((size - 1024 * frame)) test.wav >without-last-quantum.wav
-    if [ "$route" = pulse ] && "$SUPPORT/compare_capture" without-last-quantum.wav capture.raw "$frame" 2400 >/dev/null; then
-      echo "NOTE: $label: exact, but the last quantum did not reach the sink: $(cat compare.txt)"
-    else
-      fail "$label: the capture differs from test.wav: $(cat compare.txt)"
-    fi
+  # At most 50 ms may be missing at the start of the capture; the end is
+  # played out to the last frame, also the part of PipeWire's last quantum
+  # that its PulseAudio server plays only once told that nothing follows.
+  "$SUPPORT/compare_capture" test.wav capture.raw "$frame" 2400 >compare.txt 2>&1 ||
+    fail "$label: the capture differs from test.wav: $(cat compare.txt)"
+}
+
+# Ctrl-C while the end of a one-second recording plays out: the device and
+# the mixer's queue take all but its last 0.1 s at once, so half a second
+# into the sound the end is being drained. The rest is dropped at once, and
+# the run ends as the break ends it, the file finished, the console as after
+# any break. break_case <route>
+break_case() {
+  local route=$1 args="/r1/f997/b16/s$rate" status=0 label="$1 Ctrl-C at the end" compare cut
+  local -a run
+  route_command "$route"
+  rm -f test.wav
+  start_capture s16le
+  "${run[@]}" env --default-signal=INT "$TONEGEN" "$args" >out.txt 2>err.txt &
+  local tonegen_pid=$!
+  for _ in $(seq 100); do grep -q -- " writing audio output file" out.txt && break; sleep 0.05; done
+  sleep 0.5
+  kill -INT "$tonegen_pid"
+  wait "$tonegen_pid" || status=$?
+  # Longer than what was left of the sound: the capture goes on in silence.
+  stop_capture 1.2
+
+  [ "$status" -eq 130 ] || fail "$label: exit status $status: $(cat -A out.txt)"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+    " writing audio output file" " writing audio output file" " closing audio output file" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "$label: console output"$'\n'"$(cat -A out.txt)"
+  [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+  check_finished_wav test.wav
+  check_samples test.wav "$args"
+  # Exact up to the break, then silence: at least the last 0.1 s is not played.
+  if compare=$("$SUPPORT/compare_capture" test.wav capture.raw 4 2400 2>&1); then
+    fail "$label: the end was played out, not dropped"
+  else
+    cut=$(sed -n 's/^frame \([0-9]*\) of the recording differs.*/\1/p' <<<"$compare")
+    [ -n "$cut" ] && [ "$cut" -le $((rate - rate / 10)) ] ||
+      fail "$label: not cut short at the break: $compare"
   fi
 }
 
@@ -178,4 +225,6 @@ start_pipewire $rate
 play_case alsa "/r2/f997/b16/s$rate" s16le 4
 play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
 play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
+break_case alsa
+break_case pulse
 finish
