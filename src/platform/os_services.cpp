@@ -35,6 +35,8 @@ APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrit
 
 APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) { return Current().DosSetFileSize(hFile, cbSize); }
 
+APIRET DosResetBuffer(HFILE hFile) { return Current().DosResetBuffer(hFile); }
+
 APIRET DosClose(HFILE hFile) { return Current().DosClose(hFile); }
 
 APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Operating-system services the program reaches the system through: console
-// and file output, the file pointer, counting event semaphores, sleeping, the
-// process exit list and process exit. The real implementation is POSIX; tests
+// and file output, the file pointer, writing a file through to the disk,
+// counting event semaphores, sleeping, the process exit list and process exit. The real implementation is POSIX; tests
 // put a double in its place with UseOsServices.
 #include "platform/types.h"
 
@@ -74,6 +74,9 @@ APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrit
 // Cuts the file to (or extends it with zeros to) cbSize bytes; the file
 // pointer stays where it is.
 APIRET DosSetFileSize(HFILE hFile, ULONG cbSize);
+// Returns once what was written to the file, and its size, are on the disk
+// (a pipe or a device such as /dev/null has nothing to write: NO_ERROR).
+APIRET DosResetBuffer(HFILE hFile);
 APIRET DosClose(HFILE hFile);
 APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState);
 APIRET DosPostEventSem(HEV hev);
@@ -98,6 +101,7 @@ class OsServices {
   virtual APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
                             ULONG* pcbActual) = 0;
   virtual APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) = 0;
+  virtual APIRET DosResetBuffer(HFILE hFile) = 0;
   virtual APIRET DosClose(HFILE hFile) = 0;
   virtual APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) = 0;
   virtual APIRET DosPostEventSem(HEV hev) = 0;

@@ -280,6 +280,13 @@ APIRET FakeOs::DosSetFileSize(HFILE hFile, ULONG cbSize) {
   return NO_ERROR;
 }
 
+APIRET FakeOs::DosResetBuffer(HFILE hFile) {
+  Enter("DosResetBuffer" + Args({hFile}));
+  if (APIRET rc = Injected(Call::kResetBuffer)) return rc;
+  std::lock_guard lock(mutex_);
+  return openFiles_.count(hFile) != 0 ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
 APIRET FakeOs::DosClose(HFILE hFile) {
   Enter("DosClose" + Args({hFile}));
   if (APIRET rc = Injected(Call::kClose)) return rc;

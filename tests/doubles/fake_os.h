@@ -18,8 +18,9 @@
 // refuses with 32 while another handle with OPEN_SHARE_DENYREADWRITE holds
 // the file. Writes go to the handle's position and move it; handles start
 // at 10. DosWriteAt writes at its offset and leaves the position alone;
-// DosSetFileSize cuts the file or extends it with zeros. A call on a handle
-// that is not open gives 6.
+// DosSetFileSize cuts the file or extends it with zeros; DosResetBuffer has
+// nothing to write through but is logged in its place among the writes. A
+// call on a handle that is not open gives 6.
 //
 // Failures. FailCall(call, n, code) makes the n-th call of that kind (counted
 // from 1 over the FakeOs's life, all threads) return `code` and do nothing
@@ -55,6 +56,7 @@
 //   DosSetFilePtr(10, 0, 0)       handle, offset, method
 //   DosWriteAt(10, 40, 4)         handle, offset, byte count
 //   DosSetFileSize(10, 344)       handle, size
+//   DosResetBuffer(10)
 //   DosClose(10)
 //   DosCreateEventSem(1, 0)       attributes, initial state
 //   DosPostEventSem(1000)   DosResetEventSem(1000)   DosCloseEventSem(1000)
@@ -100,6 +102,7 @@ class FakeOs : public OsServices {
     kExitList,
     kFileWriteAt,
     kSetFileSize,
+    kResetBuffer,
   };
 
   FakeOs();
@@ -136,6 +139,7 @@ class FakeOs : public OsServices {
   APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
                     ULONG* pcbActual) override;
   APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) override;
+  APIRET DosResetBuffer(HFILE hFile) override;
   APIRET DosClose(HFILE hFile) override;
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override;
   APIRET DosPostEventSem(HEV hev) override;

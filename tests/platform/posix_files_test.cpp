@@ -119,6 +119,7 @@ TEST_F(PosixFiles, WriteAtAndSetFileSizeLeaveTheFilePointerAlone) {
   EXPECT_EQ(DosSetFileSize(hf, 4), NO_ERROR);
   EXPECT_EQ(Contents(path_), "01ab");
   EXPECT_EQ(DosSetFileSize(hf, 6), NO_ERROR);
+  EXPECT_EQ(DosResetBuffer(hf), NO_ERROR);
   EXPECT_EQ(Contents(path_), std::string("01ab\0\0", 6));
   EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
@@ -140,14 +141,15 @@ TEST_F(PosixFiles, ThePointerGoesNoFurtherThanA32BitOffset) {
   EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
 
-// In place: a device has no size to set and takes writes anywhere, or
-// refuses them with its own code; a handle that is not open gives 6. (The
-// devices are opened without the recording's lock, which other programs
-// may hold on them.)
+// In place: a device has no size to set and nothing of its own to write
+// through, and takes writes anywhere, or refuses them with its own code; a
+// handle that is not open gives 6. (The devices are opened without the
+// recording's lock, which other programs may hold on them.)
 TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
   const HFILE null = static_cast<HFILE>(open("/dev/null", O_WRONLY | O_CLOEXEC));
   ULONG written = 99;
   EXPECT_EQ(DosSetFileSize(null, 44), NO_ERROR);
+  EXPECT_EQ(DosResetBuffer(null), NO_ERROR);
   EXPECT_EQ(DosWriteAt(null, 4, "abcd", 4, &written), NO_ERROR);
   EXPECT_EQ(DosClose(null), NO_ERROR);
 
@@ -160,6 +162,7 @@ TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
   ASSERT_EQ(pipe(pipeEnds), 0);
   EXPECT_EQ(DosWriteAt(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written), ERROR_GEN_FAILURE);
   EXPECT_EQ(DosSetFileSize(static_cast<HFILE>(pipeEnds[1]), 0), NO_ERROR);
+  EXPECT_EQ(DosResetBuffer(static_cast<HFILE>(pipeEnds[1])), NO_ERROR);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
 
@@ -169,6 +172,7 @@ TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
   for (HFILE bad : {closed, HFILE{0x80000000}}) {
     EXPECT_EQ(DosWriteAt(bad, 0, "x", 1, &written), ERROR_INVALID_HANDLE) << bad;
     EXPECT_EQ(DosSetFileSize(bad, 0), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(DosResetBuffer(bad), ERROR_INVALID_HANDLE) << bad;
   }
 }
 

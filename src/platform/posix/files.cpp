@@ -101,6 +101,22 @@ APIRET SetFileSize(HFILE hFile, ULONG cbSize) {
   return NO_ERROR;
 }
 
+// fdatasync writes the data and the size, which is all a reader needs; where
+// it is not supported, fsync writes them with the rest of the metadata. What
+// supports neither (a pipe, a device) has no copy of its own to write.
+APIRET SyncFile(HFILE hFile) {
+  if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
+  const int fd = static_cast<int>(hFile);
+  int result;
+  while ((result = fdatasync(fd)) != 0 && errno == EINTR) {
+  }
+  if (result != 0 && errno == EINVAL) {
+    while ((result = fsync(fd)) != 0 && errno == EINTR) {
+    }
+  }
+  return result == 0 || errno == EINVAL ? NO_ERROR : ResultFromErrno(errno);
+}
+
 APIRET CloseFile(HFILE hFile) {
   if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
   // On Linux the descriptor is released even when close reports EINTR.

@@ -8,4 +8,5 @@ APIRET WriteFile(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActu
 APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
 APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET SetFileSize(HFILE hFile, ULONG cbSize);
+APIRET SyncFile(HFILE hFile);
 APIRET CloseFile(HFILE hFile);

@@ -82,6 +82,11 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     return SetFileSize(hFile, cbSize);
   }
+  APIRET DosResetBuffer(HFILE hFile) override {
+    StartFileCall();
+    const APIRET rc = SyncFile(hFile);
+    return NoteFileCall(rc, errno, hFile);
+  }
   APIRET DosClose(HFILE hFile) override {
     StartFileCall();
     // Forgotten before the number is free for another open.
