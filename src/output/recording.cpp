@@ -68,9 +68,14 @@ bool FinaliseRecording() {
   // should it fail, the file is still the valid recording it was before.
   DosSetFileSize(hfRecording, sizeof WavHeader + ulBytesWritten);
   WriteProgress(Progress::kWritingFile);
+  // The samples reach the disk before the final header is written, and the
+  // header after them: the final header is never on the disk without the
+  // samples it counts, and once the file is closed all of it is there.
+  bool bFailed = ReportStatus(DosResetBuffer(hfRecording));
   ULONG ulPosition = 0;
-  bool bFailed = ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
-                 ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+  bFailed |= ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
+             ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
   WriteProgress(Progress::kClosingFile);
   bFailed |= ReportStatus(DosClose(hfRecording));
   return bFailed;

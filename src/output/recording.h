@@ -38,8 +38,10 @@ bool StartRecording();
 // write failed (reported); a failed write is not counted.
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
 
-// Cuts the file to the header and the counted bytes, puts the counted sizes
-// in the header, rewrites it and closes the file; every failure of the
-// rewrite or the close is reported and the next step still runs (a failed
-// seek skips the rewrite). Returns true when the file may not be finished.
+// Cuts the file to the header and the counted bytes, writes the samples
+// through to the disk, puts the counted sizes in the header, rewrites it,
+// writes it through and closes the file; every failure of a write-through,
+// the rewrite or the close is reported and the next step still runs (a
+// failed seek skips the rewrite). Returns true when the file may not be
+// finished.
 bool FinaliseRecording();

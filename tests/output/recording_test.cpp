@@ -60,6 +60,36 @@ TEST_F(RecordingTest, FinishedFileHoldsTheCountedSizes) {
   EXPECT_FALSE(os.IsOpen("test.wav"));
 }
 
+// The final header is never on the disk without the samples it counts: they
+// are written through before it is written, and it after them, before the
+// close. The refreshes while recording (each second of 1000 bytes here) are
+// never written through: slow media must not hold up the stream.
+TEST_F(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheHeaderAfter) {
+  ParseOptions("/r5/s1000/b8/c1");
+  StartTestRecording();
+  const std::string buffer(400, '\x5A');
+  for (int i = 0; i < 7; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 400));
+  const auto whileRecording = os.Log();
+  FinaliseRecording();
+
+  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "DosWriteAt(10, 4, 4)"), 3);
+  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "DosResetBuffer(10)"), 0);
+  const auto log = os.Log();
+  const std::vector<std::string> finishing(
+      log.begin() + static_cast<std::ptrdiff_t>(whileRecording.size()), log.end());
+  EXPECT_EQ(finishing, (std::vector<std::string>{
+                           "DosSetFileSize(10, 2844)",
+                           "DosWrite(1, \" writing audio output file\r\n\")",
+                           "DosResetBuffer(10)",
+                           "DosSetFilePtr(10, 0, 0)",
+                           "DosWrite(10, 44)",
+                           "DosResetBuffer(10)",
+                           "DosWrite(1, \" closing audio output file\r\n\")",
+                           "DosClose(10)",
+                       }));
+  EXPECT_EQ(LeField(File(), 40, 4), 2800u);
+}
+
 TEST_F(RecordingTest, FailedAppendIsReportedAndNotCounted) {
   StartTestRecording();
   const std::string buffer(64, '\x11');
@@ -86,12 +116,14 @@ TEST_F(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {
   EXPECT_EQ(LeField(file, 40, 4), 0u);
 }
 
-// Every failure at the end is reported and the file is still closed.
+// Every failure at the end is reported and the file is still closed; a
+// write-through that fails leaves a file that may not be whole on the disk,
+// which is a file not finished, as after a failed write.
 TEST(FinaliseRecording, GoesOnPastEachFailure) {
   struct Case {
     const char* pszName;
     FakeOs::Call call;
-    unsigned nth;  // counted over the run: header, one buffer, rewrite
+    unsigned nth;  // counted over the run: header, one buffer, rewrite; samples, header
     APIRET rc;
     const char* pszConsole;
     bool bRewriteTried;
@@ -99,6 +131,10 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
                        // rewrite, the in-place refresh after the one buffer
   };
   const Case cases[] = {
+      {"samples through", FakeOs::Call::kResetBuffer, 1, ERROR_GEN_FAILURE,
+       " writing audio output file\r\n[0000001F]\r\n closing audio output file\r\n", true, 8},
+      {"header through", FakeOs::Call::kResetBuffer, 2, ERROR_DISK_FULL,
+       " writing audio output file\r\n[00000070]\r\n closing audio output file\r\n", true, 8},
       {"seek", FakeOs::Call::kSetFilePtr, 1, ERROR_INVALID_HANDLE,
        " writing audio output file\r\n[00000006]\r\n closing audio output file\r\n", false, 8},
       {"rewrite", FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL,
@@ -116,7 +152,7 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
     ASSERT_FALSE(AppendBuffer(buffer.data(), 8));
     const std::size_t cbBefore = os.Console().size();
     const std::size_t cCallsBefore = os.Log().size();
-    FinaliseRecording();
+    EXPECT_TRUE(FinaliseRecording());
 
     EXPECT_EQ(os.Console().substr(cbBefore), c.pszConsole);
     const auto log = os.Log();

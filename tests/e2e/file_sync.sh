@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: MIT
+# A finished test.wav is on the disk, in an order that a power cut cannot
+# spoil: once recorded, the samples are written through (fdatasync) before
+# the final header is written, and the header after it, before the file is
+# closed; the header's refreshes while recording are never written through.
+# Where fdatasync is not supported, fsync does it; a write-through that fails
+# is a file not finished, told as a failed write is. The recording's bytes are
+# the same in every case. The system calls are traced with strace, each
+# thread into a file of its own; failures are injected by strace too.
+source "$(dirname "$0")/lib.bash"
+if ! strace -f -o /dev/null true 2>/dev/null; then
+  echo "SKIPPED: strace cannot trace here (scripts/install-deps --test installs it)"
+  exit 77
+fi
+args=/a0/r3/b16/s48000
+
+# Runs tonegen under strace with the given strace options; the status is in
+# `status`, the first thread's calls on test.wav in `calls`, one word each:
+# header (a 44-byte write), data, refresh (a size written in place), seek,
+# truncate, sync (fdatasync), nosync (one that failed), fsync, close. Runs of
+# data, refresh and seek words are one word.
+traced_run() {
+  rm -f test.wav trace.*
+  status=0
+  strace -ff -qq -o trace -e trace=openat,write,pwrite64,lseek,ftruncate,fdatasync,fsync,close \
+    "$@" "$TONEGEN" "$args" >out.txt 2>err.txt || status=$?
+  local first
+  first=$(grep -l '"test.wav"' trace.*)
+  calls=$(awk '
+    fd == "" && /^openat\(.*"test\.wav"/ && $NF ~ /^[0-9]+$/ { fd = $NF; next }
+    fd == "" { next }
+    { call = substr($0, 1, index($0, "(") - 1); rest = substr($0, index($0, "(") + 1) }
+    substr(rest, 1, length(fd) + 1) != fd "," && rest !~ "^" fd "\\)" { next }
+    call == "write" { word = / 44\) += 44$/ ? "header" : "data" }
+    call == "pwrite64" { word = "refresh" }
+    call == "lseek" { word = "seek" }
+    call == "ftruncate" { word = "truncate" }
+    call == "fdatasync" { word = / = 0$/ ? "sync" : "nosync" }
+    call == "fsync" { word = "fsync" }
+    call == "close" { word = "close" }
+    word != last || word !~ /^(data|refresh|seek)$/ { printf "%s%s", sep, word; sep = " " }
+    { last = word }
+    call == "close" { exit }' "$first")
+  # No other thread writes test.wav through.
+  local other
+  for other in trace.*; do
+    [ "$other" = "$first" ] && continue
+    ! grep -qE '^f(data)?sync\(' "$other" || fail "$*: a write-through on another thread: $(cat "$other")"
+  done
+}
+
+# The file as a run without strace makes it.
+"$TONEGEN" "$args" >/dev/null
+mv test.wav untraced.wav
+check_finished_wav untraced.wav
+check_samples untraced.wav "$args"
+
+# fdatasync, where the file system has it; fsync where fdatasync is not
+# supported (injected here: EINVAL on every call).
+for how in fdatasync fsync; do
+  options=()
+  through=sync
+  if [ "$how" = fsync ]; then
+    options=(-e inject=fdatasync:error=EINVAL)
+    through="nosync fsync"
+  fi
+  traced_run "${options[@]}"
+  [ "$status" -eq 0 ] || fail "$how: exit status $status: $(cat err.txt)"
+  [ ! -s err.txt ] || fail "$how: wrote to stderr: $(cat err.txt)"
+  [[ "$calls" =~ ^header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
+    fail "$how: the calls on test.wav: $calls"
+  [[ "$calls" == *refresh* ]] || fail "$how: no refresh of the header while recording: $calls"
+  cmp -s test.wav untraced.wav || fail "$how: test.wav differs from the one made without strace"
+done
+
+# The samples' write-through fails (an I/O error): the status line where a
+# failed write's would be, the system's reason on stderr, the header still
+# written and written through, the file closed; exit status 1.
+traced_run -e inject=fdatasync:error=EIO:when=1
+[ "$status" -eq 1 ] || fail "failed write-through: exit status $status"
+[[ "$calls" == *" truncate nosync seek header sync close" ]] || fail "failed write-through: the calls: $calls"
+crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+  " writing audio output file" " writing audio output file" "[0000001F]" " closing audio output file" \
+  "${closing_lines[@]}" "stopped."
+same_bytes out.txt "$expected" || fail "failed write-through: console output"$'\n'"$(cat -A out.txt)"
+grep -q 'Input/output error' err.txt || fail "failed write-through: no reason on stderr: $(cat err.txt)"
+cmp -s test.wav untraced.wav || fail "failed write-through: test.wav differs from the one made without strace"
+
+finish
