@@ -18,6 +18,8 @@ fail() {
 }
 
 finish() {
+  wait_for_cases
+  wait_for_sample_checks
   if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
@@ -58,18 +60,74 @@ check_finished_wav() {
   [ "$riff" -eq $((data + 36)) ] || fail "$file: RIFF size $riff, data size $data"
 }
 
-# Checks test.wav's format and samples against the model's for the argument text.
+# Checks test.wav's format and samples against the model's for the argument
+# text, in the background on a copy (the folder may be used again at once;
+# the copy is kept when the check fails); wait_for_sample_checks, and finish,
+# wait for the result.
+sample_checks=()
 check_samples() {
-  local file=$1 args=$2
-  /usr/bin/python3 "$SAMPLE_CHECK" "$file" "$args" || fail "$file: not the recording the model gives for '$args'"
+  local file=$1 args=$2 copy
+  copy=$(mktemp "$WORK/sample-check.XXXXXX")
+  cp "$file" "$copy"
+  (/usr/bin/python3 "$SAMPLE_CHECK" "$copy" "$args" && rm "$copy") &
+  sample_checks+=("$!|$(realpath --relative-to="$WORK" "$file")|$args")
+}
+
+wait_for_sample_checks() {
+  local entry pid file args
+  for entry in "${sample_checks[@]}"; do
+    IFS='|' read -r pid file args <<<"$entry"
+    wait "$pid" || fail "$file: not the recording the model gives for '$args'"
+  done
+  sample_checks=()
+}
+
+# Independent cases run side by side, each in a folder of its own under the
+# scratch folder: start_case <folder> <command>... starts one there in the
+# background; wait_for_cases (and finish) waits for all of them, shows what
+# each printed, case by case with its folder's name, and counts their
+# failures here.
+case_pids=()
+case_folders=()
+start_case() {
+  local folder=$WORK/$1
+  shift
+  mkdir -p "$folder"
+  (
+    cd "$folder"
+    failures=0 sample_checks=() case_pids=() case_folders=()
+    "$@"
+    wait_for_cases
+    wait_for_sample_checks
+    echo "$failures" >case-failures.txt
+  ) >"$folder/case-output.txt" 2>&1 &
+  case_pids+=($!)
+  case_folders+=("$folder")
+}
+
+wait_for_cases() {
+  local i folder status
+  for i in "${!case_pids[@]}"; do
+    folder=${case_folders[i]}
+    status=0
+    wait "${case_pids[i]}" || status=$?
+    sed "s|^|${folder#"$WORK/"}: |" "$folder/case-output.txt"
+    if [ -s "$folder/case-failures.txt" ]; then
+      failures=$((failures + $(cat "$folder/case-failures.txt")))
+    else
+      fail "${folder#"$WORK/"}: the case stopped with status $status before its checks were done"
+    fi
+  done
+  case_pids=()
+  case_folders=()
 }
 
 # Starts a private sound server with one null sink in the given format and
 # points ALSA's default device at it (ALSA routes "default" to a running
 # server named by PULSE_SERVER). Local anonymous access only, on a socket in
-# the scratch folder. Stopped when the script ends.
+# the current folder. Stopped when the script (or the case) ends.
 start_sound_server() {  # rate, format (s32le, s16le, ...), channels
-  local dir=$WORK/sound-server
+  local dir=$PWD/sound-server
   mkdir -p "$dir/runtime" "$dir/state"
   cat >"$dir/server.pa" <<PA
 load-module module-null-sink sink_name=tone rate=$1 format=$2 channels=$3

@@ -16,13 +16,12 @@ cases=(
   "/a0/r1/b24/c1/s768000/f95999|1|768000|24|3"
   "/a0/r1/b32/c2/s1000/f499/v192|2|1000|32|8"
 )
-for entry in "${cases[@]}"; do
-  IFS='|' read -r args channels rate bits align <<<"$entry"
-  rm -f test.wav
-  status=0
+record_table_case() {  # entry
+  local args channels rate bits align status=0 seconds limit data
+  IFS='|' read -r args channels rate bits align <<<"$1"
   "$TONEGEN" "$args" >out.txt || status=$?
   [ "$status" -eq 0 ] || fail "$args: exit status $status"
-  [ -f test.wav ] || { fail "$args: no test.wav"; continue; }
+  [ -f test.wav ] || { fail "$args: no test.wav"; return; }
   seconds=${args#*/r}; seconds=${seconds%%/*}
   limit=$((seconds * rate * align))
   data=$(le_field test.wav 40 4)
@@ -46,10 +45,10 @@ for entry in "${cases[@]}"; do
   [ "$(soxi -r test.wav)" -eq "$rate" ] || fail "$args: soxi rate"
   [ "$(soxi -b test.wav)" -eq "$bits" ] || fail "$args: soxi bits"
   [ "$(soxi -s test.wav)" -eq $((data / align)) ] || fail "$args: soxi sample count"
-done
+}
 
 # Every waveform at every width, with the channels and masks varied across
-# them, run side by side (each pauses three seconds at the end).
+# them.
 matrix=()
 i=0
 for waveform in 0 2 3 4; do
@@ -59,24 +58,29 @@ for waveform in 0 2 3 4; do
     i=$((i + 1))
   done
 done
-pids=()
-for i in "${!matrix[@]}"; do
-  mkdir -p "matrix/$i"
-  (cd "matrix/$i" && exec "$TONEGEN" "${matrix[i]}" >out.txt) &
-  pids[i]=$!
-done
-for i in "${!matrix[@]}"; do
-  status=0
-  wait "${pids[i]}" || status=$?
-  [ "$status" -eq 0 ] || { fail "${matrix[i]}: exit status $status"; continue; }
-  check_finished_wav "matrix/$i/test.wav"
-  check_samples "matrix/$i/test.wav" "${matrix[i]}"
-done
+record_matrix_case() {  # argument text
+  local status=0
+  "$TONEGEN" "$1" >out.txt || status=$?
+  [ "$status" -eq 0 ] || { fail "$1: exit status $status"; return; }
+  check_finished_wav test.wav
+  check_samples test.wav "$1"
+}
 
 # An existing test.wav is replaced, not appended to.
-head -c 100000 /dev/urandom >test.wav
-"$TONEGEN" /a0/r1/b16/c1/s8000 >/dev/null
-check_finished_wav test.wav
-check_samples test.wav "/a0/r1/b16/c1/s8000"
+replace_existing_file() {
+  head -c 100000 /dev/urandom >test.wav
+  "$TONEGEN" /a0/r1/b16/c1/s8000 >/dev/null
+  check_finished_wav test.wav
+  check_samples test.wav "/a0/r1/b16/c1/s8000"
+}
+
+# Each run pauses three seconds at its end: all of them run side by side.
+for i in "${!cases[@]}"; do
+  start_case "table/$i" record_table_case "${cases[i]}"
+done
+for i in "${!matrix[@]}"; do
+  start_case "matrix/$i" record_matrix_case "${matrix[i]}"
+done
+start_case replaced replace_existing_file
 
 finish
