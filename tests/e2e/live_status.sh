@@ -7,70 +7,82 @@
 source "$(dirname "$0")/lib.bash"
 start_sound_server 48000 s16le 2
 
-# Runs tonegen on a pseudo-terminal (standard output and error both), stops
-# it for a second after 1.5 s; the terminal's bytes go to raw.txt.
-status=0
-# The shell that script starts tells its process id, which tonegen takes over.
-script -q -e -c "echo \$\$ >tonegen.pid; exec $TONEGEN /r4/b16/s48000/f440/v20/i2" /dev/null \
-  </dev/null >raw.txt &
-script_pid=$!
-sleep 1.5
-tonegen_pid=$(cat tonegen.pid)
-kill -STOP "$tonegen_pid"
-sleep 1
-# script stops itself when its child stops, and goes on with it.
-kill -CONT "$tonegen_pid" "$script_pid"
-wait "$script_pid" || status=$?
-[ "$status" -eq 0 ] || fail "terminal run: exit status $status"
-"$SUPPORT/terminal_screen" <raw.txt >screen.txt
-
-# The console lines, each whole and in order; the lines between them are
-# tonegen's own, on standard error.
+# The console lines of a recording, each whole and in order.
 crlf_text console "started." "${opening_lines[@]}" " opening audio output file" \
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
-grep -v '^tonegen: ' screen.txt >console.txt
-cmp -s console.txt <(printf '%s' "$console" | tr -d '\r') ||
-  fail "console lines on the terminal:"$'\n'"$(cat screen.txt)"
-grep -q '<' screen.txt && fail "control bytes on the screen:"$'\n'"$(cat screen.txt)"
 
-playing="tonegen: playing 440 Hz sine, -20 dBFS, 16-bit 48000 Hz stereo, second channel inverted, Ampmix03 (ALSA default)"
-grep -qxF "$playing" screen.txt || fail "what plays is not named:"$'\n'"$(cat screen.txt)"
-grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
-  fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
-# the live status stays on the screen as last drawn: four seconds recorded.
-grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
-  fail "no final live status:"$'\n'"$(cat screen.txt)"
-grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
-  fail "no underrun summary:"$'\n'"$(cat screen.txt)"
+# Runs tonegen on a pseudo-terminal (standard output and error both), stops
+# it for a second after 1.5 s; the terminal's bytes go to raw.txt.
+terminal_run() {
+  local status=0 script_pid tonegen_pid playing drawn
+  # The shell that script starts tells its process id, which tonegen takes over.
+  script -q -e -c "echo \$\$ >tonegen.pid; exec $TONEGEN /r4/b16/s48000/f440/v20/i2" /dev/null \
+    </dev/null >raw.txt &
+  script_pid=$!
+  sleep 1.5
+  tonegen_pid=$(cat tonegen.pid)
+  kill -STOP "$tonegen_pid"
+  sleep 1
+  # script stops itself when its child stops, and goes on with it.
+  kill -CONT "$tonegen_pid" "$script_pid"
+  wait "$script_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "terminal run: exit status $status"
+  "$SUPPORT/terminal_screen" <raw.txt >screen.txt
 
-# Every drawing of the live status, in order: the elapsed time goes up, a
-# tenth at a time at most four times a second.
-tr '\r' '\n' <raw.txt | grep -oE '^tonegen: [0-9]+:[0-9.]+ elapsed' | grep -oE '[0-9]+:[0-9.]+' |
-  awk -F: '{ print $1 * 60 + $2 }' >elapsed.txt
-drawn=$(wc -l <elapsed.txt)
-[ "$drawn" -ge 10 ] || fail "the live status was drawn only $drawn times"
-sort -n -c elapsed.txt 2>/dev/null || fail "the elapsed time went back: $(tr '\n' ' ' <elapsed.txt)"
-[ "$drawn" -le $((4 * 8 + 4)) ] || fail "the live status was drawn $drawn times in about 7 s"
-check_finished_wav test.wav
-check_samples test.wav "/r4/b16/s48000/f440/v20/i2"
+  # The console lines on the screen, whole and in order; the lines between
+  # them are tonegen's own, on standard error.
+  grep -v '^tonegen: ' screen.txt >console.txt
+  cmp -s console.txt <(printf '%s' "$console" | tr -d '\r') ||
+    fail "console lines on the terminal:"$'\n'"$(cat screen.txt)"
+  grep -q '<' screen.txt && fail "control bytes on the screen:"$'\n'"$(cat screen.txt)"
+
+  playing="tonegen: playing 440 Hz sine, -20 dBFS, 16-bit 48000 Hz stereo, second channel inverted, Ampmix03 (ALSA default)"
+  grep -qxF "$playing" screen.txt || fail "what plays is not named:"$'\n'"$(cat screen.txt)"
+  grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
+    fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
+  # The live status stays on the screen as last drawn: four seconds recorded.
+  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
+    fail "no final live status:"$'\n'"$(cat screen.txt)"
+  grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
+    fail "no underrun summary:"$'\n'"$(cat screen.txt)"
+
+  # Every drawing of the live status, in order: the elapsed time goes up, a
+  # tenth at a time at most four times a second.
+  tr '\r' '\n' <raw.txt | grep -oE '^tonegen: [0-9]+:[0-9.]+ elapsed' | grep -oE '[0-9]+:[0-9.]+' |
+    awk -F: '{ print $1 * 60 + $2 }' >elapsed.txt
+  drawn=$(wc -l <elapsed.txt)
+  [ "$drawn" -ge 10 ] || fail "the live status was drawn only $drawn times"
+  sort -n -c elapsed.txt 2>/dev/null || fail "the elapsed time went back: $(tr '\n' ' ' <elapsed.txt)"
+  [ "$drawn" -le $((4 * 8 + 4)) ] || fail "the live status was drawn $drawn times in about 7 s"
+  check_finished_wav test.wav
+  check_samples test.wav "/r4/b16/s48000/f440/v20/i2"
+}
 
 # A device name from the environment is shown with its control bytes
 # escaped: an ALSA device of the user's own whose name holds ESC.
-mkdir home
-printf 'pcm."odd\\033[31mname" { type null }\n' >home/.asoundrc
-HOME=$WORK/home AMPMIX01=$'odd\e[31mname' script -q -e -c "exec $TONEGEN /a1/r1" /dev/null </dev/null >raw.txt ||
-  fail "odd name: exit status $?"
-"$SUPPORT/terminal_screen" <raw.txt >screen.txt
-grep -qxF 'tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA odd\x1b[31mname)' screen.txt ||
-  fail "odd name: $(cat screen.txt)"
-grep -q '<' screen.txt && fail "odd name: control bytes on the screen:"$'\n'"$(cat screen.txt)"
+odd_device_name() {
+  mkdir home
+  printf 'pcm."odd\\033[31mname" { type null }\n' >home/.asoundrc
+  HOME=$PWD/home AMPMIX01=$'odd\e[31mname' script -q -e -c "exec $TONEGEN /a1/r1" /dev/null </dev/null >raw.txt ||
+    fail "odd name: exit status $?"
+  "$SUPPORT/terminal_screen" <raw.txt >screen.txt
+  grep -qxF 'tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA odd\x1b[31mname)' screen.txt ||
+    fail "odd name: $(cat screen.txt)"
+  ! grep -q '<' screen.txt || fail "odd name: control bytes on the screen:"$'\n'"$(cat screen.txt)"
+}
 
 # Standard error not a terminal: no live status, nothing at all on a clean run.
-status=0
-"$TONEGEN" /r1/b16/s48000 >out.txt 2>err.txt || status=$?
-[ "$status" -eq 0 ] || fail "plain run: exit status $status"
-same_bytes out.txt "$console" || fail "plain run: console output"$'\n'"$(cat -A out.txt)"
-[ ! -s err.txt ] || fail "plain run: wrote to stderr: $(cat -A err.txt)"
+plain_run() {
+  local status=0
+  "$TONEGEN" /r1/b16/s48000 >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || fail "plain run: exit status $status"
+  same_bytes out.txt "$console" || fail "plain run: console output"$'\n'"$(cat -A out.txt)"
+  [ ! -s err.txt ] || fail "plain run: wrote to stderr: $(cat -A err.txt)"
+}
+
+start_case terminal terminal_run
+start_case odd-name odd_device_name
+start_case plain plain_run
 
 finish

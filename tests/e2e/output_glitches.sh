@@ -4,56 +4,65 @@
 # stopping tonegen for a second while it plays into a private sound server,
 # and the server killed while tonegen plays, its reason before the status line.
 source "$(dirname "$0")/lib.bash"
-start_sound_server 48000 s16le 2
 
 # Stopped for a second: the underrun as it is recovered, and the summary.
-status=0
-"$TONEGEN" /r4/b16/s48000 >out.txt 2>err.txt &
-tonegen_pid=$!
-sleep 1.5
-kill -STOP "$tonegen_pid"
-sleep 1
-kill -CONT "$tonegen_pid"
-wait "$tonegen_pid" || status=$?
-[ "$status" -eq 0 ] || fail "underrun: exit status $status"
-crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
-  " writing audio output file" " writing audio output file" " closing audio output file" \
-  "${closing_lines[@]}" "stopped."
-same_bytes out.txt "$expected" || fail "underrun: console output"$'\n'"$(cat -A out.txt)"
-# The output starved for the second less what the device still held (its
-# buffer lasts 0.7 s).
-grep -qxE 'tonegen: underrun at 0:0[12]\.[0-9]: the output went 0\.[1-9][0-9] s without samples' err.txt ||
-  fail "underrun: no report of it: $(cat -A err.txt)"
-grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went 0\.[1-9][0-9] s without samples in all' err.txt ||
-  fail "underrun: no summary: $(cat -A err.txt)"
-[ "$(wc -l <err.txt)" -eq 2 ] || fail "underrun: more on stderr than the two lines: $(cat -A err.txt)"
-check_finished_wav test.wav
-check_samples test.wav "/r4/b16/s48000"
+underrun() {
+  local status=0 tonegen_pid expected
+  start_sound_server 48000 s16le 2
+  "$TONEGEN" /r4/b16/s48000 >out.txt 2>err.txt &
+  tonegen_pid=$!
+  sleep 1.5
+  kill -STOP "$tonegen_pid"
+  sleep 1
+  kill -CONT "$tonegen_pid"
+  wait "$tonegen_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "underrun: exit status $status"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+    " writing audio output file" " writing audio output file" " closing audio output file" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "underrun: console output"$'\n'"$(cat -A out.txt)"
+  # The output starved for the second less what the device still held (its
+  # buffer lasts 0.7 s).
+  grep -qxE 'tonegen: underrun at 0:0[12]\.[0-9]: the output went 0\.[1-9][0-9] s without samples' err.txt ||
+    fail "underrun: no report of it: $(cat -A err.txt)"
+  grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went 0\.[1-9][0-9] s without samples in all' err.txt ||
+    fail "underrun: no summary: $(cat -A err.txt)"
+  [ "$(wc -l <err.txt)" -eq 2 ] || fail "underrun: more on stderr than the two lines: $(cat -A err.txt)"
+  check_finished_wav test.wav
+  check_samples test.wav "/r4/b16/s48000"
+}
 
 # The server killed mid-play: the mixer's reason, then (stdout) the status
 # line of the wait that timed out and what it means; exit status 1. Both
 # streams go to one file, whole lines each, so their order shows.
-status=0
-"$TONEGEN" /b16/s48000 >both.txt 2>&1 &
-tonegen_pid=$!
-sleep 1.5
-kill -KILL "$sound_server_pid"
-# The server and its listener are gone: nothing is left to stop at the end.
-wait "$sound_server_pid" "$sink_listener_pid" 2>/dev/null || true
-trap - EXIT
-wait "$tonegen_pid" || status=$?
-[ "$status" -eq 1 ] || fail "server killed: exit status $status"
-crlf_text expected "started." "${opening_lines[@]}" "[00000280]" "${closing_lines[@]}" "stopped."
-grep -v '^tonegen: ' both.txt >out.txt || true
-same_bytes out.txt "$expected" || fail "server killed: console output"$'\n'"$(cat -A both.txt)"
-grep '^tonegen: \|^\[' both.txt >reports.txt || true
-lost=$(sed -n 1p reports.txt)
-[[ "$lost" == "tonegen: Ampmix03 (ALSA default) stopped playing: "?* ]] ||
-  fail "server killed: the mixer's reason does not come first: $(cat -A reports.txt)"
-[ "$(sed -n 2p reports.txt)" = $'[00000280]\r' ] || fail "server killed: $(cat -A reports.txt)"
-[ "$(sed -n 3p reports.txt)" = "tonegen: the audio output stopped taking samples: no played buffer came back in time" ] ||
-  fail "server killed: the time-out is not explained: $(cat -A reports.txt)"
-[ "$(wc -l <reports.txt)" -eq 3 ] || fail "server killed: $(cat -A reports.txt)"
-echo "server killed: ${lost#tonegen: }"
+server_killed() {
+  local status=0 tonegen_pid expected lost
+  start_sound_server 48000 s16le 2
+  "$TONEGEN" /b16/s48000 >both.txt 2>&1 &
+  tonegen_pid=$!
+  sleep 1.5
+  kill -KILL "$sound_server_pid"
+  # The server and its listener are gone: nothing is left to stop at the end.
+  wait "$sound_server_pid" "$sink_listener_pid" 2>/dev/null || true
+  trap - EXIT
+  wait "$tonegen_pid" || status=$?
+  [ "$status" -eq 1 ] || fail "server killed: exit status $status"
+  crlf_text expected "started." "${opening_lines[@]}" "[00000280]" "${closing_lines[@]}" "stopped."
+  grep -v '^tonegen: ' both.txt >out.txt || true
+  same_bytes out.txt "$expected" || fail "server killed: console output"$'\n'"$(cat -A both.txt)"
+  grep '^tonegen: \|^\[' both.txt >reports.txt || true
+  lost=$(sed -n 1p reports.txt)
+  [[ "$lost" == "tonegen: Ampmix03 (ALSA default) stopped playing: "?* ]] ||
+    fail "server killed: the mixer's reason does not come first: $(cat -A reports.txt)"
+  [ "$(sed -n 2p reports.txt)" = $'[00000280]\r' ] || fail "server killed: $(cat -A reports.txt)"
+  [ "$(sed -n 3p reports.txt)" = "tonegen: the audio output stopped taking samples: no played buffer came back in time" ] ||
+    fail "server killed: the time-out is not explained: $(cat -A reports.txt)"
+  [ "$(wc -l <reports.txt)" -eq 3 ] || fail "server killed: $(cat -A reports.txt)"
+  echo "server killed: ${lost#tonegen: }"
+}
+
+# Each case plays on a sound server of its own, side by side with the other.
+start_case underrun underrun
+start_case server-killed server_killed
 
 finish

@@ -19,7 +19,7 @@ rate=48000
 
 # Starts dbus-daemon (WirePlumber needs a session bus), PipeWire with one
 # null sink named "tone" at the given rate, WirePlumber, and PipeWire's
-# PulseAudio server; stopped when the script ends.
+# PulseAudio server; stopped when the script (or the case) ends.
 start_pipewire() {
   local dir=$PWD/pipewire
   mkdir -p "$dir/runtime" "$dir/state"
@@ -152,12 +152,14 @@ stop_capture() {  # seconds of the sink's silence to keep after the run
   capture_pid=""
 }
 
-# Plays a two-second recording while the sink's monitor is captured, checks
-# which PipeWire client played it, and compares the capture with test.wav.
+# On a PipeWire of its own, plays a two-second recording while the sink's
+# monitor is captured, checks which PipeWire client played it, and compares
+# the capture with test.wav.
 # play_case <route: alsa or pulse> <argument text> <capture format> <frame bytes>
 play_case() {
   local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" clients
   local -a run
+  start_pipewire $rate
   route_command "$route"
   rm -f test.wav
   start_capture "$format"
@@ -182,14 +184,15 @@ play_case() {
     fail "$label: the capture differs from test.wav: $(cat compare.txt)"
 }
 
-# Ctrl-C while the end of a one-second recording plays out: the device and
-# the mixer's queue take all but its last 0.1 s at once, so half a second
-# into the sound the end is being drained. The rest is dropped at once, and
-# the run ends as the break ends it, the file finished, the console as after
-# any break. break_case <route>
+# Ctrl-C, on a PipeWire of its own, while the end of a one-second recording
+# plays out: the device and the mixer's queue take all but its last 0.1 s at
+# once, so half a second into the sound the end is being drained. The rest is
+# dropped at once, and the run ends as the break ends it, the file finished,
+# the console as after any break. break_case <route>
 break_case() {
   local route=$1 args="/r1/f997/b16/s$rate" status=0 label="$1 Ctrl-C at the end" compare cut
   local -a run
+  start_pipewire $rate
   route_command "$route"
   rm -f test.wav
   start_capture s16le
@@ -220,11 +223,11 @@ break_case() {
   fi
 }
 
-start_pipewire $rate
 # Full scale, so the extreme sample values pass PipeWire's conversions too.
-play_case alsa "/r2/f997/b16/s$rate" s16le 4
-play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
-play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
-break_case alsa
-break_case pulse
+# The cases run side by side.
+start_case alsa-16 play_case alsa "/r2/f997/b16/s$rate" s16le 4
+start_case alsa-24 play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
+start_case pulse-16 play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
+start_case alsa-break break_case alsa
+start_case pulse-break break_case pulse
 finish

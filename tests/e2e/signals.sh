@@ -10,9 +10,9 @@ source "$(dirname "$0")/lib.bash"
 start_sound_server 48000 s16le 2
 
 # Starts tonegen in the background with default signal actions (a shell
-# without job control would start it with SIGINT ignored).
+# without job control would start it with SIGINT and SIGQUIT ignored).
 start() {
-  env --default-signal=INT,TERM,HUP "$TONEGEN" "$@" >out.txt 2>err.txt &
+  env --default-signal "$TONEGEN" "$@" >out.txt 2>err.txt &
   pid=$!
 }
 
@@ -47,79 +47,86 @@ check_signal_end() {  # name, signal, expected status, recording (yes/no)
   [ "$(grep -c stopped. out.txt)" -eq 1 ] || fail "$name: the exit routine ran more than once"
 }
 
-rm -f test.wav
-start /r300/b16/s48000
-wait_for_line " writing audio output file"
-check_signal_end "Ctrl-C while recording" INT 130 yes
-
-rm -f test.wav
-start /r300/b16/s48000
-wait_for_line " writing audio output file"
-check_signal_end "SIGTERM while recording" TERM 143 yes
-
-rm -f test.wav
-start /b16/s48000
-wait_for_line " creating event semaphore"
-check_signal_end "Ctrl-C while playing" INT 130 no
-
-start /b16/s48000
-wait_for_line " creating event semaphore"
-check_signal_end "SIGHUP while playing" HUP 129 no
+# A run ended by a signal, playing or recording:
+# signal_case <name> <signal> <expected status> <recording: yes or no>
+signal_case() {
+  if [ "$4" = yes ]; then
+    start /r300/b16/s48000
+    wait_for_line " writing audio output file"
+  else
+    start /b16/s48000
+    wait_for_line " creating event semaphore"
+  fi
+  check_signal_end "$@"
+}
 
 # A second tonegen cannot replace the file the first one is recording.
-rm -f test.wav
-start /r300/b16/s48000
-first=$pid
-wait_for_line " writing audio output file"
-mv out.txt first.txt
-status=0
-"$TONEGEN" /a0/r1 >second.txt || status=$?
-[ "$status" -eq 1 ] || fail "second tonegen: exit status $status"
-grep -q -F "[00000020]" second.txt || fail "second tonegen: no sharing violation: $(cat -A second.txt)"
-kill -s INT "$first"
-status=0
-wait "$first" || status=$?
-[ "$status" -eq 130 ] || fail "first tonegen: exit status $status"
-check_finished_wav test.wav
-check_samples test.wav "/r300/b16/s48000"
+second_tonegen() {
+  local status=0 first
+  start /r300/b16/s48000
+  first=$pid
+  wait_for_line " writing audio output file"
+  mv out.txt first.txt
+  "$TONEGEN" /a0/r1 >second.txt || status=$?
+  [ "$status" -eq 1 ] || fail "second tonegen: exit status $status"
+  grep -q -F "[00000020]" second.txt ||
+    fail "second tonegen: no sharing violation: $(cat -A second.txt)"
+  kill -s INT "$first"
+  status=0
+  wait "$first" || status=$?
+  [ "$status" -eq 130 ] || fail "first tonegen: exit status $status"
+  check_finished_wav test.wav
+  check_samples test.wav "/r300/b16/s48000"
+}
 
+# timeout signals tonegen and then its whole group: two signals at once. The
+# second may cut the device close short, but only once the file is finished.
+timeout_run() {  # run number
+  local status=0
+  timeout 2 "$TONEGEN" /r10/b16/s48000 >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 124 ] || fail "timeout run $1: exit status $status"
+  grep -q -F " closing audio output file" out.txt || fail "timeout run $1: file not closed"
+  check_finished_wav test.wav
+  check_samples test.wav "/r10/b16/s48000"
+}
+
+# A break in the first milliseconds, before or after test.wav is replaced:
+# the old file stays as it was, or the new one has its header, never neither.
+early_breaks() {  # first run number, last run number
+  local run
+  for run in $(seq "$1" "$2"); do
+    printf 'an older recording' >test.wav
+    env --default-signal=INT "$TONEGEN" /a0/r1 >out.txt 2>err.txt &
+    pid=$!
+    sleep "$(printf '0.%03d' $((RANDOM % 20)))"
+    kill -s INT "$pid"
+    wait "$pid" || true
+    if [ "$(head -c 8 test.wav)" != "an older" ]; then
+      [ "$(stat -c %s test.wav)" -ge 44 ] ||
+        { fail "early break run $run: test.wav without header"; continue; }
+      check_finished_wav test.wav
+    fi
+  done
+}
+
+# The runs are independent: they run side by side, each in a folder of its own.
+start_case ctrl-c-recording signal_case "Ctrl-C while recording" INT 130 yes
+start_case sigterm-recording signal_case "SIGTERM while recording" TERM 143 yes
+start_case ctrl-c-playing signal_case "Ctrl-C while playing" INT 130 no
+start_case sighup-playing signal_case "SIGHUP while playing" HUP 129 no
+start_case second-tonegen second_tonegen
 # Every other signal whose default action ends the process is a break key
 # too; the process then ends by it (no core: SIGQUIT and SIGXCPU dump one).
 ulimit -c 0
 for name in QUIT USR1 USR2 ALRM VTALRM PROF XCPU IO PWR RTMIN RTMAX; do
-  rm -f test.wav
-  env --default-signal "$TONEGEN" /r300/b16/s48000 >out.txt 2>err.txt &
-  pid=$!
-  wait_for_line " writing audio output file"
   number=$(kill -l "$name")
-  check_signal_end "SIG$name while recording" "$number" $((128 + number)) yes
+  start_case "sig$name" signal_case "SIG$name while recording" "$number" $((128 + number)) yes
 done
-
-# timeout signals tonegen and then its whole group: two signals at once. The
-# second may cut the device close short, but only once the file is finished.
 for run in $(seq 8); do
-  rm -f test.wav
-  status=0
-  timeout 2 "$TONEGEN" /r10/b16/s48000 >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 124 ] || fail "timeout run $run: exit status $status"
-  grep -q -F " closing audio output file" out.txt || fail "timeout run $run: file not closed"
-  check_finished_wav test.wav
-  check_samples test.wav "/r10/b16/s48000"
+  start_case "timeout/$run" timeout_run "$run"
 done
-
-# A break in the first milliseconds, before or after test.wav is replaced:
-# the old file stays as it was, or the new one has its header, never neither.
-for run in $(seq 200); do
-  printf 'an older recording' >test.wav
-  env --default-signal=INT "$TONEGEN" /a0/r1 >out.txt 2>err.txt &
-  pid=$!
-  sleep "$(printf '0.%03d' $((RANDOM % 20)))"
-  kill -s INT "$pid"
-  wait "$pid" || true
-  if [ "$(head -c 8 test.wav)" != "an older" ]; then
-    [ "$(stat -c %s test.wav)" -ge 44 ] || { fail "early break run $run: test.wav without header"; continue; }
-    check_finished_wav test.wav
-  fi
+for part in 0 1 2 3; do
+  start_case "early-breaks/$part" early_breaks $((part * 50 + 1)) $((part * 50 + 50))
 done
 
 finish
