@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks the Debian package: bash tests/package/check_deb.sh <deb> <scratch dir> <LICENSE>
+# Checks the Debian package:
+#   bash tests/package/check_deb.sh <deb> <scratch dir> <LICENSE> <base system folder>
 # - its control fields, its contents, and each file as Debian's own tools read
 #   it (the stripped binary, the man page, the copyright file, the changelog);
 # - the program run from the unpacked package;
-# - as root: in a throw-away Debian system that debootstrap makes in the
-#   scratch folder, `apt-get install ./<deb>` brings in what the package
-#   needs, the installed program runs, purging it leaves nothing behind, and
-#   lintian there reports no error (its other findings are listed).
-# The base system is kept in the scratch folder and copied for each run.
+# - as root: in a throw-away copy of a minimal Debian system, `apt-get install
+#   ./<deb>` brings in what the package needs, the installed program runs,
+#   purging it leaves nothing behind, and lintian there reports no error
+#   (its other findings are listed).
+# debootstrap makes the base system once, in the base system folder; each
+# check works on a copy of it.
 set -euo pipefail
 DEB=$(realpath "$1")
 WORK=$2
 LICENSE=$(realpath "$3")
+BASE=$(realpath -m "$4")
 mkdir -p "$WORK"
 WORK=$(realpath "$WORK")
 failures=0
@@ -101,22 +104,31 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: installing into a throw-away system and lintian need root"
 else
   # A minimal system of the host's release, from the mirror apt uses here.
-  base=$WORK/base
+  # It is made under another name and renamed once complete, so that a base
+  # an interrupted run left half-made is never used; a lock keeps two checks
+  # from making it at once. A base of another release is made anew.
   root=$WORK/root
-  if [ ! -x "$base/usr/bin/apt-get" ]; then
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mkdir -p "$(dirname "$BASE")"
+  exec {base_lock}>"$BASE.lock"
+  flock "$base_lock"
+  base_codename=$(sed -n 's/^VERSION_CODENAME=//p' "$BASE/etc/os-release" 2>/dev/null || true)
+  if [ "$base_codename" != "$codename" ]; then
     mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
              awk -v suite="$codename" '$2 == suite {print $1; exit}')
     [ -n "$mirror" ] || { echo "FAIL: no apt source for $codename on this machine" >&2; exit 1; }
-    rm -rf "$base"
-    debootstrap --variant=minbase "$codename" "$base" "$mirror" >"$WORK/debootstrap.log" 2>&1 ||
+    rm -rf --one-file-system "$BASE" "$BASE.partial"
+    debootstrap --variant=minbase "$codename" "$BASE.partial" "$mirror" \
+      >"$WORK/debootstrap.log" 2>&1 ||
       { echo "FAIL: debootstrap: $(tail -5 "$WORK/debootstrap.log")" >&2; exit 1; }
     # Packages installed there start no services.
-    printf '#!/bin/sh\nexit 101\n' >"$base/usr/sbin/policy-rc.d"
-    chmod 755 "$base/usr/sbin/policy-rc.d"
+    printf '#!/bin/sh\nexit 101\n' >"$BASE.partial/usr/sbin/policy-rc.d"
+    chmod 755 "$BASE.partial/usr/sbin/policy-rc.d"
+    mv "$BASE.partial" "$BASE"
   fi
   rm -rf "$root"
-  cp -a "$base" "$root"
+  cp -a "$BASE" "$root"
+  flock -u "$base_lock"
   in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"; }
   cp "$DEB" "$root/tmp/"
   inside_deb=/tmp/$(basename "$DEB")
@@ -135,7 +147,7 @@ else
     in_root dpkg-query -W tonegen >/dev/null 2>&1 && fail "tonegen still known to dpkg after purge"
     # Whatever the clean system had stays; nothing else of the package may.
     for path in $files; do
-      [ ! -e "$root$path" ] || [ -e "$base$path" ] || fail "left behind after purge: $path"
+      [ ! -e "$root$path" ] || [ -e "$BASE$path" ] || fail "left behind after purge: $path"
     done
   else
     fail "apt-get install: $(tail -5 "$WORK/apt.log")"
