@@ -3,12 +3,13 @@
 # Checks the Debian package:
 #   bash tests/package/check_deb.sh <deb> <scratch dir> <LICENSE> <base system folder>
 # - its control fields, its contents, and each file as Debian's own tools read
-#   it (the stripped binary, the man page, the copyright file, the changelog);
+#   it (the stripped, hardened binary, the man page, the copyright file, the
+#   changelog);
 # - the program run from the unpacked package;
 # - as root: in a throw-away copy of a minimal Debian system, `apt-get install
 #   ./<deb>` brings in what the package needs, the installed program runs,
-#   purging it leaves nothing behind, and lintian there reports no error
-#   (its other findings are listed).
+#   purging it leaves nothing behind, and lintian there reports no error and
+#   no missing hardening (its other findings are listed).
 # debootstrap makes the base system once, in the base system folder; each
 # check works on a copy of it.
 set -euo pipefail
@@ -54,7 +55,19 @@ awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x")' <<<"$listing" | gre
 unpacked=$WORK/unpacked
 rm -rf "$unpacked"
 dpkg-deb -x "$DEB" "$unpacked"
-file -b "$unpacked/usr/bin/tonegen" | grep -q ', stripped' || fail "binary not stripped: $(file -b "$unpacked/usr/bin/tonegen")"
+binary=$unpacked/usr/bin/tonegen
+file -b "$binary" | grep -q ', stripped' || fail "binary not stripped: $(file -b "$binary")"
+# Hardened as Debian's own binaries are: position-independent, relocations
+# bound at start and read-only after, the stack protector and the checked
+# buffer functions in use.
+[ "$(readelf -h "$binary" | awk '$1 == "Type:" {print $2}')" = DYN ] ||
+  fail "binary not position-independent"
+grep -q GNU_RELRO <<<"$(readelf -l "$binary")" || fail "binary without read-only relocations"
+grep -q 'FLAGS.*\bNOW\b' <<<"$(readelf -d "$binary")" ||
+  fail "binary's relocations not bound at start"
+symbols=$(readelf --dyn-syms -W "$binary")
+grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "binary without stack protector"
+grep -qE ' __[a-z0-9]+_chk@' <<<"$symbols" || fail "binary without checked buffer functions"
 man_warnings=$(man --warnings -l "$unpacked/usr/share/man/man1/tonegen.1.gz" 2>&1 >/dev/null) ||
   fail "man cannot show the man page"
 [ -z "$man_warnings" ] || fail "man page warnings: $man_warnings"
@@ -160,9 +173,10 @@ else
     chroot --userspec=nobody:nogroup "$root" env HOME=/tmp LC_ALL=C.UTF-8 \
       lintian --pedantic --display-info --display-experimental --tag-display-limit 0 --fail-on error "$inside_deb" >"$WORK/lintian.txt" 2>&1 ||
       lintian_status=$?
-    echo "lintian (errors fail, the rest is listed):"
+    echo "lintian (errors and missing hardening fail, the rest is listed):"
     sed 's/^/  /' "$WORK/lintian.txt"
     [ "$lintian_status" -eq 0 ] || fail "lintian reported errors"
+    ! grep -q ' hardening-' "$WORK/lintian.txt" || fail "lintian found hardening missing"
   else
     fail "apt-get install lintian: $(tail -5 "$WORK/apt.log")"
   fi
