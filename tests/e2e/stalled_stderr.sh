@@ -4,8 +4,9 @@
 # server, and a pipe nobody reads. What was held for the person shows once
 # the terminal goes on, before the console lines that follow it; the end of
 # the run does not wait long for a pipe that never takes it.
+# Each case plays on a sound server of its own, whose sink it captures, side
+# by side with the others.
 source "$(dirname "$0")/lib.bash"
-start_sound_server 48000 s16le 2
 STOPPED_TERMINAL=$(realpath "$(dirname "$0")/support/stopped_terminal.py")
 args=/r8/s48000/b16/f440/v20
 crlf_text console "started." "${opening_lines[@]}" " opening audio output file" \
@@ -62,42 +63,55 @@ run_on_stopped_terminal() {  # what, stop at, stop for, argument text, [stopped]
 
 # Stopped for three seconds: no underrun, the sink plays every frame, and
 # the live status goes on where the terminal does.
-run_on_stopped_terminal "terminal stopped" 1.5 3 "$args"
-check_complete "terminal stopped" "$args"
-grep -q 'underrun at' screen.txt && fail "terminal stopped: an underrun:"$'\n'"$(cat screen.txt)"
-grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 0 underruns' screen.txt ||
-  fail "terminal stopped: no final live status with no underrun:"$'\n'"$(cat screen.txt)"
-tr '\r' '\n' <resumed.txt | grep -qE '^tonegen: 0:0[4-9]\.[0-9] elapsed' ||
-  fail "terminal stopped: the live status did not go on after the stop:"$'\n'"$(cat -A resumed.txt)"
+terminal_stopped() {
+  start_sound_server 48000 s16le 2
+  run_on_stopped_terminal "terminal stopped" 1.5 3 "$args"
+  check_complete "terminal stopped" "$args"
+  grep -q 'underrun at' screen.txt && fail "terminal stopped: an underrun:"$'\n'"$(cat screen.txt)"
+  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 0 underruns' screen.txt ||
+    fail "terminal stopped: no final live status with no underrun:"$'\n'"$(cat screen.txt)"
+  tr '\r' '\n' <resumed.txt | grep -qE '^tonegen: 0:0[4-9]\.[0-9] elapsed' ||
+    fail "terminal stopped: the live status did not go on after the stop:"$'\n'"$(cat -A resumed.txt)"
+}
 
 # tonegen itself stopped for a second while the terminal is: the underrun,
 # told by the mixer's thread while the terminal took no bytes, shows once it
 # goes on, whole and once, with the live status and the summary after it.
-run_on_stopped_terminal "notice held" 1.5 3 "$args" stopped
-underrun='tonegen: underrun at 0:0[2-4]\.[0-9]: the output went [0-9.]+ s without samples'
-[ "$(grep -cxE "$underrun" resumed.txt)" -eq 1 ] ||
-  fail "notice held: the underrun is not shown once after the stop:"$'\n'"$(cat resumed.txt)"
-grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 1 underrun' screen.txt ||
-  fail "notice held: no final live status:"$'\n'"$(cat screen.txt)"
-summary='tonegen: 1 underrun in 0:0[7-9]\.[0-9]: the output went [0-9.]+ s without samples in all'
-grep -qxE "$summary" screen.txt || fail "notice held: no underrun summary:"$'\n'"$(cat screen.txt)"
-grep -q '<' screen.txt && fail "notice held: control bytes on the screen:"$'\n'"$(cat screen.txt)"
+notice_held() {
+  local underrun summary
+  start_sound_server 48000 s16le 2
+  run_on_stopped_terminal "notice held" 1.5 3 "$args" stopped
+  underrun='tonegen: underrun at 0:0[2-4]\.[0-9]: the output went [0-9.]+ s without samples'
+  [ "$(grep -cxE "$underrun" resumed.txt)" -eq 1 ] ||
+    fail "notice held: the underrun is not shown once after the stop:"$'\n'"$(cat resumed.txt)"
+  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 1 underrun' screen.txt ||
+    fail "notice held: no final live status:"$'\n'"$(cat screen.txt)"
+  summary='tonegen: 1 underrun in 0:0[7-9]\.[0-9]: the output went [0-9.]+ s without samples in all'
+  grep -qxE "$summary" screen.txt || fail "notice held: no underrun summary:"$'\n'"$(cat screen.txt)"
+  ! grep -q '<' screen.txt || fail "notice held: control bytes on the screen:"$'\n'"$(cat screen.txt)"
+}
 
 # Stopped from 3 s to 9 s, past the end of a four-second recording and its
 # pause: the console lines that follow wait, however long, for the live
 # status to be ended on the terminal they share with it.
-run_on_stopped_terminal "stopped at the end" 3 6 /r4/s48000/b16/f440/v20
-check_complete "stopped at the end" /r4/s48000/b16/f440/v20
-grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 0 underruns' screen.txt ||
-  fail "stopped at the end: no final live status of its own:"$'\n'"$(cat screen.txt)"
+stopped_at_the_end() {
+  start_sound_server 48000 s16le 2
+  run_on_stopped_terminal "stopped at the end" 3 6 /r4/s48000/b16/f440/v20
+  check_complete "stopped at the end" /r4/s48000/b16/f440/v20
+  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 0 underruns' screen.txt ||
+    fail "stopped at the end: no final live status of its own:"$'\n'"$(cat screen.txt)"
+}
 
 # Standard error a pipe that is full and never read, from before tonegen
 # starts (with a passed-over option, its first line is due at once): the
 # sound and test.wav are whole, standard output is as always, and the run
 # ends about when it would have.
-mkfifo err.fifo
-exec 3<>err.fifo
-/usr/bin/python3 -c '
+pipe_never_read() {
+  local tonegen_pid ended status
+  start_sound_server 48000 s16le 2
+  mkfifo err.fifo
+  exec 3<>err.fifo
+  /usr/bin/python3 -c '
 import os
 fd = os.open("err.fifo", os.O_WRONLY | os.O_NONBLOCK)
 try:
@@ -105,24 +119,30 @@ try:
         os.write(fd, b"x" * 4096)
 except BlockingIOError:
     pass'
-start_capture
-"$TONEGEN" $args/zz >out.txt 2>err.fifo &
-tonegen_pid=$!
-ended=no
-# Eight seconds of sound, the three-second pause, and a second at most that
-# the first console line waits for standard error.
-for _ in $(seq 170); do
-  kill -0 "$tonegen_pid" 2>/dev/null || { ended=yes; break; }
-  sleep 0.1
-done
-[ "$ended" = yes ] || kill -KILL "$tonegen_pid"
-status=0
-wait "$tonegen_pid" || status=$?
-end_capture
-exec 3<&-
-[ "$ended" = yes ] || fail "pipe never read: still running after 17 s: $(cat -A out.txt)"
-[ "$status" -eq 0 ] || fail "pipe never read: exit status $status"
-same_bytes out.txt "$console" || fail "pipe never read: console output"$'\n'"$(cat -A out.txt)"
-check_complete "pipe never read" "$args/zz"
+  start_capture
+  "$TONEGEN" $args/zz >out.txt 2>err.fifo &
+  tonegen_pid=$!
+  ended=no
+  # Eight seconds of sound, the three-second pause, and a second at most that
+  # the first console line waits for standard error.
+  for _ in $(seq 170); do
+    kill -0 "$tonegen_pid" 2>/dev/null || { ended=yes; break; }
+    sleep 0.1
+  done
+  [ "$ended" = yes ] || kill -KILL "$tonegen_pid"
+  status=0
+  wait "$tonegen_pid" || status=$?
+  end_capture
+  exec 3<&-
+  [ "$ended" = yes ] || fail "pipe never read: still running after 17 s: $(cat -A out.txt)"
+  [ "$status" -eq 0 ] || fail "pipe never read: exit status $status"
+  same_bytes out.txt "$console" || fail "pipe never read: console output"$'\n'"$(cat -A out.txt)"
+  check_complete "pipe never read" "$args/zz"
+}
+
+start_case terminal-stopped terminal_stopped
+start_case notice-held notice_held
+start_case stopped-at-the-end stopped_at_the_end
+start_case pipe-never-read pipe_never_read
 
 finish
