@@ -5,13 +5,33 @@
 source "$(dirname "$0")/lib.bash"
 
 # A recording that reaches its limit.
-status=0
-"$TONEGEN" /a0/r1 >out.txt || status=$?
-[ "$status" -eq 0 ] || fail "recording: exit status $status"
-crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
-  " writing audio output file" " writing audio output file" " closing audio output file" \
-  "${closing_lines[@]}" "stopped."
-same_bytes out.txt "$expected" || fail "recording: console output"$'\n'"$(cat -A out.txt)"
+recording() {
+  local status=0 expected
+  "$TONEGEN" /a0/r1 >out.txt || status=$?
+  [ "$status" -eq 0 ] || fail "recording: exit status $status"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+    " writing audio output file" " writing audio output file" " closing audio output file" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "recording: console output"$'\n'"$(cat -A out.txt)"
+}
+
+# Standard output closed early: the recording is still finished, as asked.
+closed_stdout() {
+  local status
+  set +o pipefail
+  "$TONEGEN" /a0/r1 | head -c 5 >head.txt
+  status=${PIPESTATUS[0]}
+  set -o pipefail
+  [ "$status" -eq 0 ] || fail "closed stdout: exit status $status"
+  [ "$(cat head.txt)" = "start" ] || fail "closed stdout: first bytes"
+  check_finished_wav test.wav
+  check_samples test.wav "/a0/r1"
+}
+
+# The two recordings pause three seconds at their end: they run beside the
+# failures below, each in a folder of its own.
+start_case recording recording
+start_case closed-stdout closed_stdout
 
 # The device text of a failed step: one line, no zero bytes, exit status 1,
 # no file; on stderr the ways out for an output that cannot be opened, else nothing.
@@ -75,16 +95,5 @@ if [ -n "$code" ]; then
 else
   echo "skipped: unwritable directory (no read-only mount possible here)"
 fi
-
-# Standard output closed early: the recording is still finished, as asked.
-status=0
-set +o pipefail
-"$TONEGEN" /a0/r1 | head -c 5 >head.txt
-status=${PIPESTATUS[0]}
-set -o pipefail
-[ "$status" -eq 0 ] || fail "closed stdout: exit status $status"
-[ "$(cat head.txt)" = "start" ] || fail "closed stdout: first bytes"
-check_finished_wav test.wav
-check_samples test.wav "/a0/r1"
 
 finish

@@ -34,32 +34,41 @@ kill_after() {
 }
 
 # Killed during the pause after the limit: the sizes are those of the finished file.
-"$TONEGEN" /a0/r1/b16/s48000 >out.txt &
-pid=$!
-kill_after 1.5
-data=$(le_field test.wav 40 4)
-[ "$data" -ge 192000 ] || fail "killed after the limit: data size $data, not the limit's"
-check_finished_wav test.wav
-readers_agree test.wav $((data / 4))
-check_samples test.wav /a0/r1/b16/s48000
+killed_in_the_pause() {
+  local data
+  "$TONEGEN" /a0/r1/b16/s48000 >out.txt &
+  pid=$!
+  kill_after 1.5
+  data=$(le_field test.wav 40 4)
+  [ "$data" -ge 192000 ] || fail "killed after the limit: data size $data, not the limit's"
+  check_finished_wav test.wav
+  readers_agree test.wav $((data / 4))
+  check_samples test.wav /a0/r1/b16/s48000
+}
 
 # Killed while streaming in real time, 2.5 s in.
-start_sound_server 48000 s16le 2
-rm -f test.wav
-"$TONEGEN" /r300/b16/s48000 >out.txt &
-pid=$!
-kill_after 2.5
-size=$(stat -c %s test.wav)
-data=$(le_field test.wav 40 4)
-riff=$(le_field test.wav 4 4)
-behind=$((size - 44 - data))
-echo "killed while streaming: $((size - 44)) sample bytes on disk, $data in the header"
-[ "$data" -ge 192000 ] || fail "killed while streaming: data size $data after 2.5 s"
-[ "$behind" -ge 0 ] || fail "killed while streaming: data size $data, but only $((size - 44)) sample bytes"
-# A second of audio (192000 bytes) and the buffer that passed the mark.
-[ "$behind" -le $((192000 + 19200)) ] || fail "killed while streaming: the header is $behind bytes behind"
-[ "$riff" -eq $((data + 36)) ] || fail "killed while streaming: RIFF size $riff, data size $data"
-readers_agree test.wav $((data / 4))
-check_samples test.wav /r300/b16/s48000
+killed_while_streaming() {
+  local size data riff behind
+  start_sound_server 48000 s16le 2
+  "$TONEGEN" /r300/b16/s48000 >out.txt &
+  pid=$!
+  kill_after 2.5
+  size=$(stat -c %s test.wav)
+  data=$(le_field test.wav 40 4)
+  riff=$(le_field test.wav 4 4)
+  behind=$((size - 44 - data))
+  echo "killed while streaming: $((size - 44)) sample bytes on disk, $data in the header"
+  [ "$data" -ge 192000 ] || fail "killed while streaming: data size $data after 2.5 s"
+  [ "$behind" -ge 0 ] || fail "killed while streaming: data size $data, but only $((size - 44)) sample bytes"
+  # A second of audio (192000 bytes) and the buffer that passed the mark.
+  [ "$behind" -le $((192000 + 19200)) ] || fail "killed while streaming: the header is $behind bytes behind"
+  [ "$riff" -eq $((data + 36)) ] || fail "killed while streaming: RIFF size $riff, data size $data"
+  readers_agree test.wav $((data / 4))
+  check_samples test.wav /r300/b16/s48000
+}
+
+# Each case in a folder of its own, side by side.
+start_case killed-in-the-pause killed_in_the_pause
+start_case killed-while-streaming killed_while_streaming
 
 finish

@@ -9,10 +9,13 @@ version=$(sed -n 's/^project(tonegen VERSION \([0-9.]*\).*/\1/p' "$sources/CMake
 [ -n "$version" ] || fail "no version in $sources/CMakeLists.txt"
 export AMPMIX03="file:'$WORK/played.raw',raw"
 
-# Shows that the sentinel works: a real run on Ampmix03 leaves played.raw.
-timeout 20 "$TONEGEN" /r1 >/dev/null 2>&1 || true
-[ -s played.raw ] || fail "a run on the file output left no played.raw: the checks below prove nothing"
-rm -f played.raw test.wav
+# Shows that the sentinel works: a real run on Ampmix03 leaves played.raw
+# (in a folder of its own, beside the checks below).
+sentinel() {
+  AMPMIX03="file:'$PWD/played.raw',raw" timeout 20 "$TONEGEN" /r1 >/dev/null 2>&1 || true
+  [ -s played.raw ] ||
+    fail "a run on the file output left no played.raw: the checks below prove nothing"
+}
 
 # Runs tonegen with the words given; sets status, and out.txt / err.txt.
 run() {
@@ -29,6 +32,25 @@ check_answered() {  # name
   [ ! -s err.txt ] || fail "$1: wrote to stderr: $(cat err.txt)"
   rm -f played.raw test.wav
 }
+
+# "--" ends the long options: what follows is argument text only, a second
+# "--" too.
+after_double_dash() {
+  run -- /a0/r1 --help --
+  [ "$status" -eq 0 ] || fail "after --: exit status $status"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+    " writing audio output file" " writing audio output file" " closing audio output file" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "after --: console output"$'\n'"$(cat -A out.txt)"
+  grep -qF '"--help": passed over' err.txt || fail "after --: --help not told as passed over: $(cat err.txt)"
+  grep -qF '"--": passed over' err.txt ||
+    fail "after --: the second -- not told as passed over: $(cat err.txt)"
+  check_samples test.wav "/a0/r1"
+}
+
+# The two runs that play go on beside the answers below.
+start_case sentinel sentinel
+start_case after-double-dash after_double_dash
 
 for words in "--help" "-h" "/r1 --help" "/r1 -h /f440"; do
   # shellcheck disable=SC2086  # the words are split on purpose
@@ -115,18 +137,5 @@ done
 run $'--\e[2J'
 same_bytes err.txt 'tonegen: unknown option "--\x1b[2J"; tonegen --help lists the options'$'\n' ||
   fail "escape in an unknown option: $(cat -A err.txt)"
-
-# "--" ends the long options: what follows is argument text only, a second
-# "--" too.
-run -- /a0/r1 --help --
-[ "$status" -eq 0 ] || fail "after --: exit status $status"
-crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
-  " writing audio output file" " writing audio output file" " closing audio output file" \
-  "${closing_lines[@]}" "stopped."
-same_bytes out.txt "$expected" || fail "after --: console output"$'\n'"$(cat -A out.txt)"
-grep -qF '"--help": passed over' err.txt || fail "after --: --help not told as passed over: $(cat err.txt)"
-grep -qF '"--": passed over' err.txt ||
-  fail "after --: the second -- not told as passed over: $(cat err.txt)"
-check_samples test.wav "/a0/r1"
 
 finish
