@@ -6,7 +6,8 @@
 # Where fdatasync is not supported, fsync does it; a write-through that fails
 # is a file not finished, told as a failed write is. The recording's bytes are
 # the same in every case. The system calls are traced with strace, each
-# thread into a file of its own; failures are injected by strace too.
+# thread into a file of its own; failures are injected by strace too. The
+# runs go side by side, each in a folder of its own.
 source "$(dirname "$0")/lib.bash"
 if ! strace -f -o /dev/null true 2>/dev/null; then
   echo "SKIPPED: strace cannot trace here (scripts/install-deps --test installs it)"
@@ -49,17 +50,19 @@ traced_run() {
   done
 }
 
-# The file as a run without strace makes it.
-"$TONEGEN" "$args" >/dev/null
-mv test.wav untraced.wav
-check_finished_wav untraced.wav
-check_samples untraced.wav "$args"
+# The file as a run without strace makes it, which the traced runs' files
+# are compared with at the end.
+untraced() {
+  "$TONEGEN" "$args" >/dev/null
+  check_finished_wav test.wav
+  check_samples test.wav "$args"
+}
 
 # fdatasync, where the file system has it; fsync where fdatasync is not
 # supported (injected here: EINVAL on every call).
-for how in fdatasync fsync; do
-  options=()
-  through=sync
+write_through() {  # how: fdatasync or fsync
+  local how=$1 through=sync
+  local -a options=()
   if [ "$how" = fsync ]; then
     options=(-e inject=fdatasync:error=EINVAL)
     through="nosync fsync"
@@ -70,20 +73,32 @@ for how in fdatasync fsync; do
   [[ "$calls" =~ ^header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
     fail "$how: the calls on test.wav: $calls"
   [[ "$calls" == *refresh* ]] || fail "$how: no refresh of the header while recording: $calls"
-  cmp -s test.wav untraced.wav || fail "$how: test.wav differs from the one made without strace"
-done
+}
 
 # The samples' write-through fails (an I/O error): the status line where a
 # failed write's would be, the system's reason on stderr, the header still
 # written and written through, the file closed; exit status 1.
-traced_run -e inject=fdatasync:error=EIO:when=1
-[ "$status" -eq 1 ] || fail "failed write-through: exit status $status"
-[[ "$calls" == *" truncate nosync seek header sync close" ]] || fail "failed write-through: the calls: $calls"
-crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
-  " writing audio output file" " writing audio output file" "[0000001F]" " closing audio output file" \
-  "${closing_lines[@]}" "stopped."
-same_bytes out.txt "$expected" || fail "failed write-through: console output"$'\n'"$(cat -A out.txt)"
-grep -q 'Input/output error' err.txt || fail "failed write-through: no reason on stderr: $(cat err.txt)"
-cmp -s test.wav untraced.wav || fail "failed write-through: test.wav differs from the one made without strace"
+failed_write_through() {
+  local expected
+  traced_run -e inject=fdatasync:error=EIO:when=1
+  [ "$status" -eq 1 ] || fail "failed write-through: exit status $status"
+  [[ "$calls" == *" truncate nosync seek header sync close" ]] || fail "failed write-through: the calls: $calls"
+  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
+    " writing audio output file" " writing audio output file" "[0000001F]" " closing audio output file" \
+    "${closing_lines[@]}" "stopped."
+  same_bytes out.txt "$expected" || fail "failed write-through: console output"$'\n'"$(cat -A out.txt)"
+  grep -q 'Input/output error' err.txt || fail "failed write-through: no reason on stderr: $(cat err.txt)"
+}
+
+start_case untraced untraced
+start_case fdatasync write_through fdatasync
+start_case fsync write_through fsync
+start_case failed-write-through failed_write_through
+wait_for_cases
+# The recording's bytes are the same in every case.
+for how in fdatasync fsync "failed write-through"; do
+  cmp -s "${how// /-}/test.wav" untraced/test.wav ||
+    fail "$how: test.wav differs from the one made without strace"
+done
 
 finish
