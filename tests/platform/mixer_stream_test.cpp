@@ -426,6 +426,8 @@ TEST_F(MixerStreamTest, TheStreamsLastBufferIsPlayedOutBeforeWhatFollowsIt) {
   stream.Queue(&empty, 1);
   ASSERT_TRUE(EventLog::WaitFor(9));
   ASSERT_TRUE(port.AwaitDrains(3, 3));
+  // A Stop while the thread still waits on the last drain would drop it.
+  while (port.StartsHeld() == 0) std::this_thread::sleep_for(1ms);  // done, awaiting buffers
   stream.Stop();
 
   EXPECT_EQ(port.Asked(), (std::vector<ULONG>{3, 40, 3, 40}));
