@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/error_lines.h"
+#include "console/escaped_text.h"
 #include "console/failure_reasons.h"
 #include "console/live_status.h"
 #include "platform/audio_mixer.h"
@@ -74,7 +75,11 @@ void ReportMciError(ULONG ulError) {
   mciGetErrorString(ulError, MciErrorText, kErrorTextLength);
   const ULONG cbText = static_cast<ULONG>(
       std::find(MciErrorText, MciErrorText + kErrorTextLength, '\0') - MciErrorText);
+  // Told on standard error too, so that a run whose stdout is not read still
+  // says why it failed.
+  const std::string reason(MciErrorText, cbText);
   MciErrorText[cbText] = '\r';
   MciErrorText[cbText + 1] = '\n';
   WriteConsole(MciErrorText, cbText + 2);
+  ReportToPerson(Escaped(reason));
 }

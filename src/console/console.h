@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the program tells its user, all on standard output: the progress lines
-// of start-up and shut-down, status lines for failed system calls and the
-// mixer's text for failed device commands.
+// What the program tells its user on standard output: the progress lines of
+// start-up and shut-down, status lines for failed system calls and the
+// mixer's text for failed device commands. Each failure also has its reason
+// on standard error.
 #include "platform/types.h"
 
 // The progress lines, in the order of a run.
@@ -26,9 +27,10 @@ enum class Progress : BYTE {
 void WriteProgress(Progress line);
 
 // Returns true when rc is a failure, after writing it as "[XXXXXXXX]" CR LF
-// (eight upper-case hexadecimal digits); 0 writes nothing.
+// (eight upper-case hexadecimal digits) and its reason on stderr; 0 writes
+// nothing.
 bool ReportStatus(APIRET rc);
 
-// Writes the mixer's text for a failed device command followed by CR LF;
-// 0 writes nothing.
+// Writes the mixer's text for a failed device command followed by CR LF, and
+// the same text as a line on stderr; 0 writes nothing.
 void ReportMciError(ULONG ulError);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "doubles/program_fixture.h"
 
@@ -77,6 +78,9 @@ TEST_F(ConsoleTest, DeviceErrorTextIsWrittenUpToItsEndWithCrLf) {
 
   // No zero bytes and nothing left over from the longer text before.
   EXPECT_EQ(os.Console(), longText + "\r\n" + "short\r\n" + "\r\n");
+  // Each text is on stderr too, for a run whose stdout is not read.
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{"tonegen: " + longText, "tonegen: short", "tonegen: "}));
   const auto requests = mixer.ErrorTextRequests();
   ASSERT_EQ(requests.size(), 3u);
   for (const auto& request : requests) EXPECT_EQ(request.usLength, 80);
@@ -98,6 +102,7 @@ TEST_F(ConsoleTest, DeviceErrorTextWithoutTerminatingZeroStopsAtTheBufferEnd) {
   ReportMciError(7);
   UseAudioMixer(replaced);
   EXPECT_EQ(os.Console(), std::string(80, 'X') + "\r\n");
+  EXPECT_EQ(errors.Lines(), std::vector<std::string>{"tonegen: " + std::string(80, 'X')});
 }
 
 }  // namespace

@@ -72,18 +72,23 @@ TEST_F(FailureReasonsTest, OnlyAnOutputThatCannotBeOpenedIsShownTheWaysOut) {
     Step step;
     std::vector<std::string> lines;
   };
+  // Every failure has the device text on stderr too.
+  const std::string reason = "tonegen: Ampmix05 (ALSA hw:7) cannot be opened: no such card";
   const Case cases[] = {
       {"/a5", Step::Open,
-       {"tonegen: Ampmix05 cannot play here: /a0 runs without sound, AMPMIX05=<ALSA name> binds "
+       {reason,
+        "tonegen: Ampmix05 cannot play here: /a0 runs without sound, AMPMIX05=<ALSA name> binds "
         "Ampmix05 to another output, tonegen -l lists the outputs"}},
       {"", Step::Open,
-       {"tonegen: Ampmix03 cannot play here: /a0 runs without sound, AMPMIX03=<ALSA name> binds "
+       {reason,
+        "tonegen: Ampmix03 cannot play here: /a0 runs without sound, AMPMIX03=<ALSA name> binds "
         "Ampmix03 to another output, tonegen -l lists the outputs"}},
       {"/a0", Step::Open,
-       {"tonegen: Ampmix00 cannot play here: AMPMIX00=<ALSA name> binds Ampmix00 to another "
+       {reason,
+        "tonegen: Ampmix00 cannot play here: AMPMIX00=<ALSA name> binds Ampmix00 to another "
         "output, tonegen -l lists the outputs"}},
-      {"/a5", Step::SetUp, {}},
-      {"/a5", Step::Allocate, {}},
+      {"/a5", Step::SetUp, {reason}},
+      {"/a5", Step::Allocate, {reason}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszArguments);

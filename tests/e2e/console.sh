@@ -34,15 +34,15 @@ start_case recording recording
 start_case closed-stdout closed_stdout
 
 # The device text of a failed step: one line, no zero bytes, exit status 1,
-# no file; on stderr the ways out for an output that cannot be opened, else nothing.
-check_device_failure() {  # name, argument text, stderr, lines before the text
+# no file; on stderr the same text, then the ways out for an output that
+# cannot be opened.
+check_device_failure() {  # name, argument text, stderr after the text, lines before the text
   local name=$1 args=$2 errors=$3 status=0
   shift 3
   rm -f test.wav
   env -u AMPMIX05 "$TONEGEN" "$args" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 1 ] || fail "$name: exit status $status"
   [ ! -e test.wav ] || fail "$name: a test.wav was made"
-  cmp -s err.txt <(printf '%s' "$errors") || fail "$name: stderr: $(cat -A err.txt)"
   [ "$(tr -d -c '\0' <out.txt | wc -c)" -eq 0 ] || fail "$name: zero bytes on the console"
   local before text
   crlf_text before "$@"
@@ -54,6 +54,8 @@ check_device_failure() {  # name, argument text, stderr, lines before the text
   [ "${text: -1}" = $'\r' ] || fail "$name: the device text does not end in CR LF"
   [ "$(tail -c +$((${#before} + 1)) out.txt | wc -l)" -eq 1 ] || fail "$name: more than one line after the text"
   [ "$(tail -c 1 out.txt)" = "" ] || fail "$name: the output does not end in a line end"
+  cmp -s err.txt <(printf 'tonegen: %s\n%s' "${text%$'\r'}" "$errors") ||
+    fail "$name: stderr: $(cat -A err.txt)"
   echo "$name: ${text%$'\r'}"
 }
 ways_out="tonegen: Ampmix05 cannot play here: /a0 runs without sound, AMPMIX05=<ALSA name> binds Ampmix05 to another output, tonegen -l lists the outputs"$'\n'
@@ -66,12 +68,14 @@ check_device_failure "refused rate" "/a0/s500/f200" "" "started." " opening ampm
   " informing dart being used"
 
 # A binding that cannot be opened: the device text on stdout as ALSA gives
-# it, the ways out on stderr, and nothing from the environment raw there.
+# it, the same text and the ways out on stderr, and nothing from the
+# environment raw there.
 status=0
 AMPMIX05=$'no\e[31msuch\npcm' "$TONEGEN" /a5 >out.txt 2>err.txt || status=$?
 [ "$status" -eq 1 ] || fail "binding that cannot be opened: exit status $status"
 grep -qa 'cannot be opened' out.txt || fail "binding that cannot be opened: stdout: $(cat -A out.txt)"
-cmp -s err.txt <(printf '%s' "$ways_out") || fail "binding that cannot be opened: stderr: $(cat -A err.txt)"
+cmp -s err.txt <(printf '%s%s' 'tonegen: Ampmix05 (ALSA no\x1b[31msuch\npcm) cannot be opened: Unknown PCM no\x1b[31msuch\npcm'$'\n' "$ways_out") ||
+  fail "binding that cannot be opened: stderr: $(cat -A err.txt)"
 
 # The recording file cannot be created: a status line, the device closed, exit 1.
 mkdir locked
