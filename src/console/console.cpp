@@ -12,6 +12,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/error_console.h"
 #include "platform/os_services.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ char StatusLine[] = {'[', '?', '?', '?', '?', '?', '?', '?', '?', ']', '\r', '\n
 char MciErrorText[kErrorTextLength + 2] = {};
 
 void WriteConsole(const char* pchBytes, ULONG cbBytes) {
+  if (Settings.bQuiet) return;
   EndLiveStatus();  // the live status on the same terminal never runs into a console line
   AwaitErrorLines();  // nor does a console line overtake a line for the person
   ULONG cbWritten = 0;

@@ -3,7 +3,7 @@
 // What the program tells its user on standard output: the progress lines of
 // start-up and shut-down, status lines for failed system calls and the
 // mixer's text for failed device commands. Each failure also has its reason
-// on standard error.
+// on standard error. With Settings.bQuiet nothing goes to standard output.
 #include "platform/types.h"
 
 // The progress lines, in the order of a run.

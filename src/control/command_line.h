@@ -2,7 +2,9 @@
 #pragma once
 // From the process's words to the run: a long option is answered at once;
 // otherwise the words become the argument text, whatever of it the option
-// scan will pass over or change is told on stderr, and the program runs.
+// scan will pass over or change is told on stderr (with --strict, which then
+// ends the run), the flags are set and the program runs.
 
-// Returns only when a long option was answered, with the exit status.
+// Returns only when a long option was answered or the text was refused, with
+// the exit status.
 int RunCommandLine(int argc, char** argv);

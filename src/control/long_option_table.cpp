@@ -34,10 +34,18 @@ int ListDevices() {
   return kExitFailed;
 }
 
+// The help switches of the system the slash options come from.
+constexpr std::string_view kHelpWords[] = {"/?", "-?", "/h"};
+
 constexpr LongOption kLongOptions[] = {
-    {"help", 'h', [] { return Answer(UsageText()); }, "show this help"},
-    {"version", 'V', [] { return Answer(VersionText()); }, "show the version"},
-    {"list-devices", 'l', ListDevices, "show what each device plays on, and the ALSA outputs"},
+    {"help", 'h', [] { return Answer(UsageText()); }, nullptr, "show this help", kHelpWords},
+    {"version", 'V', [] { return Answer(VersionText()); }, nullptr, "show the version"},
+    {"list-devices", 'l', ListDevices, nullptr,
+     "show what each device plays on, and the ALSA outputs"},
+    {"strict", 0, nullptr, &RunFlags::bStrict,
+     "refuse an argument text with anything told on standard error (exit 2)"},
+    {"quiet", 'q', nullptr, &RunFlags::bQuiet,
+     "no progress lines on standard output; failures stay on standard error"},
 };
 
 }  // namespace

@@ -70,24 +70,40 @@ std::string Forms(const LongOption& option) {
   return shortForm + "--" + std::string(option.name);
 }
 
+// The help, with the other words that mean the same: "show this help (also /? -? /h)".
+std::string HelpWords(const LongOption& option) {
+  std::string help(option.help);
+  std::string_view separator = " (also ";
+  for (const std::string_view word : option.otherWords) {
+    help += separator;
+    help += word;
+    separator = " ";
+  }
+  return option.otherWords.empty() ? help : help + ")";
+}
+
 std::string LongOptionLines() {
   std::size_t width = 0;
   for (const LongOption& option : LongOptions()) width = std::max(width, Forms(option).size());
   std::string lines;
   for (const LongOption& option : LongOptions()) {
     const std::string forms = Forms(option);
-    lines += Hanging("  " + forms + std::string(width - forms.size() + 2, ' '), option.help);
+    lines += Hanging("  " + forms + std::string(width - forms.size() + 2, ' '), HelpWords(option));
   }
   return lines;
 }
 
-// "-h | --help | -V | --version ...".
-std::string LongOptionSynopsis() {
+// "-h | --help | -V | --version ..." for the answers; "[--strict] [-q | --quiet]"
+// for the flags.
+std::string LongOptionSynopsis(bool bFlags) {
   std::string synopsis;
   for (const LongOption& option : LongOptions()) {
-    if (!synopsis.empty()) synopsis += " | ";
-    if (option.shortForm != 0) synopsis += std::string("-") + option.shortForm + " | ";
-    synopsis += "--" + std::string(option.name);
+    if ((option.flag != nullptr) != bFlags) continue;
+    std::string forms;
+    if (option.shortForm != 0) forms = std::string("-") + option.shortForm + " | ";
+    forms += "--" + std::string(option.name);
+    if (bFlags) synopsis += "[" + forms + "] ";
+    else synopsis += (synopsis.empty() ? "" : " | ") + forms;
   }
   return synopsis;
 }
@@ -97,8 +113,8 @@ std::string LongOptionSynopsis() {
 std::string UsageText() {
   // The defaults come from the settings themselves, so the text cannot drift.
   const SETTINGS d;
-  return "Usage: tonegen [/option number]...\n"
-         "       tonegen " + LongOptionSynopsis() + "\n"
+  return "Usage: tonegen " + LongOptionSynopsis(true) + "[/option number]...\n"
+         "       tonegen " + LongOptionSynopsis(false) + "\n"
          "\n"
          "Plays one exact test tone until it is stopped (Ctrl-C); with /r it also\n"
          "records the samples it plays into test.wav and stops when that is done.\n"
@@ -115,7 +131,8 @@ std::string UsageText() {
          "lists the names.\n"
          "\n"
          "Exit status: 0 the recording reached its length (or -h, -V, -l); 1 a device,\n"
-         "test.wav or output failure ended the run; 2 an unknown long option;\n"
+         "test.wav or output failure ended the run; 2 an unknown long option, or\n"
+         "--strict and a text with anything told on standard error; nothing played;\n"
          "128+N ended by signal N (130 for Ctrl-C), test.wav finished.\n"
          "\n"
          "Examples:\n"

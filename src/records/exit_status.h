@@ -5,4 +5,4 @@
 
 inline constexpr ULONG kExitAsAsked = 0;  // the recording reached its limit; a long option answered
 inline constexpr ULONG kExitFailed = 1;   // a device, file or mixer failure ended the run
-inline constexpr ULONG kExitBadOption = 2;  // a long option tonegen does not know
+inline constexpr ULONG kExitBadOption = 2;  // an unknown long option, or --strict refused the text

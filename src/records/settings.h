@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The run's settings: the options of the argument text and the values derived
-// from them. One record for the whole run.
+// The run's settings: the options of the argument text, the values derived
+// from them, and what the command line's flags ask of the console. One record
+// for the whole run.
 #include "platform/types.h"
 
 // The waveforms by the number /w takes; 0 and 1 are both the sine.
@@ -26,6 +27,7 @@ struct SETTINGS {
   USHORT usBlockAlign = 8;
   ULONG ulByteRate = 1536000;
   const char* szRecordFile = "test.wav";
+  bool bQuiet = false;  // -q: no console lines on standard output
 };
 
 extern SETTINGS Settings;

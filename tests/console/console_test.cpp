@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doubles/program_fixture.h"
+#include "records/settings.h"
 
 namespace {
 
@@ -84,6 +85,23 @@ TEST_F(ConsoleTest, DeviceErrorTextIsWrittenUpToItsEndWithCrLf) {
   const auto requests = mixer.ErrorTextRequests();
   ASSERT_EQ(requests.size(), 3u);
   for (const auto& request : requests) EXPECT_EQ(request.usLength, 80);
+}
+
+// Quiet: nothing at all on stdout, the failures' reasons on stderr as always.
+TEST_F(ConsoleTest, QuietWritesNothingOnStdoutAndKeepsTheReasonsOnStderr) {
+  Settings.bQuiet = true;
+  mixer.SetErrorText(4, "Ampmix00 cannot play 12-bit samples;\x1b[2J");
+  WriteProgress(Progress::kStarted);
+  WriteProgress(Progress::kStopped);
+  EXPECT_TRUE(ReportStatus(ERROR_TIMEOUT));
+  ReportMciError(4);
+  EXPECT_EQ(os.Console(), "");
+  EXPECT_TRUE(os.Log().empty());
+  EXPECT_EQ(errors.Lines(),
+            (std::vector<std::string>{
+                "tonegen: the audio output stopped taking samples: no played buffer came back in "
+                "time",
+                "tonegen: Ampmix00 cannot play 12-bit samples;\\x1b[2J"}));
 }
 
 // A mixer that fills the whole buffer and leaves no terminating zero.

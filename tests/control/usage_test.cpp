@@ -12,8 +12,10 @@
 
 namespace {
 
+// "  /a n ...", "  -h, --help ...", or "      --strict ..." for one without a short form.
 bool IsOptionLine(const std::string& line) {
-  return line.starts_with("  /") || line.starts_with("  -");
+  const std::size_t begin = line.find_first_not_of(' ');
+  return begin != std::string::npos && begin >= 2 && (line[begin] == '/' || line[begin] == '-');
 }
 
 TEST(UsageText, BreaksAnOptionsTextOnlyWhereItsNextWordWouldPassColumn80UnderTheText) {
@@ -23,9 +25,13 @@ TEST(UsageText, BreaksAnOptionsTextOnlyWhereItsNextWordWouldPassColumn80UnderThe
   std::size_t broken = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 80u) << lines[i];
-    if (i == 0 || !IsOptionLine(lines[i - 1]) || !lines[i].starts_with("   ")) continue;
+    if (i == 0 || !IsOptionLine(lines[i - 1]) || !lines[i].starts_with("   ") ||
+        IsOptionLine(lines[i]))
+      continue;
     const std::size_t begin = lines[i].find_first_not_of(' ');
-    const std::size_t column = lines[i - 1].find_first_not_of(' ', lines[i - 1].find("  ", 2));
+    const std::string& option = lines[i - 1];
+    const std::size_t column =
+        option.find_first_not_of(' ', option.find("  ", option.find_first_not_of(' ')));
     EXPECT_EQ(begin, column) << "not under the text:\n" << lines[i - 1] << "\n" << lines[i];
     const std::string word = lines[i].substr(begin, lines[i].find(' ', begin) - begin);
     EXPECT_GT(lines[i - 1].size() + 1 + word.size(), 80u)

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Mistyped argument texts: each gives its lines on stderr, and the run goes on
 # exactly as before: the same console lines on stdout, byte for byte, and the
-# samples of the clean text that the lines say was taken.
+# samples of the clean text that the lines say was taken. With --strict the
+# same lines end the run with status 2, before anything is opened: Ampmix00
+# is bound there to ALSA's file output, which would leave played.raw; a clean
+# text runs as without it.
 source "$(dirname "$0")/lib.bash"
 
 # words | the clean text the run must equal | the stderr lines, "~" between them
@@ -11,7 +14,7 @@ cases=(
   "-f 440 /a0/r1|/a0/r1|tonegen: \"-f 440\": passed over: options start with a slash and have the number right after the letter; write /f440"
   "440 /a0/r1|/a0/r1|tonegen: \"440\": passed over: a number counts only right after its option letter, as in /f440"
   "/F440/a0/r1|/a0/r1|tonegen: \"/F440\": passed over: options are lower case; write /f440"
-  "/? /a0/r1|/a0/r1|tonegen: \"/?\": passed over: there is no such option; for help run tonegen --help"
+  "/a0/?/r1|/a0/r1|tonegen: \"/?\": passed over: there is no such option; for help run tonegen --help"
   "/v -20 /a0/r1|/v0/a0/r1|tonegen: \"/v -20\": no number right after the letter: taken as /v0 (0 dB below full scale), and \"-20\" is passed over; write /v20 (levels count down from full scale, without a sign)"
   "/v300/a0/r1|/v192/a0/r1|tonegen: \"/v300\": took 192 dB below full scale, the lowest level; write /v0 to /v192"
   "/v256/a0/r1|/v192/a0/r1|tonegen: \"/v256\": took 192 dB below full scale, the lowest level; write /v0 to /v192"
@@ -30,15 +33,34 @@ crlf_text console "started." "${opening_lines[@]}" " opening audio output file" 
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
 
+# Runs tonegen in a new folder with the words given (split on purpose), with
+# AMPMIX00 bound to the binding given, or left unset for none; status.txt,
+# out.txt and err.txt there.
+run_in() {  # folder, binding, words...
+  local folder=$1 binding=$2
+  shift 2
+  mkdir "$folder"
+  local -a bind=(-u AMPMIX00)
+  [ -n "$binding" ] && bind=("AMPMIX00=$binding")
+  # shellcheck disable=SC2068  # the words are split on purpose
+  (cd "$folder" && status=0 && env "${bind[@]}" timeout 60 "$TONEGEN" $@ >out.txt 2>err.txt ||
+   status=$?
+   echo "$status" >status.txt) &
+}
+
 # Each run pauses three seconds at its end: they run side by side.
 for i in "${!cases[@]}"; do
-  IFS='|' read -r words _ _ <<<"${cases[$i]}"
-  mkdir "case$i"
-  # shellcheck disable=SC2086  # the words are split on purpose
-  (cd "case$i" && status=0 && timeout 60 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
-   echo "$status" >status.txt) &
+  IFS='|' read -r words _ lines <<<"${cases[$i]}"
+  run_in "case$i" "" "$words"
+  # A refused run would play into the file; a clean one plays nothing, as without --strict.
+  binding=""
+  [ -n "$lines" ] && binding="file:'$WORK/strict$i/played.raw',raw"
+  run_in "strict$i" "$binding" --strict "$words"
 done
+# The file output works: a text that is not refused plays into it.
+run_in sentinel "file:'$WORK/sentinel/played.raw',raw" "/F440/a0/r1"
 wait
+[ -s sentinel/played.raw ] || fail "a run on the file output left no played.raw: --strict's checks prove nothing"
 
 for i in "${!cases[@]}"; do
   IFS='|' read -r words clean lines <<<"${cases[$i]}"
@@ -52,6 +74,19 @@ for i in "${!cases[@]}"; do
   ! grep -q $'\e' "case$i/err.txt" || fail "$name: a raw escape character on stderr"
   check_finished_wav "case$i/test.wav"
   check_samples "case$i/test.wav" "${clean:-$words}"
+
+  name="case $i with --strict"
+  if [ -n "$lines" ]; then
+    [ "$(cat "strict$i/status.txt")" -eq 2 ] || fail "$name: exit status $(cat "strict$i/status.txt")"
+    [ ! -s "strict$i/out.txt" ] || fail "$name: wrote to stdout: $(cat -A "strict$i/out.txt")"
+    [ ! -e "strict$i/test.wav" ] || fail "$name: test.wav was made"
+    [ ! -e "strict$i/played.raw" ] || fail "$name: the device was opened"
+  else
+    [ "$(cat "strict$i/status.txt")" -eq 0 ] || fail "$name: exit status $(cat "strict$i/status.txt")"
+    same_bytes "strict$i/out.txt" "$console" || fail "$name: console output"$'\n'"$(cat -A "strict$i/out.txt")"
+    check_samples "strict$i/test.wav" "$words"
+  fi
+  same_bytes "strict$i/err.txt" "$expected" || fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
 done
 
 finish

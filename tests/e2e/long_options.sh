@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# --help, --version and --list-devices (and -h, -V, -l) answer at once with
-# status 0, on standard output, and open no device: the default device is
-# bound to an ALSA file output that would leave played.raw behind, and /r1
-# would make test.wav. Any other "--" word is refused with status 2.
+# --help, --version and --list-devices (and -h, -V, -l; /?, -? and /h for
+# help) answer at once with status 0, on standard output, and open no device:
+# the default device is bound to an ALSA file output that would leave
+# played.raw behind, and /r1 would make test.wav. Any other "--" word is
+# refused with status 2. -q (--quiet) leaves standard output empty; every
+# failure, with it or not, has its reason on standard error.
 sources=$(realpath "$(dirname "$0")/../..")
 source "$(dirname "$0")/lib.bash"
 version=$(sed -n 's/^project(tonegen VERSION \([0-9.]*\).*/\1/p' "$sources/CMakeLists.txt")
@@ -48,18 +50,31 @@ after_double_dash() {
   check_samples test.wav "/a0/r1"
 }
 
-# The two runs that play go on beside the answers below.
+# A quiet run: nothing on stdout or stderr, and the very same file.
+quiet_recording() {
+  run -q /a0/r1
+  [ "$status" -eq 0 ] || fail "-q /a0/r1: exit status $status"
+  [ ! -s out.txt ] || fail "-q /a0/r1: wrote to stdout: $(cat -A out.txt)"
+  [ ! -s err.txt ] || fail "-q /a0/r1: wrote to stderr: $(cat err.txt)"
+  check_finished_wav test.wav
+  check_samples test.wav "/a0/r1"
+}
+
+# The runs that play go on beside the answers below.
 start_case sentinel sentinel
 start_case after-double-dash after_double_dash
+start_case quiet-recording quiet_recording
 
-for words in "--help" "-h" "/r1 --help" "/r1 -h /f440"; do
+for words in "--help" "-h" "/r1 --help" "/r1 -h /f440" "/?" "-?" "/h" "/r1 /?" "-q /h"; do
   # shellcheck disable=SC2086  # the words are split on purpose
   run $words
   check_answered "$words"
-  [ "$(head -n 1 out.txt)" = "Usage: tonegen [/option number]..." ] || fail "$words: first line $(head -n 1 out.txt)"
+  [ "$(head -n 1 out.txt)" = "Usage: tonegen [--strict] [-q | --quiet] [/option number]..." ] ||
+    fail "$words: first line $(head -n 1 out.txt)"
   for needle in "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
-                "--version" "AMPMIX0n" "Exit status" "2 an unknown long option" "Examples:" \
-                "(default 192000)" "(default 1000)" "(default 3)"; do
+                "--version" "--strict" "-q, --quiet" "AMPMIX0n" "Exit status" \
+                "2 an unknown long option" "Examples:" "(default 192000)" "(default 1000)" \
+                "(default 3)"; do
     grep -qF -- "$needle" out.txt || fail "$words: the help has no \"$needle\""
   done
   [ "$(awk 'length > 80' out.txt | wc -l)" -eq 0 ] || fail "$words: help lines wider than 80 columns"
@@ -137,5 +152,43 @@ done
 run $'--\e[2J'
 same_bytes err.txt 'tonegen: unknown option "--\x1b[2J"; tonegen --help lists the options'$'\n' ||
   fail "escape in an unknown option: $(cat -A err.txt)"
+
+# Failures with standard output discarded, and with -q: status 1, no file,
+# nothing on stdout with -q, and the reason on stderr either way. Ampmix05
+# stands for a device that takes 16-bit samples only.
+cat >asound.conf <<CONF
+<${ALSA_CONFIG_PATH:-/usr/share/alsa/alsa.conf}>
+pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
+pcm.only_S16_LE { type only_format slave.pcm "null" format S16_LE }
+CONF
+not_bound="tonegen: Ampmix01 is not bound to an output: set AMPMIX01 to an ALSA device name."
+ways_out="tonegen: Ampmix01 cannot play here: /a0 runs without sound, AMPMIX01=<ALSA name> binds Ampmix01 to another output, tonegen -l lists the outputs"
+mkdir -p blocked/test.wav
+# folder | AMPMIX01 (unset: -) | argument text | stderr lines, "~" between them
+refusals=(
+  ".|-|/a1/r1|$not_bound~$ways_out"
+  ".||/a1|$not_bound~$ways_out"
+  ".|-|/a0/b12/r1|tonegen: Ampmix00 cannot play 12-bit samples; it takes 8, 16, 24 or 32 bits."
+  ".|-|/a0/c3|tonegen: Ampmix00 cannot play 3 channels; it takes 1 or 2."
+  ".|-|/a5/b32/r1|tonegen: Ampmix05 cannot play 32-bit samples; it takes 8 or 16 bits."
+  "blocked|-|/a0/r1|tonegen: test.wav: Is a directory"
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r folder binding args lines <<<"$refusal"
+  bind=(-u AMPMIX01)
+  [ "$binding" = "-" ] || bind=("AMPMIX01=$binding")
+  for quiet in "" "-q"; do
+    name="$quiet $args in $folder with AMPMIX01=$binding"
+    status=0
+    # shellcheck disable=SC2086  # no word for an empty $quiet
+    (cd "$folder" && exec env "${bind[@]}" ALSA_CONFIG_PATH="$WORK/asound.conf" AMPMIX05=only_S16_LE \
+      timeout 20 "$TONEGEN" $quiet "$args") >out.txt 2>err.txt || status=$?
+    [ "$status" -eq 1 ] || fail "$name: exit status $status"
+    [ -z "$quiet" ] || [ ! -s out.txt ] || fail "$name: wrote to stdout: $(cat -A out.txt)"
+    [ -n "$quiet" ] || [ -s out.txt ] || fail "$name: nothing on stdout without -q"
+    [ ! -f "$folder/test.wav" ] || fail "$name: test.wav was made"
+    same_bytes err.txt "${lines//\~/$'\n'}"$'\n' || fail "$name: stderr $(cat -A err.txt)"
+  done
+done
 
 finish
