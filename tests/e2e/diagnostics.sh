@@ -30,7 +30,7 @@ crlf_text console "started." "${opening_lines[@]}" " opening audio output file" 
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
 
-# Each run pauses three seconds at its end: they run side by side.
+# The runs go side by side.
 for i in "${!cases[@]}"; do
   IFS='|' read -r words _ _ <<<"${cases[$i]}"
   mkdir "case$i"
