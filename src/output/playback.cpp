@@ -89,6 +89,12 @@ void ClosePlayback() {
   ReportMciError(SendToDevice(MCI_CLOSE, 0, &AmpOpenParms));
 }
 
+bool PlaybackHasLeftToPlay() {
+  MCI_STATUS_PARMS status{.ulItem = MCI_STATUS_MODE};
+  return SendToDevice(MCI_STATUS, MCI_STATUS_ITEM, &status) != MCIERR_SUCCESS ||
+         status.ulReturn != MCI_MODE_STOP;
+}
+
 LONG MixerEvent(ULONG /*ulStatus*/, MCI_MIX_BUFFER* /*pBuffer*/, ULONG /*ulFlags*/) {
   return static_cast<LONG>(DosPostEventSem(hevBufferDone));
 }

@@ -29,5 +29,9 @@ void OpenPlayback();
 // device; a failed step is reported and the next one still runs.
 void ClosePlayback();
 
+// Whether the device may still be playing what it was given: asked of the
+// mixer, silently; a mixer that cannot tell is taken to be playing.
+bool PlaybackHasLeftToPlay();
+
 // The mixer's event routine, on the mixer's thread: posts hevBufferDone.
 LONG MixerEvent(ULONG ulStatus, MCI_MIX_BUFFER* pBuffer, ULONG ulFlags);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr ULONG kBufferWaitMs = 2000;
 constexpr ULONG kPauseMs = 3000;
+constexpr ULONG kPauseStepMs = 10;
 
 // Counts the buffers handed back since the last call into ulFreeBuffers and,
 // while none is free, waits for one. Returns true when a wait failed.
@@ -51,11 +52,21 @@ ULONG StreamBuffers() {
   }
 }
 
+// The closing pause: lets the output play out what it was given, for at most
+// kPauseMs of sleep; an output that has played it all, or plays nothing, ends
+// it at once, and so does the end of the process (a break cuts the sleep short).
+void AwaitPlayedOut() {
+  for (ULONG ulPaused = 0; ulPaused < kPauseMs && PlaybackHasLeftToPlay();
+       ulPaused += kPauseStepMs) {
+    if (DosSleep(kPauseStepMs) != NO_ERROR) return;
+  }
+}
+
 }  // namespace
 
 ULONG RunGenerator() {
   const ULONG ulResult = StreamBuffers();
   EndLiveStatus();
-  DosSleep(kPauseMs);
+  AwaitPlayedOut();
   return ulResult;
 }

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 // Streams until the recording limit is reached, a file write fails or the
-// mixer stops handing buffers back; then pauses 3000 ms. Returns the process
-// result code: kExitAsAsked at the limit, kExitFailed after a failure.
+// mixer stops handing buffers back; then pauses until the output has played
+// what it was given, 3000 ms at most. Returns the process result code:
+// kExitAsAsked at the limit, kExitFailed after a failure.
 ULONG RunGenerator();

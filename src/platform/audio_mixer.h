@@ -9,11 +9,13 @@
 // Messages.
 inline constexpr USHORT MCI_OPEN = 1;
 inline constexpr USHORT MCI_CLOSE = 2;
+inline constexpr USHORT MCI_STATUS = 10;
 inline constexpr USHORT MCI_BUFFER = 62;
 inline constexpr USHORT MCI_MIXSETUP = 63;
 
 // Flags.
 inline constexpr ULONG MCI_WAIT = 0x00000002;
+inline constexpr ULONG MCI_STATUS_ITEM = 0x00000100;
 inline constexpr ULONG MCI_OPEN_SHAREABLE = 0x00002000;
 inline constexpr ULONG MCI_MIXSETUP_INIT = 0x00010000;
 inline constexpr ULONG MCI_MIXSETUP_DEINIT = 0x00020000;
@@ -24,6 +26,14 @@ inline constexpr ULONG MCI_DEALLOCATE_MEMORY = 0x00080000;
 inline constexpr ULONG MCI_WAVE_FORMAT_PCM = 1;
 inline constexpr ULONG MCI_PLAY = 4;
 inline constexpr ULONG MCI_DEVTYPE_WAVEFORM_AUDIO = 7;
+
+// MCI_STATUS items, and the modes MCI_STATUS_MODE answers: MCI_MODE_PLAY
+// while the device has anything left to play of what it was given,
+// MCI_MODE_STOP once it has played it all (an output that plays nothing
+// has nothing left to play).
+inline constexpr ULONG MCI_STATUS_MODE = 4;
+inline constexpr ULONG MCI_MODE_PLAY = 3;
+inline constexpr ULONG MCI_MODE_STOP = 4;
 
 inline constexpr ULONG MCIERR_SUCCESS = 0;
 
@@ -65,6 +75,13 @@ struct MCI_MIXSETUP_PARMS {
   PVOID pExtendedInfo = nullptr;
   ULONG ulBufferSize = 0;
   ULONG ulNumBuffers = 0;
+};
+
+struct MCI_STATUS_PARMS {
+  ULONG hwndCallback = 0;
+  ULONG ulReturn = 0;  // the answer
+  ULONG ulItem = 0;    // what is asked: MCI_STATUS_MODE
+  ULONG ulValue = 0;
 };
 
 struct MCI_BUFFER_PARMS {

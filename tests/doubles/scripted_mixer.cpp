@@ -27,6 +27,9 @@ std::optional<ScriptedMixer::Step> StepOf(USHORT usMessage, ULONG ulParam1) {
       if (ulParam1 & MCI_MIXSETUP_INIT) return Step::SetUp;
       if (ulParam1 & MCI_MIXSETUP_DEINIT) return Step::DeInit;
       return std::nullopt;
+    case MCI_STATUS:
+      if (ulParam1 & MCI_STATUS_ITEM) return Step::Status;
+      return std::nullopt;
     case MCI_BUFFER:
       if (ulParam1 & MCI_ALLOCATE_MEMORY) return Step::Allocate;
       if (ulParam1 & MCI_DEALLOCATE_MEMORY) return Step::Deallocate;
@@ -128,6 +131,16 @@ std::vector<ScriptedMixer::ErrorTextRequest> ScriptedMixer::ErrorTextRequests() 
   return textRequests_;
 }
 
+void ScriptedMixer::PlayOutAfter(std::size_t queries) {
+  std::lock_guard guard(mutex_);
+  playingFor_ = queries;
+}
+
+std::size_t ScriptedMixer::StatusQueries() const {
+  std::lock_guard guard(mutex_);
+  return statusQueries_;
+}
+
 std::size_t ScriptedMixer::HandedBack() const {
   std::lock_guard guard(mutex_);
   return handedBack_;
@@ -148,6 +161,7 @@ ULONG ScriptedMixer::mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG u
   command.pParam2 = pParam2;
   command.usUserParm = usUserParm;
   const std::optional<Step> step = StepOf(usMessage, ulParam1);
+  if (step == Step::Status) ++statusQueries_;
   if (!step) {
     command.ulResult = kUnknownCommand;
   } else if (pParam2 == nullptr && *step != Step::Close) {
@@ -203,6 +217,13 @@ ULONG ScriptedMixer::Run(Step step, PVOID pParam2, std::unique_lock<std::mutex>&
       return 0;
     case Step::Close:
       return 0;
+    case Step::Status: {
+      auto* status = static_cast<MCI_STATUS_PARMS*>(pParam2);
+      if (status->ulItem != MCI_STATUS_MODE) return kUnknownCommand;
+      const bool playedOut = playingFor_ && statusQueries_ > *playingFor_;
+      status->ulReturn = playedOut ? MCI_MODE_STOP : MCI_MODE_PLAY;
+      return 0;
+    }
   }
   return kUnknownCommand;
 }

@@ -17,10 +17,16 @@
 //                              are dropped, not handed back), then frees
 //   MCI_MIXSETUP + DEINIT      forgets the write and event routines
 //   MCI_CLOSE                  nothing more
+//   MCI_STATUS + ITEM          for ulItem MCI_STATUS_MODE, ulReturn
+//                              MCI_MODE_PLAY until PlayOutAfter(n) is set and
+//                              n mode queries were answered, then
+//                              MCI_MODE_STOP; by default it never plays out.
+//                              Any other item gives kUnknownCommand
 // Every command is recorded, in order, with its key fields (Commands()). Each
 // succeeds unless FailAt made its step fail, in which case it changes nothing
 // and returns the chosen code. Any other message, or a missing record, is
-// recorded and returns kUnknownCommand / kNoRecord.
+// recorded and returns kUnknownCommand / kNoRecord. StatusQueries() counts
+// the mode queries, answered or failed.
 //
 // The write routine records each submitted record, its flags and a copy of its
 // bytes at that moment (Submissions()), then queues it for the hand-back thread, which
@@ -48,9 +54,9 @@
 
 class ScriptedMixer : public AudioMixer {
  public:
-  enum class Step { Open, SetUp, Allocate, Deallocate, DeInit, Close };
+  enum class Step { Open, SetUp, Allocate, Deallocate, DeInit, Close, Status };
 
-  static constexpr ULONG kUnknownCommand = 9001;  // message/flags not one of the six
+  static constexpr ULONG kUnknownCommand = 9001;  // message/flags not one of the seven
   static constexpr ULONG kNoRecord = 9002;        // parameter record or text buffer missing
   static constexpr ULONG kNotStreaming = 9003;    // write routine: unknown handle or no buffers
 
@@ -97,6 +103,7 @@ class ScriptedMixer : public AudioMixer {
   void HandBackAlways();
   void HandBackNever();
   void StopHandingBackAfter(std::size_t count);
+  void PlayOutAfter(std::size_t queries);  // 0: played out from the first query
 
   // What happened.
   USHORT DeviceId() const;
@@ -105,6 +112,7 @@ class ScriptedMixer : public AudioMixer {
   std::vector<Submission> Submissions() const;
   std::vector<ErrorTextRequest> ErrorTextRequests() const;
   std::size_t HandedBack() const;
+  std::size_t StatusQueries() const;
   // Waits until at least `count` buffers were handed back; false on time-out.
   bool WaitForHandBacks(std::size_t count, std::chrono::milliseconds timeout) const;
 
@@ -131,6 +139,8 @@ class ScriptedMixer : public AudioMixer {
   ULONG bufferSize_ = 64;
   std::chrono::microseconds delay_{1000};
   std::optional<std::size_t> handBackLimit_;  // nullopt: always
+  std::optional<std::size_t> playingFor_;     // nullopt: never played out
+  std::size_t statusQueries_ = 0;
   PMIXEREVENT event_ = nullptr;
   std::vector<std::unique_ptr<BYTE[]>> memory_;
   std::deque<MCI_MIX_BUFFER*> queue_;

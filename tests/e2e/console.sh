@@ -28,8 +28,7 @@ closed_stdout() {
   check_samples test.wav "/a0/r1"
 }
 
-# The two recordings pause three seconds at their end: they run beside the
-# failures below, each in a folder of its own.
+# The two recordings run beside the failures below, each in a folder of its own.
 start_case recording recording
 start_case closed-stdout closed_stdout
 

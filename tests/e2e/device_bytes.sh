@@ -44,7 +44,7 @@ cases=(
   "only_S16_LE|/b8/c2/w2/f440/i1|2|200|S16_LE"
   "S24_LE_or_S32_LE|/b24/c2/w3/f997|6|000|S24_LE"
 )
-# Each run ends with the program's 3-second pause: run them side by side.
+# The runs go side by side.
 pids=()
 for i in "${!cases[@]}"; do
   IFS='|' read -r pcm args _ <<<"${cases[$i]}"

@@ -48,7 +48,7 @@ run_in() {  # folder, binding, words...
    echo "$status" >status.txt) &
 }
 
-# Each run pauses three seconds at its end: they run side by side.
+# The runs go side by side.
 for i in "${!cases[@]}"; do
   IFS='|' read -r words _ lines <<<"${cases[$i]}"
   run_in "case$i" "" "$words"

@@ -20,12 +20,17 @@ with wave.open(sys.argv[1]) as w:
 
 # Kills tonegen (started in the background) after a pause: kill_after <seconds>
 kill_after() {
-  local status=0
   for _ in $(seq 100); do
     grep -q -- " writing audio output file" out.txt 2>/dev/null && break
     sleep 0.1
   done
   sleep "$1"
+  kill_now
+}
+
+# Kills tonegen at once and checks that it was still running.
+kill_now() {
+  local status=0
   kill -s KILL "$pid"
   wait "$pid" || status=$?
   [ "$status" -eq 137 ] || fail "exit status $status, not 137"
@@ -33,17 +38,25 @@ kill_after() {
   same_bytes out.txt "$expected" || fail "console output"$'\n'"$(cat -A out.txt)"
 }
 
-# Killed during the pause after the limit: the sizes are those of the finished file.
+# Killed during the pause after the limit, while the output plays out what it
+# was given (on the sound server most of a second; ALSA's null output has
+# nothing to play out): the sizes are those of the finished file.
 killed_in_the_pause() {
   local data
-  "$TONEGEN" /a0/r1/b16/s48000 >out.txt &
+  start_sound_server 48000 s16le 2
+  "$TONEGEN" /r1/b16/s48000 >out.txt &
   pid=$!
-  kill_after 1.5
+  for _ in $(seq 1000); do
+    [ "$(stat -c %s test.wav 2>/dev/null || echo 0)" -ge 44 ] &&
+      [ "$(le_field test.wav 40 4)" -ge 192000 ] && break
+    sleep 0.01
+  done
+  kill_now
   data=$(le_field test.wav 40 4)
   [ "$data" -ge 192000 ] || fail "killed after the limit: data size $data, not the limit's"
   check_finished_wav test.wav
   readers_agree test.wav $((data / 4))
-  check_samples test.wav /a0/r1/b16/s48000
+  check_samples test.wav /r1/b16/s48000
 }
 
 # Killed while streaming in real time, 2.5 s in.

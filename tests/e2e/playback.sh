@@ -17,10 +17,10 @@ wait "$capture_pid" 2>/dev/null || true
 
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat -A out.txt)"
 [ ! -s err.txt ] || fail "wrote to stderr: $(cat err.txt)"
-# Three seconds of sound and the three-second pause take real time: the
-# program runs ahead of the sound by at most what the device and its own
-# eight buffers hold (under a second).
-[ "$elapsed_ms" -ge 4500 ] || fail "the run took only $elapsed_ms ms"
+# Three seconds of sound take real time, and the run ends only once the
+# output has played them out: the program runs ahead of the sound by what the
+# device and its own eight buffers hold, and its closing pause waits for them.
+[ "$elapsed_ms" -ge 3000 ] || fail "the run took only $elapsed_ms ms"
 check_finished_wav test.wav
 check_samples test.wav "/r3/f997"
 # Every sample reaches the sink, from the first one on.

@@ -74,7 +74,7 @@ replace_existing_file() {
   check_samples test.wav "/a0/r1/b16/c1/s8000"
 }
 
-# Each run pauses three seconds at its end: all of them run side by side.
+# All of them run side by side.
 for i in "${!cases[@]}"; do
   start_case "table/$i" record_table_case "${cases[i]}"
 done

@@ -92,14 +92,16 @@ timeout_run() {  # run number
 
 # A break in the first milliseconds, before or after test.wav is replaced:
 # the old file stays as it was, or the new one has its header, never neither.
+# The run takes some 40 ms on the null output, which ends it as soon as the
+# file is written; on a busy machine it may still end before the break.
 early_breaks() {  # first run number, last run number
   local run
   for run in $(seq "$1" "$2"); do
     printf 'an older recording' >test.wav
-    env --default-signal=INT "$TONEGEN" /a0/r1 >out.txt 2>err.txt &
+    env --default-signal=INT "$TONEGEN" /a0/r5 >out.txt 2>err.txt &
     pid=$!
     sleep "$(printf '0.%03d' $((RANDOM % 20)))"
-    kill -s INT "$pid"
+    kill -s INT "$pid" 2>/dev/null || true
     wait "$pid" || true
     if [ "$(head -c 8 test.wav)" != "an older" ]; then
       [ "$(stat -c %s test.wav)" -ge 44 ] ||

@@ -123,7 +123,7 @@ except BlockingIOError:
   "$TONEGEN" $args/zz >out.txt 2>err.fifo &
   tonegen_pid=$!
   ended=no
-  # Eight seconds of sound, the three-second pause, and a second at most that
+  # Eight seconds of sound, their play-out, and a second at most that
   # the first console line waits for standard error.
   for _ in $(seq 170); do
     kill -0 "$tonegen_pid" 2>/dev/null || { ended=yes; break; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ std::string SubmittedInRingOrder(const ScriptedMixer& mixer) {
   return bytes;
 }
 
+// How long the program slept in all (the scripted mixer, unless told, never
+// plays out: the closing pause then lasts its whole 3000 ms).
+ULONG PausedMs(const FakeOs& os) {
+  ULONG ulMs = 0;
+  for (const ULONG ulSleep : os.Sleeps()) ulMs += ulSleep;
+  return ulMs;
+}
+
 // The tone as one unbroken fill of cbBytes.
 std::string Tone(std::size_t cbBytes) {
   std::vector<BYTE> tone(cbBytes);
@@ -56,7 +65,7 @@ TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
     EXPECT_EQ(mixer.Submissions().size(), 8 + cHandedBack);
     EXPECT_TRUE(os.Console().ends_with(" creating event semaphore\r\n[00000280]\r\n"));
     EXPECT_EQ(os.Waits().back(), 2000u);
-    EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+    EXPECT_EQ(PausedMs(os), 3000u);
     // The ninth fill goes to the first record again, and the tone runs on
     // unbroken from buffer to buffer.
     const std::string submitted = SubmittedInRingOrder(mixer);
@@ -101,7 +110,7 @@ TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
 
     EXPECT_EQ(RunGenerator(), c.ulResult);
     EXPECT_EQ(os.Console().substr(cbBefore), c.pszStreamed);
-    EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+    EXPECT_EQ(PausedMs(os), 3000u);
     FinaliseRecording();
     ClosePlayback();
 
@@ -151,7 +160,7 @@ TEST_F(StreamingTest, FailedHeaderWriteStreamsNothing) {
 
   EXPECT_EQ(streamed, " writing audio output file\r\n[00000070]\r\n");
   EXPECT_TRUE(mixer.Submissions().empty());
-  EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+  EXPECT_EQ(PausedMs(os), 3000u);
   ASSERT_EQ(File().size(), 44u);
   EXPECT_EQ(LeField(File(), 40, 4), 0u);
   EXPECT_EQ(LeField(File(), 4, 4), 36u);
@@ -165,7 +174,65 @@ TEST_F(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
   EXPECT_EQ(mixer.Submissions().size(), 2u);
   EXPECT_EQ(LeField(File(), 40, 4), 2 * kBufferSize);
   EXPECT_EQ(File().substr(44), SubmittedInRingOrder(mixer));
-  EXPECT_EQ(os.Sleeps(), std::vector<ULONG>{3000});
+  EXPECT_EQ(PausedMs(os), 3000u);
+}
+
+// The closing pause asks the mixer, between sleeps of 10 ms, whether the
+// output has played all it was given, and ends once it has; it sleeps 3000 ms
+// at most, also when the mixer cannot tell. The console shows nothing of it.
+TEST_F(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
+  struct Case {
+    const char* pszName;
+    std::optional<std::size_t> cPlayingAnswers;  // nullopt: never played out
+    ULONG ulStatusError;
+    std::size_t cSleeps;
+    std::size_t cQueries;
+  };
+  const Case cases[] = {
+      {"played out at once", 0, 0, 0, 1},
+      {"played out after one sleep", 1, 0, 1, 2},
+      {"played out after 57 sleeps", 57, 0, 57, 58},
+      {"played out just in time", 299, 0, 299, 300},
+      {"still playing at 3000 ms", 300, 0, 300, 300},
+      {"never played out", std::nullopt, 0, 300, 300},
+      {"the mixer cannot tell", 0, 77, 300, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    RestoreRunStates();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(kBufferSize);
+    if (c.cPlayingAnswers) mixer.PlayOutAfter(*c.cPlayingAnswers);
+    if (c.ulStatusError != 0) mixer.FailAt(ScriptedMixer::Step::Status, c.ulStatusError);
+    Settings.ulRecordLimit = 3 * kBufferSize;
+    OpenPlayback();
+    ASSERT_EQ(CreateRecording(), NO_ERROR);
+    const std::size_t cbBefore = os.Console().size();
+
+    EXPECT_EQ(RunGenerator(), kExitAsAsked);
+    EXPECT_EQ(os.Console().substr(cbBefore), " writing audio output file\r\n");
+    EXPECT_EQ(os.Sleeps(), std::vector<ULONG>(c.cSleeps, 10));
+    EXPECT_EQ(mixer.StatusQueries(), c.cQueries);
+    // Each query asks the open device for its mode.
+    for (const auto& command : mixer.Commands()) {
+      if (command.usMessage != MCI_STATUS) continue;
+      EXPECT_EQ(command.usDeviceID, mixer.DeviceId());
+      EXPECT_EQ(command.ulFlags, MCI_WAIT | MCI_STATUS_ITEM);
+    }
+    FinaliseRecording();
+    ClosePlayback();
+  }
+}
+
+// The end of the process cuts a sleep short (it returns 95): the pause ends there.
+TEST_F(StreamingTest, ClosingPauseEndsWhenTheProcessEnds) {
+  os.FailCall(FakeOs::Call::kSleep, 3, ERROR_INTERRUPT);
+  EXPECT_EQ(Record(3 * kBufferSize), kExitAsAsked);
+
+  EXPECT_EQ(os.Sleeps(), (std::vector<ULONG>{10, 10}));
+  EXPECT_EQ(mixer.StatusQueries(), 3u);
+  EXPECT_EQ(streamed, " writing audio output file\r\n");
 }
 
 }  // namespace

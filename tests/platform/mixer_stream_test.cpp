@@ -437,6 +437,36 @@ TEST_F(MixerStreamTest, TheStreamsLastBufferIsPlayedOutBeforeWhatFollowsIt) {
   EXPECT_FALSE(stream.DrainLeftRunning());
 }
 
+// The closing pause asks whether the device has anything left to play: it
+// has from the first buffer until the stream's end has played out, and again
+// once a new stream begins; a stopped stream plays nothing.
+TEST_F(MixerStreamTest, HasLeftToPlayUntilTheStreamsEndHasPlayedOut) {
+  ScriptedPort port;
+  port.EndDrains(ScriptedPort::DrainEnd::kWhenLet);
+  MixerStream stream(port, kFormat, &EventLog::Record, "Ampmix03 (ALSA test)");
+  const auto playedOutWithin = [&](std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (stream.LeftToPlay() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(1ms);
+    }
+    return !stream.LeftToPlay();
+  };
+  EXPECT_FALSE(stream.LeftToPlay());
+  stream.Queue(&ring.records[1], 2);
+  ASSERT_TRUE(EventLog::WaitFor(2));
+  // Taken, but a stream that was not ended may still be playing them.
+  EXPECT_FALSE(playedOutWithin(50ms));
+  QueueTheLastBuffer(stream);
+  ASSERT_TRUE(port.AwaitDrains(1));
+  EXPECT_FALSE(playedOutWithin(50ms));  // the end still plays out
+  port.LetDrainsEnd();
+  EXPECT_TRUE(playedOutWithin(10s));
+  stream.Queue(&ring.records[3], 1);
+  EXPECT_TRUE(stream.LeftToPlay());
+  stream.Stop();
+  EXPECT_FALSE(stream.LeftToPlay());
+}
+
 // A break drops the end at once: Stop does not wait for the drain, whose own
 // limit here (the device's buffer lasts seven weeks) is never reached.
 TEST_F(MixerStreamTest, StopDropsADrainUnderWay) {
@@ -567,6 +597,7 @@ TEST_F(MixerStreamTest, StopsHandingBackAfterAFatalDeviceError) {
     ASSERT_TRUE(EventLog::WaitFor(2));
     EXPECT_FALSE(EventLog::WaitFor(3, 50ms));
     EXPECT_EQ(stream.Queue(&ring.records[0], 1), MIXERR_DEVICE_LOST);
+    EXPECT_FALSE(stream.LeftToPlay());  // a lost device plays nothing more
     std::array<char, 80> text{};
     mciGetErrorString(MIXERR_DEVICE_LOST, text.data(), text.size());
     EXPECT_EQ(std::string(text.data()).rfind("Ampmix03 (ALSA test) stopped playing: reason -", 0),

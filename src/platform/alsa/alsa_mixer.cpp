@@ -101,9 +101,9 @@ struct Device {
   std::shared_ptr<Mixer> mixer;
 };
 
-enum class Command { Open, SetUp, Allocate, Deallocate, DeInit, Close };
+enum class Command { Open, SetUp, Allocate, Deallocate, DeInit, Close, Status };
 
-// The six message and flag combinations the mixer takes; the flags exactly.
+// The seven message and flag combinations the mixer takes; the flags exactly.
 std::optional<Command> CommandOf(USHORT usMessage, ULONG ulParam1) {
   struct Known {
     USHORT usMessage;
@@ -117,6 +117,7 @@ std::optional<Command> CommandOf(USHORT usMessage, ULONG ulParam1) {
       {MCI_BUFFER, MCI_WAIT | MCI_DEALLOCATE_MEMORY, Command::Deallocate},
       {MCI_MIXSETUP, MCI_WAIT | MCI_MIXSETUP_DEINIT, Command::DeInit},
       {MCI_CLOSE, MCI_WAIT, Command::Close},
+      {MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, Command::Status},
   };
   for (const Known& known : kKnown) {
     if (known.usMessage == usMessage && known.ulParam1 == ulParam1) return known.command;
@@ -161,6 +162,8 @@ class AlsaMixer final : public AudioMixer {
         return Deallocate(device);
       case Command::DeInit:
         return DeInit(device);
+      case Command::Status:
+        return Status(device, static_cast<MCI_STATUS_PARMS*>(pParam2));
       case Command::Close: {
         if (device.mixer && device.mixer->pool) Deallocate(device);
         if (device.mixer) DeInit(device);
@@ -371,6 +374,26 @@ class AlsaMixer final : public AudioMixer {
     if (!device.pcm) return 0;
     AlsaPcm* pcm = device.pcm.get();
     return CallWithin(kDeviceCallLimit, [pcm] { pcm->Release(); }) ? 0 : Abandon(device);
+  }
+
+  // The mode only: playing while the stream may have anything left to play.
+  // A device without buffers, or one that was left behind, plays nothing.
+  static ULONG Status(Device& device, MCI_STATUS_PARMS* status) {
+    const char* name = device.binding.name.c_str();
+    if (status == nullptr) {
+      return Fail(MIXERR_MISSING_PARAMETER, "The status request for %s has no record.", name);
+    }
+    if (status->ulItem != MCI_STATUS_MODE) {
+      return Fail(MIXERR_UNKNOWN_COMMAND, "%s tells its mode only, not item %lu.", name,
+                  static_cast<unsigned long>(status->ulItem));
+    }
+    bool playing = false;
+    if (device.mixer) {
+      std::lock_guard guard(device.mixer->mutex);
+      playing = device.mixer->stream && device.mixer->stream->LeftToPlay();
+    }
+    status->ulReturn = playing ? MCI_MODE_PLAY : MCI_MODE_STOP;
+    return 0;
   }
 
   // The device did not answer in time: its call goes on with it alone.

@@ -83,6 +83,7 @@ ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     std::lock_guard guard(mutex_);
     if (stopping_) return MIXERR_NOT_STREAMING;
     if (failed_) return MIXERR_DEVICE_LOST;
+    if (ulNumBuffers != 0) playedOut_ = false;
     for (ULONG i = 0; i < ulNumBuffers; ++i) {
       queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
                         pBuffers[i].ulBufferLength / ulFrameBytes_,
@@ -102,6 +103,11 @@ void MixerStream::Stop() {
   }
   Wake();
   if (thread_.joinable()) thread_.join();
+}
+
+bool MixerStream::LeftToPlay() {
+  std::lock_guard guard(mutex_);
+  return !playedOut_ && !failed_ && !stopping_;
 }
 
 ULONG MixerStream::Underruns() const { return underruns_; }
@@ -300,6 +306,8 @@ void MixerStream::PlayOut() {
   // The device starts anew: with the lead-in, and no underrun for the time it stood.
   leadInLeft_ = ulLeadInFrames_;
   lastFedAt_ = {};
+  std::lock_guard guard(mutex_);
+  playedOut_ = queue_.empty();
 }
 
 void MixerStream::AwaitBuffers() {

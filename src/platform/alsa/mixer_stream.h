@@ -65,6 +65,13 @@ class MixerStream {
   // neither be released nor closed, nor anything freed that it plays through.
   bool DrainLeftRunning() const;
 
+  // Whether the device may still have anything to play of what it was given.
+  // False before the first buffer, once a stream's end has played out (or
+  // was dropped) with nothing queued after it, after a fatal device error
+  // and after Stop: a stream that was not ended may still be playing the
+  // device's buffer.
+  bool LeftToPlay();
+
   // Underruns recovered so far.
   ULONG Underruns() const;
 
@@ -115,6 +122,7 @@ class MixerStream {
   std::deque<Pending> queue_;
   bool awaitingBuffers_ = false;  // the thread sleeps until a buffer is queued
   bool failed_ = false;
+  bool playedOut_ = true;  // nothing queued, or nothing since the stream's end played out
   std::atomic<bool> stopping_{false};
   std::atomic<bool> drainLeftRunning_{false};
   std::atomic<ULONG> underruns_{0};
