@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/streaming.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/live_status.h"
 #include "output/playback.h"
@@ -16,6 +18,9 @@ namespace {
 constexpr ULONG kBufferWaitMs = 2000;
 constexpr ULONG kPauseMs = 3000;
 constexpr ULONG kPauseStepMs = 10;
+
+// A silent sample's bytes: 8-bit samples are unsigned, the others signed.
+BYTE SilentByte() { return Settings.ulBitsPerSample == 8 ? 0x80 : 0x00; }
 
 // Counts the buffers handed back since the last call into ulFreeBuffers and,
 // while none is free, waits for one. Returns true when a wait failed.
@@ -38,10 +43,18 @@ ULONG StreamBuffers() {
   for (;;) {
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
-    if (bRecording && AppendBuffer(pbSamples, BufferParms.ulBufferSize)) return kExitFailed;
+    // The file takes the recording's exact length: of the buffer that
+    // completes it only the frames up to the length.
+    const ULONG cbRecorded =
+        bRecording ? std::min(BufferParms.ulBufferSize, Settings.ulRecordLimit - ulBytesWritten) : 0;
+    if (bRecording && AppendBuffer(pbSamples, cbRecorded)) return kExitFailed;
     // The buffer that completes the recording ends the stream: the mixer then
     // plays out all it holds instead of leaving the end to the closing drop.
+    // What it holds past the recording's end is played as silence.
     const bool bLast = bRecording && ulBytesWritten >= Settings.ulRecordLimit;
+    if (bLast) {
+      std::fill(pbSamples + cbRecorded, pbSamples + BufferParms.ulBufferSize, SilentByte());
+    }
     pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
     --ulFreeBuffers;

@@ -43,8 +43,8 @@ TEST_F(ProgramTest, RecordingToItsLimitPrintsEveryStepAndEndsWithZero) {
                                      " writing audio output file", " closing audio output file"}) +
                               kClosingLines);
   const std::string file = os.FileContents("test.wav").value();
-  ASSERT_EQ(file.size(), 44u + 16 * 64);
-  EXPECT_EQ(LeField(file, 40, 4), 16u * 64);
+  ASSERT_EQ(file.size(), 44u + 1000);  // one second exactly, though buffers hold 64 frames
+  EXPECT_EQ(LeField(file, 40, 4), 1000u);
   EXPECT_EQ(LeField(file, 22, 2), 1u);     // channels
   EXPECT_EQ(LeField(file, 24, 4), 1000u);  // rate
   EXPECT_EQ(LeField(file, 34, 2), 8u);     // bits

@@ -15,6 +15,10 @@ cases=(
   "/a0/r1/b16/s48000/w1/f1000/i1/m2/v6|2|48000|16|4"
   "/a0/r1/b24/c1/s768000/f95999|1|768000|24|3"
   "/a0/r1/b32/c2/s1000/f499/v192|2|1000|32|8"
+  "/a0/r1/b16/s11025/f440|2|11025|16|4"
+  "/a0/r2/b24/c1/s22050/w2/f100|1|22050|24|3"
+  "/a0/r1/b32/s88200/f997|2|88200|32|8"
+  "/a0/r1/b16/s176400/w3/f1000|2|176400|16|4"
 )
 record_table_case() {  # entry
   local args channels rate bits align status=0 seconds limit data
@@ -25,11 +29,9 @@ record_table_case() {  # entry
   seconds=${args#*/r}; seconds=${seconds%%/*}
   limit=$((seconds * rate * align))
   data=$(le_field test.wav 40 4)
-  # Whole buffers: at least the limit, less than a buffer more (buffers hold
-  # well under 100 ms).
-  [ "$data" -ge "$limit" ] && [ "$data" -lt $((limit + rate * align / 10)) ] ||
-    fail "$args: data size $data for a limit of $limit"
-  [ $((data % align)) -eq 0 ] || fail "$args: data size $data is not whole frames"
+  # Exactly the length, at every rate, whether or not buffers divide it.
+  [ "$data" -eq "$limit" ] || fail "$args: data size $data for a length of $limit"
+  [ "$(stat -c %s test.wav)" -eq $((44 + limit)) ] || fail "$args: file size for $limit bytes"
   check_finished_wav test.wav
   check_samples test.wav "$args"
   [ "$(head -c 4 test.wav)" = RIFF ] && [ "$(tail -c +9 test.wav | head -c 8)" = "WAVEfmt " ] &&

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +77,9 @@ TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
   }
 }
 
-TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
+// The file holds exactly the limit; of the buffer that reaches it the rest is
+// played as silence.
+TEST(RunGenerator, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSilent) {
   struct Case {
     ULONG ulLimit;
     bool bHandBack;
@@ -114,13 +117,16 @@ TEST(RunGenerator, RecordsWholeBuffersUpToTheLimit) {
     FinaliseRecording();
     ClosePlayback();
 
-    const ULONG cbData = static_cast<ULONG>(c.cBuffers) * kBufferSize;
+    const ULONG cbData = std::min<ULONG>(c.ulLimit, static_cast<ULONG>(c.cBuffers) * kBufferSize);
     ASSERT_EQ(mixer.Submissions().size(), c.cBuffers);
     const std::string file = os.FileContents("test.wav").value();
     ASSERT_EQ(file.size(), 44 + cbData);
     EXPECT_EQ(LeField(file, 40, 4), cbData);
     EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
-    EXPECT_EQ(file.substr(44), SubmittedInRingOrder(mixer));  // exactly what was played
+    const std::string played = SubmittedInRingOrder(mixer);
+    ASSERT_EQ(played.size(), c.cBuffers * kBufferSize);
+    EXPECT_EQ(file.substr(44), played.substr(0, cbData));  // exactly what was played
+    EXPECT_EQ(played.substr(cbData), std::string(played.size() - cbData, '\0'));
     // The buffer that completes the recording ends the mixer's stream, and
     // only that one, though records go round the ring.
     const auto submissions = mixer.Submissions();
