@@ -11,6 +11,7 @@
 #include "records/exit_status.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
+#include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 constexpr ULONG kBufferWaitMs = 2000;
 constexpr ULONG kPauseMs = 3000;
 constexpr ULONG kPauseStepMs = 10;
-
-// A silent sample's bytes: 8-bit samples are unsigned, the others signed.
-BYTE SilentByte() { return Settings.ulBitsPerSample == 8 ? 0x80 : 0x00; }
 
 // Counts the buffers handed back since the last call into ulFreeBuffers and,
 // while none is free, waits for one. Returns true when a wait failed.
