@@ -19,7 +19,8 @@ int RunCommandLine(int argc, char** argv) {
   if (line.answered) return *line.answered;
   const std::vector<std::string> diagnosis = DiagnoseArguments(line.text).lines;
   for (const std::string& text : diagnosis) WriteErrorLine(text);
-  if (line.flags.bStrict && !diagnosis.empty()) return kExitBadOption;
-  Settings.bQuiet = line.flags.bQuiet;
+  if (line.values.bStrict && !diagnosis.empty()) return kExitBadOption;
+  Settings.bQuiet = line.values.bQuiet;
+  CommandLineValues = line.values;
   RunProcess(ProgramEntry, line.text.c_str());
 }

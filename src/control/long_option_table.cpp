@@ -38,14 +38,26 @@ int ListDevices() {
 constexpr std::string_view kHelpWords[] = {"/?", "-?", "/h"};
 
 constexpr LongOption kLongOptions[] = {
-    {"help", 'h', [] { return Answer(UsageText()); }, nullptr, "show this help", kHelpWords},
-    {"version", 'V', [] { return Answer(VersionText()); }, nullptr, "show the version"},
-    {"list-devices", 'l', ListDevices, nullptr,
-     "show what each device plays on, and the ALSA outputs"},
-    {"strict", 0, nullptr, &RunFlags::bStrict,
-     "refuse an argument text with anything told on standard error (exit 2)"},
-    {"quiet", 'q', nullptr, &RunFlags::bQuiet,
-     "no progress lines on standard output; failures stay on standard error"},
+    {.name = "help",
+     .shortForm = 'h',
+     .Answer = [] { return Answer(UsageText()); },
+     .help = "show this help",
+     .otherWords = kHelpWords},
+    {.name = "version",
+     .shortForm = 'V',
+     .Answer = [] { return Answer(VersionText()); },
+     .help = "show the version"},
+    {.name = "list-devices",
+     .shortForm = 'l',
+     .Answer = ListDevices,
+     .help = "show what each device plays on, and the ALSA outputs"},
+    {.name = "strict",
+     .flag = &LongOptionValues::bStrict,
+     .help = "refuse an argument text with anything told on standard error (exit 2)"},
+    {.name = "quiet",
+     .shortForm = 'q',
+     .flag = &LongOptionValues::bQuiet,
+     .help = "no progress lines on standard output; failures stay on standard error"},
 };
 
 }  // namespace

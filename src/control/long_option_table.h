@@ -2,26 +2,40 @@
 #pragma once
 // The long options, one row each: the command line's words are matched
 // against them and --help lists them. A row either answers on standard output
-// and ends the run, opening no device and starting no tone, or is a flag that
-// changes how the run goes.
+// and ends the run, opening no device and starting no tone; or is a flag; or
+// takes a value. Flags and values are read into LongOptionValues first and
+// applied to Settings once the argument text is scanned, so that they hold
+// over what the slash options set.
 #include <span>
+#include <string>
 #include <string_view>
 
-// What the flags of the command line ask of the run.
-struct RunFlags {
+// What the command line's long options ask of the run, as they were read.
+struct LongOptionValues {
   bool bStrict = false;  // a diagnosed argument text is refused
   bool bQuiet = false;   // no console lines on standard output
 };
 
 struct LongOption {
   std::string_view name;  // written after "--": "help"
-  char shortForm;         // written after "-": 'h'; 0 for none
-  int (*Answer)();        // answers on standard output, returns the exit status; nullptr: a flag
-  bool RunFlags::*flag;   // what a flag sets; nullptr for an answer
-  std::string_view help;  // its text in --help: "show this help"
+  char shortForm = 0;     // written after "-": 'h'; 0 for none
+  // What the option does: exactly one of Answer, flag and Take.
+  // Answers on standard output and returns the exit status.
+  int (*Answer)() = nullptr;
+  // What a flag sets.
+  bool LongOptionValues::*flag = nullptr;
+  // Reads the value of "--name=value", "--name value" or "-x value" into the
+  // values; returns why it is refused, or "" when it is taken.
+  std::string (*Take)(std::string_view value, LongOptionValues& values) = nullptr;
+  // Applies what was read to Settings once the argument text is scanned, for
+  // every run whether the option was given or not; returns why the run is
+  // refused, or "". nullptr: nothing to apply.
+  std::string (*Apply)(const LongOptionValues& values) = nullptr;
+  std::string_view valueName = {};  // the value in --help: "FILE" for "--output=FILE"
+  std::string_view help = {};       // its text in --help: "show this help"
   // Other whole words that mean the same: "/?" for help.
   std::span<const std::string_view> otherWords = {};
 };
 
-// In the order --help lists them.
+// In the order --help lists them and their values are applied.
 std::span<const LongOption> LongOptions();

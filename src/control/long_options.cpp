@@ -8,48 +8,95 @@
 #include "console/escaped_text.h"
 #include "records/exit_status.h"
 
+LongOptionValues CommandLineValues;
+
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
-// Whether `word` is the option's long or short form, or one of its other words.
-bool Names(const LongOption& option, std::string_view word) {
-  if (std::ranges::find(option.otherWords, word) != option.otherWords.end()) return true;
-  if (word.starts_with("--")) return word.substr(2) == option.name;
-  return option.shortForm != 0 && word.size() == 2 && word[0] == '-' &&
-         word[1] == option.shortForm;
+// A word that names an option, split from the value written into it.
+struct NamedOption {
+  const LongOption* option = nullptr;
+  std::optional<std::string_view> value;  // "=value" of a long form, or "-xvalue"
+};
+
+// Which option `word` names: its long form (with "=value"), its short form
+// (with the value joined when it takes one), or one of its other words.
+NamedOption FindLongOption(std::string_view word, std::span<const LongOption> options) {
+  for (const LongOption& option : options) {
+    if (std::ranges::find(option.otherWords, word) != option.otherWords.end()) return {&option, std::nullopt};
+    if (word.starts_with("--")) {
+      const std::string_view rest = word.substr(2);
+      const std::size_t equals = rest.find('=');
+      if (rest.substr(0, equals) != option.name) continue;
+      if (equals == std::string_view::npos) return {&option, std::nullopt};
+      return {&option, rest.substr(equals + 1)};
+    }
+    if (option.shortForm == 0 || word.size() < 2 || word[0] != '-' || word[1] != option.shortForm)
+      continue;
+    if (word.size() == 2) return {&option, std::nullopt};
+    if (option.Take != nullptr) return {&option, word.substr(2)};
+  }
+  return {};
 }
 
-const LongOption* FindLongOption(std::string_view word) {
-  for (const LongOption& option : LongOptions())
-    if (Names(option, word)) return &option;
-  return nullptr;
+// "--output=FILE", the form a refusal points to.
+std::string ValueForm(const LongOption& option) {
+  return "--" + std::string(option.name) + "=" + std::string(option.valueName);
+}
+
+int Refuse(const std::string& reason) {
+  ReportToPerson(reason);
+  return kExitBadOption;
 }
 
 }  // namespace
 
-CommandLine ReadCommandLine(std::span<char* const> words) {
+CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOption> options) {
   CommandLine line;
   bool ended = false;  // only the first "--" ends the long options; later ones are text
   bool first = true;
-  for (const char* word : words) {
-    const std::string_view w = word;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view w = words[i];
     if (!ended && w == kEndOfOptions) {
       ended = true;
       continue;
     }
     if (!ended) {
-      if (const LongOption* option = FindLongOption(w)) {
+      const NamedOption named = FindLongOption(w, options);
+      if (const LongOption* option = named.option) {
+        const std::string name = "--" + std::string(option->name);
+        if (option->Take == nullptr && named.value) {
+          line.answered = Refuse(name + " takes no value; write " + name);
+          return line;
+        }
         if (option->Answer != nullptr) {
           line.answered = option->Answer();
           return line;
         }
-        line.flags.*option->flag = true;
+        if (option->flag != nullptr) {
+          line.values.*option->flag = true;
+          continue;
+        }
+        std::string_view value;
+        if (named.value) {
+          value = *named.value;
+        } else if (i + 1 < words.size()) {
+          value = words[++i];
+        } else {
+          line.answered = Refuse(name + " needs a value; write " + ValueForm(*option));
+          return line;
+        }
+        if (const std::string reason = option->Take(value, line.values); !reason.empty()) {
+          line.answered = Refuse("bad value \"" + Escaped(value) + "\" for " + name + ": " +
+                                 reason + "; write " + ValueForm(*option));
+          return line;
+        }
         continue;
       }
       if (w.starts_with("--")) {
-        ReportToPerson("unknown option \"" + Escaped(w) + "\"; tonegen --help lists the options");
-        line.answered = kExitBadOption;
+        line.answered =
+            Refuse("unknown option \"" + Escaped(w) + "\"; tonegen --help lists the options");
         return line;
       }
     }
@@ -58,4 +105,15 @@ CommandLine ReadCommandLine(std::span<char* const> words) {
     first = false;
   }
   return line;
+}
+
+bool ApplyLongOptions(const LongOptionValues& values, std::span<const LongOption> options) {
+  for (const LongOption& option : options) {
+    if (option.Apply == nullptr) continue;
+    if (const std::string reason = option.Apply(values); !reason.empty()) {
+      ReportToPerson(reason);
+      return false;
+    }
+  }
+  return true;
 }

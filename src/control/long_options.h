@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The long options of long_option_table.h ("--help") and their one-letter
-// forms ("-h"), each only as a whole word of the command line. They are read
-// before the argument text is built: an answer ends the run at once, opening
-// no device and starting no tone; a flag is taken and the scan goes on. Any
-// other word starting with "--" is refused; a word "--" ends them, and what
-// follows it is argument text only.
+// forms ("-h"), each only as a whole word of the command line; a value is
+// written "--name=value", "--name value", "-x value" or "-xvalue". They are
+// read before the argument text is built: an answer ends the run at once,
+// opening no device and starting no tone; a flag or a value is taken and the
+// scan goes on. Any other word starting with "--" is refused, and so is a bad
+// value; a word "--" ends them, and what follows it is argument text only.
 #include <optional>
 #include <span>
 #include <string>
@@ -16,11 +17,21 @@ struct CommandLine {
   // The exit status when a long option was answered on stdout or refused on
   // stderr; nullopt when the run goes on.
   std::optional<int> answered;
-  RunFlags flags;
+  LongOptionValues values;
   // The other words joined with single blanks, without the "--" that ends
   // the long options.
   std::string text;
 };
 
-// Reads `words`, the command line without the program name.
-CommandLine ReadCommandLine(std::span<char* const> words);
+// Reads `words`, the command line without the program name, against `options`.
+CommandLine ReadCommandLine(std::span<char* const> words,
+                            std::span<const LongOption> options = LongOptions());
+
+// What the command line's long options asked, for the run to apply.
+extern LongOptionValues CommandLineValues;
+
+// Applies `values` to Settings by the rows of `options`, in their order, once
+// the argument text is scanned. Returns false, with the reason told on
+// standard error, when a value refuses the run.
+bool ApplyLongOptions(const LongOptionValues& values,
+                      std::span<const LongOption> options = LongOptions());

@@ -2,6 +2,7 @@
 #include "control/program.h"
 
 #include "console/console.h"
+#include "control/long_options.h"
 #include "control/options.h"
 #include "output/playback.h"
 #include "output/recording.h"
@@ -12,6 +13,8 @@
 
 ULONG ProgramEntry(const char* pszArguments) {
   ParseOptions(pszArguments);
+  // A value the scanned text cannot take refuses the run before anything starts.
+  if (!ApplyLongOptions(CommandLineValues)) DosExit(EXIT_PROCESS, kExitBadOption);
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) {

@@ -67,7 +67,9 @@ std::string SlashOptionLines() {
 std::string Forms(const LongOption& option) {
   const std::string shortForm =
       option.shortForm != 0 ? std::string("-") + option.shortForm + ", " : "    ";
-  return shortForm + "--" + std::string(option.name);
+  std::string forms = shortForm + "--" + std::string(option.name);
+  if (option.Take != nullptr) forms += "=" + std::string(option.valueName);
+  return forms;
 }
 
 // The help, with the other words that mean the same: "show this help (also /? -? /h)".
@@ -93,15 +95,18 @@ std::string LongOptionLines() {
   return lines;
 }
 
-// "-h | --help | -V | --version ..." for the answers; "[--strict] [-q | --quiet]"
-// for the flags.
+// "-h | --help | -V | --version ..." for the answers; "[--strict] [-q | --quiet]
+// [-o FILE | --output=FILE]" for the flags and the values.
 std::string LongOptionSynopsis(bool bFlags) {
   std::string synopsis;
   for (const LongOption& option : LongOptions()) {
-    if ((option.flag != nullptr) != bFlags) continue;
+    if ((option.Answer == nullptr) != bFlags) continue;
+    const std::string value(option.valueName);
     std::string forms;
-    if (option.shortForm != 0) forms = std::string("-") + option.shortForm + " | ";
-    forms += "--" + std::string(option.name);
+    if (option.shortForm != 0) {
+      forms = std::string("-") + option.shortForm + (value.empty() ? "" : " " + value) + " | ";
+    }
+    forms += "--" + std::string(option.name) + (value.empty() ? "" : "=" + value);
     if (bFlags) synopsis += "[" + forms + "] ";
     else synopsis += (synopsis.empty() ? "" : " | ") + forms;
   }

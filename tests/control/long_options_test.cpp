@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The command line's words: flags are taken wherever they stand before "--"
-// and leave the argument text, which keeps every other word as it was;
-// an unknown "--" word is refused. (The answers print, and are run end to
-// end.)
+// The command line's words: flags and values are taken wherever they stand
+// before "--" and leave the argument text, which keeps every other word as it
+// was; an unknown "--" word and a bad value are refused. (The answers print,
+// and are run end to end.)
 #include "control/long_options.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,24 @@
 
 namespace {
 
-CommandLine Read(std::vector<std::string> words) {
+CommandLine Read(std::vector<std::string> words,
+                 std::span<const LongOption> options = LongOptions()) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
-  return ReadCommandLine(argv);
+  return ReadCommandLine(argv, options);
 }
+
+// A table with a value row beside a flag: the values it took, in order.
+std::vector<std::string> taken;
+std::string TakeLength(std::string_view value, LongOptionValues& /*values*/) {
+  if (value == "bad") return "not a length";
+  taken.emplace_back(value);
+  return "";
+}
+const LongOption kValueTable[] = {
+    {.name = "quiet", .shortForm = 'q', .flag = &LongOptionValues::bQuiet},
+    {.name = "length", .shortForm = 'L', .Take = TakeLength, .valueName = "S"},
+};
 
 TEST(ReadCommandLine, TakesTheFlagsAndLeavesTheRestAsTheArgumentText) {
   struct Case {
@@ -46,22 +59,108 @@ TEST(ReadCommandLine, TakesTheFlagsAndLeavesTheRestAsTheArgumentText) {
     FakeErrorConsole errors;
     const CommandLine line = Read(c.words);
     EXPECT_FALSE(line.answered.has_value());
-    EXPECT_EQ(line.flags.bStrict, c.bStrict);
-    EXPECT_EQ(line.flags.bQuiet, c.bQuiet);
+    EXPECT_EQ(line.values.bStrict, c.bStrict);
+    EXPECT_EQ(line.values.bQuiet, c.bQuiet);
     EXPECT_EQ(line.text, c.text);
     EXPECT_TRUE(errors.Lines().empty());
   }
 }
 
-TEST(ReadCommandLine, RefusesAFlagWithAValueLikeAnyUnknownLongOption) {
-  for (const char* word : {"--quiet=1", "--strict=yes", "--Strict"}) {
-    SCOPED_TRACE(word);
+TEST(ReadCommandLine, RefusesAnUnknownLongOptionAndAFlagOrAnswerWithAValue) {
+  struct Case {
+    const char* word;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"--Strict", "tonegen: unknown option \"--Strict\"; tonegen --help lists the options"},
+      {"--stric", "tonegen: unknown option \"--stric\"; tonegen --help lists the options"},
+      {"--quiet=1", "tonegen: --quiet takes no value; write --quiet"},
+      {"--strict=", "tonegen: --strict takes no value; write --strict"},
+      {"--help=x", "tonegen: --help takes no value; write --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
     FakeErrorConsole errors;
-    const CommandLine line = Read({"-q", word, "/a0"});
+    const CommandLine line = Read({"-q", c.word, "/a0"});
     EXPECT_EQ(line.answered, 2);
-    EXPECT_EQ(errors.Lines(), std::vector<std::string>{"tonegen: unknown option \"" +
-                                                       std::string(word) +
-                                                       "\"; tonegen --help lists the options"});
+    EXPECT_EQ(errors.Lines(), std::vector<std::string>{c.line});
+  }
+}
+
+TEST(ReadCommandLine, TakesAValueInEachOfItsFormsAndLeavesTheRestAsText) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> values;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"--length=2.5", "/a0"}, {"2.5"}, "/a0"},
+      {{"/a0", "--length", "3", "/r1"}, {"3"}, "/a0 /r1"},
+      {{"-L", "4", "-L5", "--length="}, {"4", "5", ""}, ""},
+      // The next word is the value, whatever it looks like.
+      {{"--length", "--quiet", "-q"}, {"--quiet"}, ""},
+      {{"--length=a=b"}, {"a=b"}, ""},
+      // After "--" it is text; a flag's short form takes nothing joined to it.
+      {{"--", "--length=1", "-L2"}, {}, "--length=1 -L2"},
+      {{"-qL1"}, {}, "-qL1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    FakeErrorConsole errors;
+    taken.clear();
+    const CommandLine line = Read(c.words, kValueTable);
+    EXPECT_FALSE(line.answered.has_value());
+    EXPECT_EQ(taken, c.values);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_TRUE(errors.Lines().empty());
+  }
+}
+
+TEST(ReadCommandLine, RefusesABadOrMissingValueNamingTheForm) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--length=bad", "/a0"}, "tonegen: bad value \"bad\" for --length: not a length; write --length=S"},
+      {{"-L", "bad"}, "tonegen: bad value \"bad\" for --length: not a length; write --length=S"},
+      {{"/a0", "--length"}, "tonegen: --length needs a value; write --length=S"},
+      {{"-L"}, "tonegen: --length needs a value; write --length=S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    FakeErrorConsole errors;
+    EXPECT_EQ(Read(c.words, kValueTable).answered, 2);
+    EXPECT_EQ(errors.Lines(), std::vector<std::string>{c.line});
+  }
+}
+
+// The rows apply in order; the first refusal stops the rest and is told.
+std::vector<std::string> applied;
+const LongOption kApplyTable[] = {
+    {.name = "a", .Apply = [](const LongOptionValues&) { applied.push_back("a"); return std::string(); }},
+    {.name = "b", .flag = &LongOptionValues::bQuiet},
+    {.name = "c", .Apply = [](const LongOptionValues& v) {
+       applied.push_back("c");
+       return v.bQuiet ? std::string("c refuses") : std::string();
+     }},
+    {.name = "d", .Apply = [](const LongOptionValues&) { applied.push_back("d"); return std::string(); }},
+};
+
+TEST(ApplyLongOptions, AppliesTheRowsInOrderUntilOneRefusesTheRun) {
+  for (const bool bRefused : {false, true}) {
+    SCOPED_TRACE(bRefused);
+    FakeErrorConsole errors;
+    applied.clear();
+    LongOptionValues values;
+    values.bQuiet = bRefused;
+    EXPECT_EQ(ApplyLongOptions(values, kApplyTable), !bRefused);
+    const std::vector<std::string> order =
+        bRefused ? std::vector<std::string>{"a", "c"} : std::vector<std::string>{"a", "c", "d"};
+    EXPECT_EQ(applied, order);
+    const std::vector<std::string> lines =
+        bRefused ? std::vector<std::string>{"tonegen: c refuses"} : std::vector<std::string>{};
+    EXPECT_EQ(errors.Lines(), lines);
   }
 }
 

@@ -138,7 +138,7 @@ grep -q "^  Ampmix03 " out.txt || fail "unreadable ALSA configuration: no device
   fail "unreadable ALSA configuration: stderr $(cat err.txt)"
 
 # Unknown long options: one line on stderr, status 2, nothing run.
-for words in "--foo" "--help=1" "--Help" "/a0/r1 --verbose" "--list"; do
+for words in "--foo" "--Help" "/a0/r1 --verbose" "--list"; do
   # shellcheck disable=SC2086
   run $words
   [ "$status" -eq 2 ] || fail "$words: exit status $status"
@@ -147,6 +147,14 @@ for words in "--foo" "--help=1" "--Help" "/a0/r1 --verbose" "--list"; do
   word=${words##* }
   same_bytes err.txt "tonegen: unknown option \"$word\"; tonegen --help lists the options"$'\n' ||
     fail "$words: stderr $(cat -A err.txt)"
+  rm -f test.wav played.raw
+done
+# An answer or a flag given a value is refused the same way, naming its form.
+for word in "--help=1" "--quiet=yes"; do
+  run "$word" /a0/r1
+  [ "$status" -eq 2 ] && [ ! -s out.txt ] && [ ! -e test.wav ] || fail "$word: a run started"
+  same_bytes err.txt "tonegen: ${word%%=*} takes no value; write ${word%%=*}"$'\n' ||
+    fail "$word: stderr $(cat -A err.txt)"
   rm -f test.wav played.raw
 done
 run $'--\e[2J'
