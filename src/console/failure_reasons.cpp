@@ -23,6 +23,12 @@ std::string ExplainStatus(APIRET rc) {
 }
 
 void SuggestOtherOutput(const char* pszDeviceName) {
+  if (const std::string chosen = ChosenOutput(); !chosen.empty()) {
+    ReportToPerson("ALSA " + Escaped(chosen) +
+                   " cannot play here: -D null runs without sound, -D <ALSA name> plays on "
+                   "another output, tonegen -l lists the outputs");
+    return;
+  }
   const std::string name = Escaped(pszDeviceName);
   const std::string variable = BindingVariable(pszDeviceName[7]);
   std::string text = name + " cannot play here: ";

@@ -11,6 +11,6 @@
 // written, since writing is a call of its own.
 std::string ExplainStatus(APIRET rc);
 
-// After the device text of an output that cannot be opened: the ways out,
-// on standard error.
+// After the device text of an output that cannot be opened (the device's
+// binding, or the output chosen for the run): the ways out, on standard error.
 void SuggestOtherOutput(const char* pszDeviceName);

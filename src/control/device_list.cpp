@@ -19,7 +19,8 @@ std::string SourceText(const DeviceBinding& binding) {
     case BindingSource::kVariable: return "from " + variable;
     case BindingSource::kUnboundByVariable: return variable + " is set but empty";
     case BindingSource::kBuiltIn: return "built in (" + variable + " is not set)";
-    case BindingSource::kNone: break;
+    case BindingSource::kNone:
+    case BindingSource::kChosen: break;
   }
   return "set " + variable + " to bind it";
 }
@@ -27,6 +28,7 @@ std::string SourceText(const DeviceBinding& binding) {
 }  // namespace
 
 std::string DeviceListText(const std::vector<DeviceBinding>& bindings,
+                           const std::vector<std::string>& openFailures,
                            const SystemOutputList& outputs) {
   const SETTINGS defaults;
   std::vector<std::string> shown;
@@ -42,6 +44,9 @@ std::string DeviceListText(const std::vector<DeviceBinding>& bindings,
     text += "  " + binding.name + "  " + shown[i] + std::string(padding, ' ') + "  " +
             SourceText(binding);
     if (binding.name == defaults.szDeviceName) text += "; the default device";
+    if (!binding.pcm.empty() && i < openFailures.size()) {
+      text += openFailures[i].empty() ? "; opens" : "; does not open: " + Escaped(openFailures[i]);
+    }
     text += '\n';
   }
   if (!outputs.failure.empty()) return text;

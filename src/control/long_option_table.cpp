@@ -9,6 +9,7 @@
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
 #include "control/device_list.h"
+#include "control/device_option.h"
 #include "control/usage.h"
 #include "platform/audio_outputs.h"
 #include "records/exit_status.h"
@@ -28,7 +29,8 @@ int Answer(const std::string& text) {
 
 int ListDevices() {
   const SystemOutputList outputs = ListSystemOutputs();
-  const int status = Answer(DeviceListText(ListDeviceBindings(), outputs));
+  const std::vector<DeviceBinding> bindings = ListDeviceBindings();
+  const int status = Answer(DeviceListText(bindings, TryBindings(bindings), outputs));
   if (outputs.failure.empty()) return status;
   ReportToPerson("the ALSA outputs cannot be listed: " + Escaped(outputs.failure));
   return kExitFailed;
@@ -50,7 +52,13 @@ constexpr LongOption kLongOptions[] = {
     {.name = "list-devices",
      .shortForm = 'l',
      .Answer = ListDevices,
-     .help = "show what each device plays on, and the ALSA outputs"},
+     .help = "show what each device plays on and whether it opens, and the ALSA outputs"},
+    {.name = "device",
+     .shortForm = 'D',
+     .Take = TakeDevice,
+     .Apply = ApplyDevice,
+     .valueName = "NAME",
+     .help = "play on the ALSA device NAME (hw:1,0, plughw:CARD=USB, pulse, null)"},
     {.name = "strict",
      .flag = &LongOptionValues::bStrict,
      .help = "refuse an argument text with anything told on standard error (exit 2)"},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "control/long_option_table.h"
 #include "control/option_table.h"
@@ -96,9 +97,11 @@ std::string LongOptionLines() {
 }
 
 // "-h | --help | -V | --version ..." for the answers; "[--strict] [-q | --quiet]
-// [-o FILE | --output=FILE]" for the flags and the values.
-std::string LongOptionSynopsis(bool bFlags) {
-  std::string synopsis;
+// [-o FILE | --output=FILE]" for the flags and the values, then `tail`; broken
+// into lines of at most kColumns between the options, each line after the
+// first starting under the first option.
+std::string LongOptionSynopsis(bool bFlags, const std::string& tail = "") {
+  std::vector<std::string> groups;
   for (const LongOption& option : LongOptions()) {
     if ((option.Answer == nullptr) != bFlags) continue;
     const std::string value(option.valueName);
@@ -107,10 +110,26 @@ std::string LongOptionSynopsis(bool bFlags) {
       forms = std::string("-") + option.shortForm + (value.empty() ? "" : " " + value) + " | ";
     }
     forms += "--" + std::string(option.name) + (value.empty() ? "" : "=" + value);
-    if (bFlags) synopsis += "[" + forms + "] ";
-    else synopsis += (synopsis.empty() ? "" : " | ") + forms;
+    if (bFlags) groups.push_back("[" + forms + "]");
+    else groups.push_back((groups.empty() ? "" : "| ") + forms);
   }
-  return synopsis;
+  if (!tail.empty()) groups.push_back(tail);
+  const std::string head = "Usage: tonegen ";
+  std::string lines;
+  std::size_t column = head.size();
+  for (const std::string& group : groups) {
+    const bool first = column == head.size();
+    if (!first && column + 1 + group.size() > kColumns) {
+      lines += '\n' + std::string(head.size(), ' ');
+      column = head.size();
+    } else if (!first) {
+      lines += ' ';
+      ++column;
+    }
+    lines += group;
+    column += group.size();
+  }
+  return lines;
 }
 
 }  // namespace
@@ -118,7 +137,7 @@ std::string LongOptionSynopsis(bool bFlags) {
 std::string UsageText() {
   // The defaults come from the settings themselves, so the text cannot drift.
   const SETTINGS d;
-  return "Usage: tonegen " + LongOptionSynopsis(true) + "[/option number]...\n"
+  return "Usage: tonegen " + LongOptionSynopsis(true, "[/option number]...") + "\n"
          "       tonegen " + LongOptionSynopsis(false) + "\n"
          "\n"
          "Plays one exact test tone until it is stopped (Ctrl-C); with /r it also\n"
@@ -132,8 +151,8 @@ std::string UsageText() {
          "Devices: " + d.szDeviceName + " (the default) plays on ALSA \"default\", the system's\n"
          "output; Ampmix00 on ALSA \"null\", which plays nothing (quick files); the\n"
          "others are not bound. " + BindingVariable('n') + "=<ALSA name> binds Ampmix0n, e.g.\n" +
-         BindingVariable('1') + "=hw:1,0; set but empty, it unbinds it. tonegen -l or aplay -L\n"
-         "lists the names.\n"
+         BindingVariable('1') + "=hw:1,0; set but empty, it unbinds it. -D <ALSA name> plays on\n"
+         "that output, whatever /a says. tonegen -l or aplay -L lists the names.\n"
          "\n"
          "Exit status: 0 the recording reached its length (or -h, -V, -l); 1 a device,\n"
          "test.wav or output failure ended the run; 2 an unknown long option, or\n"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// For showing the user where sound can go: what each amplifier-mixer device
-// is bound to and why, and the outputs the system's sound layer offers.
-// Nothing here opens a device.
+// Where sound can go: what each amplifier-mixer device is bound to and why,
+// the output the command line chose for the run, and the outputs the
+// system's sound layer offers. Only TryBindings opens a device.
 #include <string>
 #include <vector>
 
@@ -12,10 +12,11 @@ enum class BindingSource {
   kUnboundByVariable, // its environment variable is set but empty
   kBuiltIn,           // no variable: the built-in output
   kNone,              // no variable and no built-in output
+  kChosen,            // the command line chose the output for the run
 };
 
 struct DeviceBinding {
-  std::string name;  // as the texts write it: "Ampmix05"
+  std::string name;  // as the texts write it: "Ampmix05"; "ALSA hw:1,0" when chosen
   std::string pcm;   // the ALSA device; "" when not bound
   BindingSource source = BindingSource::kNone;
 };
@@ -27,13 +28,28 @@ std::vector<DeviceBinding> ListDeviceBindings();
 // for '5'; 'n' gives the form the texts use for any of them, "AMPMIX0n".
 std::string BindingVariable(char digit);
 
+// Makes every device play on the ALSA device `pcm` (a PCM name such as
+// "hw:1,0"), whatever binds it; "" leaves each device to its binding.
+void ChooseOutput(const std::string& pcm);
+// The output chosen so; "" when none was.
+std::string ChosenOutput();
+
+// Whether each binding's output opens for playback here now: one entry per
+// binding, "" when it opens (or is not bound), else why not. Each output is
+// opened without waiting for it and closed again at once; one that does not
+// answer within a second is given up, and the reason says so.
+std::vector<std::string> TryBindings(const std::vector<DeviceBinding>& bindings);
+
 struct SystemOutput {
   std::string name;         // what a binding may hold: "default", "hw:CARD=PCH,DEV=0"
   std::string description;  // as the sound layer gives it, lines separated by "\n"; may be ""
 };
 
 struct SystemOutputList {
-  std::vector<SystemOutput> outputs;  // those that can play, in the sound layer's order
+  // Those that play, in the sound layer's order: not the capture-only ones,
+  // nor the converters that only pass samples on to another output changed
+  // (rate converters, channel up and down mixers, sound processors).
+  std::vector<SystemOutput> outputs;
   std::string failure;                // why nothing could be listed; "" on success
 };
 

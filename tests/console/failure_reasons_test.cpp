@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/long_options.h"
 #include "control/program.h"
 #include "doubles/program_fixture.h"
 #include "records/exit_status.h"
@@ -71,6 +72,7 @@ TEST_F(FailureReasonsTest, OnlyAnOutputThatCannotBeOpenedIsShownTheWaysOut) {
     const char* pszArguments;
     Step step;
     std::vector<std::string> lines;
+    const char* device = "";  // -D
   };
   // Every failure has the device text on stderr too.
   const std::string reason = "tonegen: Ampmix05 (ALSA hw:7) cannot be opened: no such card";
@@ -87,7 +89,13 @@ TEST_F(FailureReasonsTest, OnlyAnOutputThatCannotBeOpenedIsShownTheWaysOut) {
        {reason,
         "tonegen: Ampmix00 cannot play here: AMPMIX00=<ALSA name> binds Ampmix00 to another "
         "output, tonegen -l lists the outputs"}},
+      {"", Step::Open,
+       {reason,
+        "tonegen: ALSA hw:7 cannot play here: -D null runs without sound, -D <ALSA name> plays "
+        "on another output, tonegen -l lists the outputs"},
+       "hw:7"},
       {"/a5", Step::SetUp, {reason}},
+      {"", Step::SetUp, {reason}, "hw:7"},
       {"/a5", Step::Allocate, {reason}},
   };
   for (const Case& c : cases) {
@@ -98,7 +106,9 @@ TEST_F(FailureReasonsTest, OnlyAnOutputThatCannotBeOpenedIsShownTheWaysOut) {
     ScriptedMixer mixer;
     mixer.FailAt(c.step, 42);
     mixer.SetErrorText(42, "Ampmix05 (ALSA hw:7) cannot be opened: no such card");
+    CommandLineValues.device = c.device;
     EXPECT_EQ(os.Run(ProgramEntry, c.pszArguments), kExitFailed);
+    CommandLineValues.device.clear();
     EXPECT_EQ(errors.Lines(), c.lines);
     // The device text on the console is as it was.
     const std::string console = os.Console();

@@ -17,6 +17,8 @@
 #include "mixer_playback.h"
 #include "platform/alsa/mixer_errors.h"
 #include "platform/audio_mixer.h"
+#include "platform/audio_outputs.h"
+#include "platform/mixer_notices.h"
 
 namespace {
 
@@ -277,6 +279,47 @@ TEST_F(AlsaMixerTest, DeviceNamesBindThroughTheEnvironment) {
     if (c.code == 0) {
       EXPECT_EQ(playback.SetUp(), 0U) << "opened, the device plays";
     }
+  }
+}
+
+// An output chosen for the run plays for every device, bound or not, and the
+// texts name it by itself.
+TEST_F(AlsaMixerTest, AChosenOutputHoldsOverEveryBinding) {
+  struct Case {
+    const char* name;
+    const char* ampmix05;  // nullptr: unset
+    const char* chosen;
+    ULONG code;
+    const char* text;  // of the open, or else of a 12-bit set-up
+  };
+  const Case cases[] = {
+      {"Ampmix05", nullptr, "null", 0,
+       "ALSA null cannot play 12-bit samples; it takes 8, 16, 24 or 32 bits."},
+      {"Ampmix05", "", "null", 0, nullptr},
+      {"Ampmix05", "nosuchpcm", "null", 0, nullptr},
+      {"Ampmix00", nullptr, "nosuchpcm", MIXERR_OPEN_FAILED,
+       "ALSA nosuchpcm cannot be opened: Unknown PCM nosuchpcm"},
+      {"Ampmix09", nullptr, "null", MIXERR_NO_SUCH_DEVICE,
+       "There is no audio device \"Ampmix09\": use Ampmix00 to Ampmix08."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " chosen " + c.chosen);
+    ScopedEnv env5("AMPMIX05", c.ampmix05);
+    ChooseOutput(c.chosen);
+    Playback playback(c.name);
+    EXPECT_EQ(playback.Open(), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(ErrorText(c.code), c.text);
+    } else {
+      if (c.text) {
+        EXPECT_EQ(playback.SetUp(12), MIXERR_UNSUPPORTED_BITS);
+        EXPECT_EQ(ErrorText(MIXERR_UNSUPPORTED_BITS), c.text);
+      }
+      EXPECT_EQ(playback.SetUp(), 0U);
+      EXPECT_EQ(playback.Allocate(), 0U);
+      EXPECT_EQ(PlayingDeviceLabel(), "ALSA null");
+    }
+    ChooseOutput("");
   }
 }
 

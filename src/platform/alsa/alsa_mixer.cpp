@@ -82,13 +82,15 @@ std::string Printable(const char* name) {
 }
 
 // "Ampmix03 (ALSA default)"; "Ampmix03 (ALSA default, 24-bit in S32_LE)" while
-// the device gets the samples in a container.
+// the device gets the samples in a container ("ALSA hw:1,0 (24-bit in S32_LE)"
+// for a chosen output).
 std::string DeviceLabel(const DeviceBinding& binding, ULONG bits, Repacking repacking) {
-  std::string label = binding.name + " (ALSA " + binding.pcm.substr(0, 24);
-  if (repacking != Repacking::kNone) {
-    label += ", " + std::to_string(bits) + "-bit in " + ContainerName(repacking);
-  }
-  return label + ")";
+  std::string label = OutputLabel(binding);
+  if (repacking == Repacking::kNone) return label;
+  const std::string container = std::to_string(bits) + "-bit in " + ContainerName(repacking);
+  if (label.back() != ')') return label + " (" + container + ")";
+  label.insert(label.size() - 1, ", " + container);
+  return label;
 }
 
 struct Device {
@@ -198,13 +200,13 @@ class AlsaMixer final : public AudioMixer {
                   Printable(open->pszDeviceType).c_str());
     }
     const char* name = binding->name.c_str();
-    if (binding->pcm.empty()) {
+    if (binding->pcm.empty() && ChosenOutput().empty()) {
       return Fail(MIXERR_DEVICE_NOT_BOUND,
                   "%s is not bound to an output: set AMPMIX%s to an ALSA device name.", name,
                   name + 6);
     }
     Device device;
-    device.binding = *binding;
+    device.binding = BindForRun(*binding);
     device.label = DeviceLabel(*binding, 0, Repacking::kNone);
     if (ULONG result = AlsaPcm::Open(device.binding, &device.pcm); result != 0) return result;
     do {

@@ -23,8 +23,8 @@ ULONG AlsaPcm::Open(const DeviceBinding& device, std::unique_ptr<AlsaPcm>* opene
     error = snd_pcm_open(&pcm, device.pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   }
   if (error < 0) {
-    return Fail(MIXERR_OPEN_FAILED, "%s (ALSA %.24s) cannot be opened: %s", device.name.c_str(),
-                device.pcm.c_str(), AlsaReason(error).c_str());
+    return Fail(MIXERR_OPEN_FAILED, "%s cannot be opened: %s", OutputLabel(device).c_str(),
+                AlsaReason(error).c_str());
   }
   opened->reset(new AlsaPcm(pcm));
   return 0;

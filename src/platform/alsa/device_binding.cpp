@@ -5,7 +5,20 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Texts show this much of an ALSA name, so that they stay within their 80 bytes.
+constexpr std::size_t kShownPcmBytes = 24;
+
+std::string chosenOutput;
+
+}  // namespace
+
 std::string BindingVariable(char digit) { return std::string("AMPMIX0") + digit; }
+
+void ChooseOutput(const std::string& pcm) { chosenOutput = pcm; }
+
+std::string ChosenOutput() { return chosenOutput; }
 
 std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
   // The prefix first: a shorter name ends before the digit's place.
@@ -25,4 +38,14 @@ std::optional<DeviceBinding> BindDevice(const char* pszDeviceName) {
     binding.source = BindingSource::kBuiltIn;
   }
   return binding;
+}
+
+DeviceBinding BindForRun(const DeviceBinding& binding) {
+  if (chosenOutput.empty()) return binding;
+  return {"ALSA " + chosenOutput.substr(0, kShownPcmBytes), chosenOutput, BindingSource::kChosen};
+}
+
+std::string OutputLabel(const DeviceBinding& binding) {
+  if (binding.source == BindingSource::kChosen) return binding.name;
+  return binding.name + " (ALSA " + binding.pcm.substr(0, kShownPcmBytes) + ")";
 }

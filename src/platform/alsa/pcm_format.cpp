@@ -140,8 +140,8 @@ const SampleFormat* ChooseFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, UL
 }
 
 ULONG SetUpFailed(const DeviceBinding& device, const char* step, int error) {
-  return Fail(MIXERR_SETUP_FAILED, "%s (ALSA %.24s) refused %s: %s", device.name.c_str(),
-              device.pcm.c_str(), step, AlsaReason(error).c_str());
+  return Fail(MIXERR_SETUP_FAILED, "%s refused %s: %s", OutputLabel(device).c_str(), step,
+              AlsaReason(error).c_str());
 }
 
 }  // namespace
