@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # --help, --version and --list-devices (and -h, -V, -l; /?, -? and /h for
-# help) answer at once with status 0, on standard output, and open no device:
+# help) answer at once with status 0, on standard output, and play nothing:
 # the default device is bound to an ALSA file output that would leave
-# played.raw behind, and /r1 would make test.wav. Any other "--" word is
+# played.raw behind (-l opens it and closes it again at once), and /r1 would
+# make test.wav. Any other "--" word is
 # refused with status 2. -q (--quiet) leaves standard output empty; every
 # failure, with it or not, has its reason on standard error.
 sources=$(realpath "$(dirname "$0")/../..")
@@ -69,9 +70,8 @@ for words in "--help" "-h" "/r1 --help" "/r1 -h /f440" "/?" "-?" "/h" "/r1 /?" "
   # shellcheck disable=SC2086  # the words are split on purpose
   run $words
   check_answered "$words"
-  [ "$(head -n 1 out.txt)" = "Usage: tonegen [--strict] [-q | --quiet] [/option number]..." ] ||
-    fail "$words: first line $(head -n 1 out.txt)"
-  for needle in "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
+  [[ "$(head -n 1 out.txt)" == "Usage: tonegen ["* ]] || fail "$words: first line $(head -n 1 out.txt)"
+  for needle in "[/option number]..." "[-D NAME | --device=NAME]" "-D, --device=NAME" "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
                 "--version" "--strict" "-q, --quiet" "AMPMIX0n" "Exit status" \
                 "2 an unknown long option" "Examples:" "(default 192000)" "(default 1000)" \
                 "(default 3)"; do
@@ -87,14 +87,30 @@ for words in "--version" "-V" "/r1 -V"; do
   same_bytes out.txt "tonegen $version"$'\n' || fail "$words: version $(cat -A out.txt)"
 done
 
-# The listing names each binding and where it comes from, and the outputs
-# ALSA offers, among them one from the user's own ALSA configuration; the
-# environment's and ALSA's control characters come out escaped.
+# The listing names each binding, where it comes from and whether it opens
+# (and why not), and the outputs ALSA offers, among them those of the user's
+# own ALSA configuration, but not the converters that only pass samples on;
+# the environment's and ALSA's control characters come out escaped.
 mkdir home
 cat >home/.asoundrc <<'ASOUNDRC'
 pcm.tonegen_probe {
   type null
   hint { show on description "Probe \033[31mred" }
+}
+pcm.tonegen_plug {
+  type plug
+  slave.pcm "null"
+  hint { show on description "Formats converted" }
+}
+pcm.tonegen_rate {
+  type rate
+  slave.pcm "null"
+  hint { show on description "Rate converter" }
+}
+pcm.tonegen_upmix {
+  type upmix
+  slave.pcm "null"
+  hint { show on description "Upmix" }
 }
 ASOUNDRC
 # The columns' widths are the unit tests' business: blanks are squeezed here.
@@ -106,16 +122,21 @@ for words in "--list-devices" "-l" "/r1 -l"; do
   grep -q $'\e' out.txt && fail "$words: a raw escape character in the listing"
   tr -s ' ' <out.txt >squeezed.txt
   expect_line "Devices (/a0 to /a8) and what they play on:"
-  expect_line " Ampmix00 null built in (AMPMIX00 is not set)"
-  expect_line " Ampmix01 hw:9,0 from AMPMIX01"
+  expect_line " Ampmix00 null built in (AMPMIX00 is not set); opens"
+  expect_line " Ampmix01 hw:9,0 from AMPMIX01; does not open: Cannot get card index for 9"
   expect_line " Ampmix02 not bound AMPMIX02 is set but empty"
-  expect_line " Ampmix03 file:'$WORK/played.raw',raw from AMPMIX03; the default device"
-  expect_line " Ampmix04 x\\x1b[2Jy\\nz from AMPMIX04"
+  expect_line " Ampmix03 file:'$WORK/played.raw',raw from AMPMIX03; the default device; opens"
+  expect_line " Ampmix04 x\\x1b[2Jy\\nz from AMPMIX04; does not open: Unknown PCM x\\x1b[2Jy\\nz"
   expect_line " Ampmix06 not bound set AMPMIX06 to bind it"
   expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):"
   expect_line " null"
   expect_line " tonegen_probe"
   expect_line " Probe \\x1b[31mred"
+  expect_line " tonegen_plug"
+  ! grep -q "tonegen_rate\|tonegen_upmix" out.txt || fail "$words: a converter is listed: $(cat out.txt)"
+  # Opened and closed again at once: nothing was played into the file.
+  [ ! -s played.raw ] || fail "$words: the test open played into the file output"
+  rm -f played.raw
 done
 
 # An answer that cannot be written: the reason on stderr, status 1.
