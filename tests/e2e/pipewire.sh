@@ -106,6 +106,10 @@ pcm.!default { type pipewire playback_node "-1" capture_node "-1" }
 ctl.!default { type pipewire }
 CONF
   alsa_config=$dir/asound.conf
+  # The same with PipeWire reached only by its own name, for -D.
+  sed 's/^pcm\.!default .*/pcm.!default { type null }\npcm.tone_pipewire { type pipewire playback_node "-1" capture_node "-1" }/' \
+    "$alsa_config" >"$dir/device.conf"
+  device_config=$dir/device.conf
 
   server_pids=()
   capture_pid=""
@@ -128,11 +132,17 @@ CONF
   exit 1
 }
 
-# Sets `run` to the command prefix of a route: alsa (PipeWire's ALSA plugin,
-# as ALSA's default device) or pulse (its PulseAudio server, by ALSA's pulse plugin).
+# Sets `run` to the command prefix of a route and `words` to what goes before
+# the argument text: alsa (PipeWire's ALSA plugin, as ALSA's default device),
+# device (the same plugin by -D, with no AMPMIX0n set and "default" playing
+# nothing) or pulse (its PulseAudio server, by ALSA's pulse plugin).
 route_command() {
+  words=()
   if [ "$1" = pulse ]; then
     run=(env PULSE_SERVER="unix:$pulse_socket" AMPMIX03=pulse)
+  elif [ "$1" = device ]; then
+    run=(env -u PULSE_SERVER -u AMPMIX03 ALSA_CONFIG_PATH="$device_config")
+    words=(-D tone_pipewire)
   else
     run=(env -u PULSE_SERVER ALSA_CONFIG_PATH="$alsa_config")
   fi
@@ -158,12 +168,12 @@ stop_capture() {  # seconds of the sink's silence to keep after the run
 # play_case <route: alsa or pulse> <argument text> <capture format> <frame bytes>
 play_case() {
   local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" clients
-  local -a run
+  local -a run words
   start_pipewire $rate
   route_command "$route"
   rm -f test.wav
   start_capture "$format"
-  "${run[@]}" "$TONEGEN" "$args" >out.txt 2>err.txt &
+  "${run[@]}" "$TONEGEN" "${words[@]}" "$args" >out.txt 2>err.txt &
   local tonegen_pid=$!
   sleep 1
   clients=$("$pipewire_root/usr/bin/pw-dump" 2>/dev/null | grep -o '"client.api": "[^"]*"' | sort -u | tr '\n' ' ')
@@ -191,7 +201,7 @@ play_case() {
 # the console as after any break. break_case <route>
 break_case() {
   local route=$1 args="/r1/f997/b16/s$rate" status=0 label="$1 Ctrl-C at the end" compare cut
-  local -a run
+  local -a run words
   start_pipewire $rate
   route_command "$route"
   rm -f test.wav
@@ -227,6 +237,7 @@ break_case() {
 # The cases run side by side.
 start_case alsa-16 play_case alsa "/r2/f997/b16/s$rate" s16le 4
 start_case alsa-24 play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
+start_case device-16 play_case device "/r2/f997/b16/s$rate/w3" s16le 4
 start_case pulse-16 play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
 start_case alsa-break break_case alsa
 start_case pulse-break break_case pulse
