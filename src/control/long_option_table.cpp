@@ -10,6 +10,7 @@
 #include "console/escaped_text.h"
 #include "control/device_list.h"
 #include "control/device_option.h"
+#include "control/fade_option.h"
 #include "control/usage.h"
 #include "platform/audio_outputs.h"
 #include "records/exit_status.h"
@@ -66,6 +67,12 @@ constexpr LongOption kLongOptions[] = {
      .shortForm = 'q',
      .flag = &LongOptionValues::bQuiet,
      .help = "no progress lines on standard output; failures stay on standard error"},
+    {.name = "fade",
+     .Take = TakeFade,
+     .Apply = ApplyFade,
+     .valueName = "MS",
+     .help = "fade in over MS milliseconds (0 to 60000) at the start, and out at the end "
+             "and on a break key (a second one ends at once)"},
 };
 
 }  // namespace

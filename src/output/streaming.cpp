@@ -11,6 +11,7 @@
 #include "records/exit_status.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
+#include "synth/fade.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
 
@@ -32,26 +33,46 @@ bool CreditReturnedBuffers() {
   }
 }
 
+// Whether a break key is held for the fade-out (DosDeferBreak).
+bool BreakHeld() {
+  ULONG ulSignal = 0;
+  DosDeferBreak(BREAK_QUERY, &ulSignal);
+  return ulSignal != 0;
+}
+
 // Streams buffer after buffer; returns how the run ended.
 ULONG StreamBuffers() {
   const bool bRecording = Settings.ulRecordLimit != 0;
+  const bool bFading = Settings.ulFadeFrames != 0;
+  bool bFadingOut = false;
   if (bRecording && StartRecording()) return kExitFailed;
   SetUpOscillator();
+  SetUpFade();
   StartLiveStatus();
   for (;;) {
+    // A break key ends the stream with a fade-out from the next frame on.
+    if (bFading && !bFadingOut && BreakHeld()) {
+      StartFadeOut();
+      bFadingOut = true;
+    }
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
-    // The file takes the recording's exact length: of the buffer that
-    // completes it only the frames up to the length.
-    const ULONG cbRecorded =
-        bRecording ? std::min(BufferParms.ulBufferSize, Settings.ulRecordLimit - ulBytesWritten) : 0;
+    // The stream ends at the recording's exact length or at the end of a
+    // fade-out: of the buffer that reaches it only the frames up to it are
+    // played and recorded.
+    const ULONG cbPast = static_cast<ULONG>(std::min<ULONGLONG>(
+        FramesPastFadeOut() * EncodedFrameBytes(), BufferParms.ulBufferSize));
+    const ULONG cbKept = std::min(BufferParms.ulBufferSize - cbPast,
+                                  bRecording ? Settings.ulRecordLimit - ulBytesWritten
+                                             : BufferParms.ulBufferSize);
+    const ULONG cbRecorded = bRecording ? cbKept : 0;
     if (bRecording && AppendBuffer(pbSamples, cbRecorded)) return kExitFailed;
-    // The buffer that completes the recording ends the stream: the mixer then
-    // plays out all it holds instead of leaving the end to the closing drop.
-    // What it holds past the recording's end is played as silence.
-    const bool bLast = bRecording && ulBytesWritten >= Settings.ulRecordLimit;
+    // The buffer that reaches the end ends the stream: the mixer then plays
+    // out all it holds instead of leaving the end to the closing drop. What
+    // it holds past the end is played as silence.
+    const bool bLast = (bRecording && ulBytesWritten >= Settings.ulRecordLimit) || FadeOutEnded();
     if (bLast) {
-      std::fill(pbSamples + cbRecorded, pbSamples + BufferParms.ulBufferSize, SilentByte());
+      std::fill(pbSamples + cbKept, pbSamples + BufferParms.ulBufferSize, SilentByte());
     }
     pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
@@ -76,8 +97,17 @@ void AwaitPlayedOut() {
 }  // namespace
 
 ULONG RunGenerator() {
+  // With fades a break key is held for the fade-out, which is played out
+  // before it takes effect; a second one ends the run at once.
+  const bool bFading = Settings.ulFadeFrames != 0;
+  ULONG ulSignal = 0;
+  if (bFading) DosDeferBreak(BREAK_DEFER, &ulSignal);
   const ULONG ulResult = StreamBuffers();
   EndLiveStatus();
+  // Once the stream has ended without one, a break key cuts the pause short.
+  const bool bBroken = bFading && BreakHeld();
+  if (bFading && !bBroken) DosDeferBreak(BREAK_RELEASE, &ulSignal);
   AwaitPlayedOut();
+  if (bBroken) DosDeferBreak(BREAK_RELEASE, &ulSignal);
   return ulResult;
 }

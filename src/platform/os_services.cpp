@@ -61,6 +61,10 @@ APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
   return Current().DosExitList(ulOrderCode, pfn);
 }
 
+APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) {
+  return Current().DosDeferBreak(ulAction, pulSignal);
+}
+
 void DosExit(ULONG ulAction, ULONG ulResult) {
   Current().DosExit(ulAction, ulResult);
   std::abort();  // the services never return from DosExit

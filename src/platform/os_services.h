@@ -57,6 +57,16 @@ inline constexpr ULONG EXIT_PROCESS = 1;
 inline constexpr ULONG TC_EXIT = 0;
 inline constexpr ULONG TC_KILLPROCESS = 3;
 
+// DosDeferBreak actions. While deferred, the first break key that would end
+// the process is held for the program instead: sleeps and waits go on, and
+// the program, which asks for it, may finish what it plays first; a second
+// break key ends the process as it would have at once. On release a held
+// break key takes effect (the exit list runs at the next call), and later
+// ones act as they did before.
+inline constexpr ULONG BREAK_DEFER = 1;
+inline constexpr ULONG BREAK_QUERY = 2;
+inline constexpr ULONG BREAK_RELEASE = 3;
+
 // What the system said about a failed file call: the file it was made on
 // and the system's own words ("No space left on device").
 struct FAILURE_NOTE {
@@ -85,6 +95,8 @@ APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout);
 APIRET DosCloseEventSem(HEV hev);
 APIRET DosSleep(ULONG msec);
 APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
+// One of the BREAK_ actions; *pulSignal is the break key held (0 for none).
+APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal);
 [[noreturn]] void DosExit(ULONG ulAction, ULONG ulResult);
 // True, with *pNote filled, when the latest file call of the calling thread
 // failed with `rc` and the system said why.
@@ -110,6 +122,11 @@ class OsServices {
   virtual APIRET DosCloseEventSem(HEV hev) = 0;
   virtual APIRET DosSleep(ULONG msec) = 0;
   virtual APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) = 0;
+  // Services without break keys never hold one.
+  virtual APIRET DosDeferBreak(ULONG /*ulAction*/, ULONG* pulSignal) {
+    *pulSignal = 0;
+    return NO_ERROR;
+  }
   [[noreturn]] virtual void DosExit(ULONG ulAction, ULONG ulResult) = 0;
   // Services that keep no notes have none to give.
   virtual bool DosQueryFailure(APIRET /*rc*/, FAILURE_NOTE* /*pNote*/) { return false; }

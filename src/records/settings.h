@@ -27,6 +27,7 @@ struct SETTINGS {
   USHORT usBlockAlign = 8;
   ULONG ulByteRate = 1536000;
   const char* szRecordFile = "test.wav";
+  ULONG ulFadeFrames = 0;  // --fade: frames of the fade-in and of the fade-out; 0: none
   bool bQuiet = false;  // -q: no console lines on standard output
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "synth/fade.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
 #include "synth/value_block.h"
@@ -27,6 +28,7 @@ void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer) {
   while (cFramesLeft != 0) {
     const ULONG cFrames = std::min(cFramesLeft, kFramesPerBlock);
     NextValues(alValues, cFrames);
+    FadeValues(alValues, cFrames);
     pbWrite = layout.pfnWriteFrames(layout, alValues, cFrames, pbWrite);
     cFramesLeft -= cFrames;
   }
@@ -38,6 +40,7 @@ void FillBufferFrameByFrame(BYTE* pbBuffer, ULONG cbBuffer) {
   FRAME_POSITION position{pbBuffer, cbBuffer};
   while (position.cbFree >= cbFrame) {
     NextValue();
+    FadeValues(&lSample, 1);
     position = EncodeFrame(position.pbWrite, position.cbFree);
     Advance();
   }

@@ -124,6 +124,10 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     return ExitList(ulOrderCode, pfn);
   }
+  APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) override {
+    EnterPlatformCall();
+    return DeferBreak(ulAction, pulSignal);
+  }
   // Every action ends the whole process: there are no threads of the
   // program's own to end one by one.
   [[noreturn]] void DosExit(ULONG /*ulAction*/, ULONG ulResult) override {

@@ -28,6 +28,8 @@ struct ExitState {
   // any, a break key that would end the process at once is held instead.
   int holds = 0;
   int held = 0;  // the latest break key held, 0 if none
+  bool deferring = false;  // DosDeferBreak: a first break key is kept for the program
+  bool deferred = false;   // the first break key taken is kept for the program
 };
 
 ExitState& State() {
@@ -123,12 +125,15 @@ void TakeBreak(int signal) {
     if (state.routines.empty() || state.signal != 0 || state.started) {
       if (state.holds == 0) EndAsSignalDoes(signal);
       state.held = signal;
+      state.deferred = false;  // a second break key ends the run at once
     } else {
       state.signal = signal;
       state.reason = TC_KILLPROCESS;
+      state.deferred = state.deferring;
     }
-    // Sleeps and waits end early once there is an exit routine to run.
-    mark = !state.routines.empty();
+    // Sleeps and waits end early once there is an exit routine to run, but
+    // not for a break key kept for the program.
+    mark = !state.routines.empty() && !state.deferred;
   }
   if (mark) MarkEnding();
 }
@@ -166,6 +171,31 @@ APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
     RunExitList();
   }
   return ERROR_INVALID_PARAMETER;
+}
+
+APIRET DeferBreak(ULONG ulAction, ULONG* pulSignal) {
+  ExitState& state = State();
+  bool release = false;
+  {
+    std::lock_guard lock(state.mutex);
+    switch (ulAction) {
+      case BREAK_DEFER:
+        state.deferring = true;
+        break;
+      case BREAK_QUERY:
+        break;
+      case BREAK_RELEASE:
+        release = state.deferred;
+        state.deferring = false;
+        state.deferred = false;
+        break;
+      default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    *pulSignal = state.deferred || release ? static_cast<ULONG>(state.signal) : 0;
+  }
+  if (release) MarkEnding();
+  return NO_ERROR;
 }
 
 void ExitProcess(ULONG ulResult) {

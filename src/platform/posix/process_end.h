@@ -27,7 +27,8 @@ void BeginProcessModel();
 // A break key, on the signal thread: ends the process at once when no exit
 // routine is registered, a break key was already taken or the exit list
 // runs (but holds it while a file is open); otherwise marks the process as
-// ending so that the first thread runs the exit list.
+// ending so that the first thread runs the exit list, or, while breaks are
+// deferred, keeps it for the program.
 void TakeBreak(int signal);
 // Around every file the process opens for writing: taken before the open
 // (which may replace a file), given back when the open failed or the file
@@ -36,4 +37,7 @@ void TakeBreak(int signal);
 void HoldBreaks();
 void ReleaseBreaks();
 APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
+// DosDeferBreak: a first break key taken while deferred is held for the
+// program (sleeps and waits are not cut short) until the release.
+APIRET DeferBreak(ULONG ulAction, ULONG* pulSignal);
 [[noreturn]] void ExitProcess(ULONG ulResult);

@@ -5,13 +5,17 @@ alone, sharing no code with the program: its own reading of the argument
 text, its own oscillator with every step rounded to a 64-bit mantissa
 (mpmath), its own frame encoder.
 
-    check_samples.py <wav file> "<argument text>"
+    check_samples.py <wav file> "<argument text>" [--fade=MS]
+    check_samples.py --fade-gains <frames>
 
 Checks the header's format fields, then the samples of the data the header
 counts: every frame of a short recording, and for a long one its first and
-last frames and blocks spread over it, each frame's phase computed in
-integers. Exit status 0 when all agree; 1, with the first difference on
-stderr, when not.
+last frames, every frame of its fades and blocks spread over it, each
+frame's phase computed in integers. With --fade the recording starts with
+the fade-in and ends with the fade-out (at the recording's end, or where a
+break key's fade-out ended it). Exit status 0 when all agree; 1, with the
+first difference on stderr, when not. --fade-gains prints the fade-in gains
+of a fade over that many frames, one a line, for the unit tests.
 """
 import fractions
 import random
@@ -151,6 +155,60 @@ class Oscillator:
         return nearest_even(mpmath.mpf(n) / self.full_scale * self.peak)  # quotient first
 
 
+# --- Fades ----------------------------------------------------------------------
+
+FADE_STEPS = 4096
+FADE_UNITY = 1 << 30
+MAX_FADE_MS = 60000
+
+
+def fade_table():
+    """round(2^30 (1 - cos(pi k / 4096)) / 2): no tie can occur (Niven)."""
+    with mpmath.workprec(256):
+        return [int(mpmath.nint(FADE_UNITY * (1 - mpmath.cos(mpmath.pi * k / FADE_STEPS)) / 2))
+                for k in range(FADE_STEPS + 1)]
+
+
+class Fade:
+    """Gains of a fade-in over n frames and of a fade-out ending at frame end."""
+
+    def __init__(self, n, end):
+        self.n, self.end = n, end
+        self.table = fade_table() if n else None
+
+    def fade_in(self, i):
+        """The table at i * 4096 / n, read between its entries, halves rounded up."""
+        position = fractions.Fraction(i * FADE_STEPS, self.n)
+        k = position.numerator // position.denominator
+        below, above = self.table[k], self.table[k + 1]
+        step = (above - below) * (position - k)
+        return below + int(step + fractions.Fraction(1, 2)) if step else below
+
+    def gain(self, frame):
+        if not self.n:
+            return FADE_UNITY
+        if frame >= self.end:
+            return 0
+        gain = self.fade_in(frame) if frame < self.n else FADE_UNITY
+        if self.end - frame <= self.n:
+            gain = min(gain, self.fade_in(self.end - 1 - frame))
+        return gain
+
+    def apply(self, x, gain):
+        """round(x * gain / 2^30), halves away from zero."""
+        exact = fractions.Fraction(x * gain, FADE_UNITY)
+        magnitude = int(abs(exact) + fractions.Fraction(1, 2))
+        return -magnitude if exact < 0 else magnitude
+
+
+def fade_frames(s, ms):
+    """MS at the rate in whole frames, at most half a timed recording."""
+    n = ms * s["rate"] // 1000
+    if s["limit"] and s["block_align"]:
+        n = min(n, s["limit"] // s["block_align"] // 2)
+    return n
+
+
 # --- Frame encoder -------------------------------------------------------------
 
 def frame_layout(s):
@@ -177,10 +235,11 @@ def encode(s, x):
 
 # --- The check -----------------------------------------------------------------
 
-def frames_to_check(count):
+def frames_to_check(count, fade):
     if count <= ALL_FRAMES_UP_TO:
         return range(count)
-    picked = set(range(END_FRAMES)) | set(range(count - END_FRAMES, count))
+    ends = max(END_FRAMES, fade)
+    picked = set(range(ends)) | set(range(count - ends, count))
     spread = random.Random(count)
     for _ in range(BLOCKS):
         first = spread.randrange(END_FRAMES, count - END_FRAMES - BLOCK_FRAMES)
@@ -188,7 +247,7 @@ def frames_to_check(count):
     return sorted(picked)
 
 
-def check(path, text):
+def check(path, text, fade_ms=0):
     s = parse(text.encode())
     with open(path, "rb") as f:
         wav = f.read()
@@ -206,8 +265,10 @@ def check(path, text):
         return f"data size {data} is not whole frames of {frame_bytes} bytes"
     frames = data // frame_bytes
     oscillator = Oscillator(s)
-    for frame in frames_to_check(frames):
-        want = encode(s, oscillator.value(oscillator.phase(frame)))
+    fade = Fade(fade_frames(s, fade_ms), frames)
+    for frame in frames_to_check(frames, fade.n):
+        value = oscillator.value(oscillator.phase(frame))
+        want = encode(s, fade.apply(value, fade.gain(frame)))
         at = 44 + frame * frame_bytes
         got = wav[at:at + frame_bytes]
         if got != want:
@@ -216,9 +277,19 @@ def check(path, text):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: check_samples.py <wav file> "<argument text>"')
-    problem = check(sys.argv[1], sys.argv[2])
+    usage = 'usage: check_samples.py <wav file> "<argument text>" [--fade=MS]'
+    if len(sys.argv) == 3 and sys.argv[1] == "--fade-gains":
+        fade = Fade(int(sys.argv[2]), None)
+        print("\n".join(str(fade.fade_in(i)) for i in range(fade.n)))
+        return
+    fade_ms = 0
+    for option in sys.argv[3:]:
+        if not option.startswith("--fade="):
+            sys.exit(usage)
+        fade_ms = int(option[len("--fade="):])
+    if len(sys.argv) < 3:
+        sys.exit(usage)
+    problem = check(sys.argv[1], sys.argv[2], fade_ms)
     if problem:
         print(f"{sys.argv[1]}: {problem}", file=sys.stderr)
         sys.exit(1)

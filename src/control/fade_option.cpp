@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "control/fade_option.h"
+
+#include <cstdint>
+
+#include "console/error_lines.h"
+#include "records/settings.h"
+
+std::string TakeFade(std::string_view value, LongOptionValues& values) {
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return "not a whole number of milliseconds";
+  }
+  unsigned long ulMs = 0;
+  for (const char c : value) {
+    ulMs = ulMs * 10 + static_cast<unsigned long>(c - '0');
+    if (ulMs > kMaxFadeMs) return "more than " + std::to_string(kMaxFadeMs) + " ms";
+  }
+  values.ulFadeMs = static_cast<ULONG>(ulMs);
+  return "";
+}
+
+std::string ApplyFade(const LongOptionValues& values) {
+  const std::uint64_t ullFrames =
+      std::uint64_t{values.ulFadeMs} * Settings.ulSamplesPerSec / 1000;
+  Settings.ulFadeFrames = static_cast<ULONG>(ullFrames);
+  const ULONG ulFrameBytes = (Settings.ulBitsPerSample / 8) * Settings.ulChannels;
+  if (Settings.ulRecordLimit == 0 || ulFrameBytes == 0) return "";
+  const ULONG ulHalf = Settings.ulRecordLimit / ulFrameBytes / 2;
+  if (Settings.ulFadeFrames <= ulHalf) return "";
+  Settings.ulFadeFrames = ulHalf;
+  ReportToPerson("--fade=" + std::to_string(values.ulFadeMs) +
+                 " is longer than half the recording: each fade takes " + std::to_string(ulHalf) +
+                 " frames (" +
+                 std::to_string(std::uint64_t{ulHalf} * 1000 / Settings.ulSamplesPerSec) + " ms)");
+  return "";
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Raised-cosine fades of the signal's values, frame by frame before they are
+// encoded: a fade-in over the first frames of the run, and a fade-out over
+// the last ones, ending at the recording's last frame or, after a break, a
+// fade's length after the next frame to be made. Integer arithmetic only,
+// so every processor gives the same bits.
+//
+// The gains are fractions of 2^30. kFadeTable[k] is the raised cosine
+// round(2^30 * (1 - cos(pi * k / 4096)) / 2) for k = 0 to 4096. Frame i of a
+// fade-in over n frames (0 <= i < n) takes the table at i * 4096 / n, read
+// between its entries: with q = i * 4096, k = q / n and r = q % n (in whole
+// numbers), the gain is T[k] + floor((2 * (T[k+1] - T[k]) * r + n) / (2n)).
+// The fade-out is its mirror: the frame j frames before the end's last
+// (j = 0 for the last) takes the fade-in gain of frame j, so that the first
+// and the last frame are silent. A frame in both fades takes the lower gain,
+// frames from the end on take 0, every other frame 2^30 (unchanged). A value
+// v becomes round(v * gain / 2^30), halves away from zero.
+#include <array>
+
+#include "platform/types.h"
+
+inline constexpr ULONG kFadeSteps = 4096;
+inline constexpr LONG kFadeUnity = 1 << 30;
+extern const std::array<LONG, kFadeSteps + 1> kFadeTable;
+
+// The fade-in gain of frame i (i < cFrames) of a fade over cFrames frames.
+LONG FadeInGain(ULONGLONG i, ULONG cFrames);
+// round(lValue * lGain / 2^30), halves away from zero.
+LONG FadedValue(LONG lValue, LONG lGain);
+
+// Starts the fades of a run from Settings: each over Settings.ulFadeFrames
+// (none when 0), the fade-out ending at the recording's last frame when
+// recording.
+void SetUpFade();
+// Applies the gains of the next cFrames frames to their values and moves on
+// past them.
+void FadeValues(LONG* plValues, ULONG cFrames);
+// The fade-out starts at the next frame to be made, unless one ends sooner.
+void StartFadeOut();
+// Of the frames made so far, how many lie at or past the fade-out's end.
+ULONGLONG FramesPastFadeOut();
+// Whether the frames made so far reach the fade-out's end.
+bool FadeOutEnded();
