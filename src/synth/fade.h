@@ -3,8 +3,9 @@
 // Raised-cosine fades of the signal's values, frame by frame before they are
 // encoded: a fade-in over the first frames of the run, and a fade-out over
 // the last ones, ending at the recording's last frame or, after a break, a
-// fade's length after the next frame to be made. Integer arithmetic only,
-// so every processor gives the same bits.
+// fade's length after the next frame to be made (during the fade-in, as
+// many frames after it as the fade-in has had: the fade-in's way back).
+// Integer arithmetic only, so every processor gives the same bits.
 //
 // The gains are fractions of 2^30. kFadeTable[k] is the raised cosine
 // round(2^30 * (1 - cos(pi * k / 4096)) / 2) for k = 0 to 4096. Frame i of a
@@ -36,7 +37,8 @@ void SetUpFade();
 // Applies the gains of the next cFrames frames to their values and moves on
 // past them.
 void FadeValues(LONG* plValues, ULONG cFrames);
-// The fade-out starts at the next frame to be made, unless one ends sooner.
+// The fade-out starts at the next frame to be made, unless one ends sooner;
+// during the fade-in it takes the fade-in's way back.
 void StartFadeOut();
 // Of the frames made so far, how many lie at or past the fade-out's end.
 ULONGLONG FramesPastFadeOut();

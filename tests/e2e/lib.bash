@@ -61,16 +61,18 @@ check_finished_wav() {
 }
 
 # Checks test.wav's format and samples against the model's for the argument
-# text, in the background on a copy (the folder may be used again at once;
-# the copy is kept when the check fails); wait_for_sample_checks, and finish,
-# wait for the result.
+# text (and the long options that follow it, such as --fade=MS), in the
+# background on a copy (the folder may be used again at once; the copy is
+# kept when the check fails); wait_for_sample_checks, and finish, wait for
+# the result.
 sample_checks=()
 check_samples() {
   local file=$1 args=$2 copy
+  shift 2
   copy=$(mktemp "$WORK/sample-check.XXXXXX")
   cp "$file" "$copy"
-  (/usr/bin/python3 "$SAMPLE_CHECK" "$copy" "$args" && rm "$copy") &
-  sample_checks+=("$!|$(realpath --relative-to="$WORK" "$file")|$args")
+  (/usr/bin/python3 "$SAMPLE_CHECK" "$copy" "$args" "$@" && rm "$copy") &
+  sample_checks+=("$!|$(realpath --relative-to="$WORK" "$file")|$args${*:+ $*}")
 }
 
 wait_for_sample_checks() {
