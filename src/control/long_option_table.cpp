@@ -71,8 +71,8 @@ constexpr LongOption kLongOptions[] = {
      .Take = TakeFade,
      .Apply = ApplyFade,
      .valueName = "MS",
-     .help = "fade in over MS milliseconds (0 to 60000) at the start, and out at the end "
-             "and on a break key (a second one ends at once)"},
+     .help = "raised-cosine fade in over MS ms (0 to 60000), and out at the end "
+             "or on Ctrl-C"},
 };
 
 }  // namespace

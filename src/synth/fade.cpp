@@ -122,7 +122,11 @@ void FadeValues(LONG* plValues, ULONG cFrames) {
 }
 
 void StartFadeOut() {
-  if (cFadeFrames != 0) ullEndFrame = std::min(ullEndFrame, ullNextFrame + cFadeFrames);
+  if (cFadeFrames == 0) return;
+  // During the fade-in the fade-out is its way back: as many frames as the
+  // fade-in has had, so that the level only falls from here.
+  const ULONGLONG ullLength = std::min<ULONGLONG>(cFadeFrames, ullNextFrame);
+  ullEndFrame = std::min(ullEndFrame, ullNextFrame + ullLength);
 }
 
 ULONGLONG FramesPastFadeOut() {
