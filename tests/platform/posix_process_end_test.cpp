@@ -228,6 +228,61 @@ TEST(ProcessEnd, SecondBreakWhileTheRoutineRunsEndsAtOnce) {
   EXPECT_EQ(child.Output(), "ready\nclosing\n");
 }
 
+// While deferred, the first break key is kept for the program: sleeps go on,
+// and it takes effect at the first call after the release, ending the
+// process as the signal does; a second break key ends it at once.
+ULONG PollForDeferredBreak(const char*) {
+  ULONG signal = 0;
+  DosDeferBreak(BREAK_DEFER, &signal);
+  DosExitList(EXLST_ADD, RoutineA);
+  Write("ready\n");
+  while (DosDeferBreak(BREAK_QUERY, &signal) == NO_ERROR && signal == 0) DosSleep(5);
+  Write("held " + std::to_string(signal) + "\n");
+  Write("slept " + std::to_string(DosSleep(500)) + "\n");
+  DosDeferBreak(BREAK_RELEASE, &signal);
+  Write("went on after the release\n");
+  return 0;
+}
+
+TEST(ProcessEnd, DeferredBreakIsKeptForTheProgramUntilItsRelease) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    ChildProcess child([] { RunProcess(PollForDeferredBreak, ""); });
+    ASSERT_TRUE(child.WaitForOutput("ready\n")) << child.Output();
+    child.Signal(SIGINT);
+    ASSERT_TRUE(child.WaitForOutput("held 2\n")) << child.Output();
+    if (second) child.Signal(SIGTERM);
+    child.Finish();
+    if (second) {
+      EXPECT_TRUE(child.Signaled(SIGTERM)) << child.Describe();
+      EXPECT_EQ(child.Output(), "ready\nheld 2\n");
+    } else {
+      EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+      EXPECT_EQ(child.Output(), "ready\nheld 2\nslept 0\nA on first reason 3\n");
+    }
+  }
+}
+
+// Released with none held, breaks act as before: the first runs the routine.
+TEST(ProcessEnd, BreakAfterTheReleaseRunsTheRoutine) {
+  ChildProcess child([] {
+    RunProcess(+[](const char*) -> ULONG {
+      ULONG signal = 0;
+      DosDeferBreak(BREAK_DEFER, &signal);
+      DosExitList(EXLST_ADD, RoutineThatSleeps);
+      DosDeferBreak(BREAK_RELEASE, &signal);
+      Write("ready " + std::to_string(signal) + "\n");
+      DosSleep(60000);
+      return 0;
+    }, "");
+  });
+  ASSERT_TRUE(child.WaitForOutput("ready 0\n")) << child.Output();
+  child.Signal(SIGINT);
+  child.Finish();
+  EXPECT_TRUE(child.Signaled(SIGINT)) << child.Describe();
+  EXPECT_EQ(child.Output(), "ready 0\nA on first reason 3\nsleep 95\n");
+}
+
 // Stands for a device close that does not return: only a break key ends it.
 void StuckAfterDosExit(ULONG reason) {
   Write(Describe("A", reason));
