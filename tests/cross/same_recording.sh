@@ -4,7 +4,8 @@
 # files identical byte for byte to those of the host's build, for a table of
 # option texts: every sample format, every waveform, levels with exact ties
 # (at 5 dB frame 1 of /s152093/f26139 lands on phase word 0x2BFF251B, at 3 dB
-# 0x6D04E44A comes up in the sweep) and rates up to 768000.
+# 0x6D04E44A comes up in the sweep), rates up to 768000 and fades (the words
+# of a case are split at blanks).
 # Usage: same_recording.sh <host tonegen> <target tonegen> <scratch dir>
 set -euo pipefail
 host=$(realpath "$1")
@@ -28,12 +29,15 @@ cases=(
   "/a0/r1/f12345/v1/s176400"
   "/a0/r1/f48000/s192000/v60"
   "/a0/r1/w3/f1/s8000/v120"
+  "/a0/r1/b24/s44100/f997 --fade=250"
+  "/a0/r2/b32/s96000/w4/f5000/i2 --fade=700"
 )
 # Each run ends with a pause of 3 s: all of them run at once.
 for i in "${!cases[@]}"; do
   for side in host target; do
     mkdir -p "$work/$side/$i"
-    (cd "$work/$side/$i" && "${!side}" "${cases[$i]}" >/dev/null) &
+    # shellcheck disable=SC2086  # the words are split on purpose
+    (cd "$work/$side/$i" && "${!side}" ${cases[$i]} >/dev/null) &
   done
 done
 wait

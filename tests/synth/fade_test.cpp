@@ -56,7 +56,9 @@ TEST(Fade, TableIsSymmetricAndRises) {
   EXPECT_EQ(kFadeTable[kFadeSteps], kFadeUnity);
   for (ULONG k = 0; k <= kFadeSteps; ++k) {
     ASSERT_EQ(kFadeTable[k] + kFadeTable[kFadeSteps - k], kFadeUnity) << k;
-    if (k != 0) ASSERT_GT(kFadeTable[k], kFadeTable[k - 1]) << k;
+    if (k != 0) {
+      ASSERT_GT(kFadeTable[k], kFadeTable[k - 1]) << k;
+    }
   }
 }
 
