@@ -63,19 +63,6 @@ CONF
   export ALSA_CONFIG_PATH=$PWD/asound.conf AMPMIX05=bytes
 }
 
-start() {
-  env --default-signal "$TONEGEN" "$@" >out.txt 2>err.txt &
-  pid=$!
-}
-
-wait_for_line() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" out.txt 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' line within 10 s: $(cat -A out.txt)"
-}
-
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 
@@ -85,7 +72,7 @@ now_ms() { date +%s%3N; }
 break_while_recording() {
   local status=0 sent took data
   device
-  start /a5/r300/b16/s48000 --fade=400
+  start_with_signals /a5/r300/b16/s48000 --fade=400
   wait_for_line " writing audio output file"
   sleep 1
   sent=$(now_ms)
@@ -121,7 +108,7 @@ PY
 break_while_playing() {  # MS, second break after tenths of a second (0: none), text
   local status=0 sent took
   device
-  start "/a5/b16/s48000$3" "--fade=$1"
+  start_with_signals "/a5/b16/s48000$3" "--fade=$1"
   wait_for_line " creating event semaphore"
   sleep 1
   sent=$(now_ms)

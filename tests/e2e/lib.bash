@@ -124,6 +124,23 @@ wait_for_cases() {
   case_folders=()
 }
 
+# Starts tonegen in the background with default signal actions (a shell
+# without job control would start it with SIGINT and SIGQUIT ignored), its
+# output in out.txt and err.txt, its process id in pid.
+start_with_signals() {
+  env --default-signal "$TONEGEN" "$@" >out.txt 2>err.txt &
+  pid=$!
+}
+
+# Waits until the console shows a line, at most 10 seconds.
+wait_for_line() {
+  for _ in $(seq 100); do
+    grep -q -- "$1" out.txt 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' line within 10 s: $(cat -A out.txt)"
+}
+
 # Starts a private sound server with one null sink in the given format and
 # points ALSA's default device at it (ALSA routes "default" to a running
 # server named by PULSE_SERVER). Local anonymous access only, on a socket in

@@ -9,21 +9,6 @@ source "$(dirname "$0")/lib.bash"
 # the signals come.
 start_sound_server 48000 s16le 2
 
-# Starts tonegen in the background with default signal actions (a shell
-# without job control would start it with SIGINT and SIGQUIT ignored).
-start() {
-  env --default-signal "$TONEGEN" "$@" >out.txt 2>err.txt &
-  pid=$!
-}
-
-# Waits until the console shows a line, at most 10 seconds.
-wait_for_line() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" out.txt 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' line within 10 s: $(cat -A out.txt)"
-}
 
 check_signal_end() {  # name, signal, expected status, recording (yes/no)
   local name=$1 signal=$2 want=$3 recording=$4 status=0
@@ -51,10 +36,10 @@ check_signal_end() {  # name, signal, expected status, recording (yes/no)
 # signal_case <name> <signal> <expected status> <recording: yes or no>
 signal_case() {
   if [ "$4" = yes ]; then
-    start /r300/b16/s48000
+    start_with_signals /r300/b16/s48000
     wait_for_line " writing audio output file"
   else
-    start /b16/s48000
+    start_with_signals /b16/s48000
     wait_for_line " creating event semaphore"
   fi
   check_signal_end "$@"
@@ -63,7 +48,7 @@ signal_case() {
 # A second tonegen cannot replace the file the first one is recording.
 second_tonegen() {
   local status=0 first
-  start /r300/b16/s48000
+  start_with_signals /r300/b16/s48000
   first=$pid
   wait_for_line " writing audio output file"
   mv out.txt first.txt
