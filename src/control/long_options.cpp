@@ -7,8 +7,10 @@
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
 #include "records/exit_status.h"
+#include "records/run_state.h"
 
 LongOptionValues CommandLineValues;
+const RunState kCommandLineState{CommandLineValues};
 
 namespace {
 

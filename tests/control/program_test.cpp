@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "control/long_options.h"
 #include "doubles/program_fixture.h"
+#include "records/settings.h"
+#include "synth/fade.h"
+#include "synth/oscillator.h"
 #include "records/exit_status.h"
 
 namespace {
@@ -138,6 +142,43 @@ TEST_F(ProgramTest, BreakWhileRecordingFinishesTheFile) {
   EXPECT_EQ(cbData % 64, 0u);
   EXPECT_EQ(file.size(), 44u + cbData);
   EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
+  EXPECT_FALSE(os.IsOpen("test.wav"));
+}
+
+// With fades a break key is held: the stream goes on with a fade-out of
+// 100 frames from the next buffer on and ends with its last, silent frame;
+// then the exit routine runs once and the process ends as the signal does.
+TEST_F(ProgramTest, BreakWithFadesRecordsTheFadeOutAndEndsAsTheSignal) {
+  CommandLineValues.ulFadeMs = 100;  // 100 frames at 1000 per second
+  os.SimulateBreak(2, 60);
+  EXPECT_EQ(os.Run(ProgramEntry, "/a0/r300/s1000/b8/c1"), 130u);
+
+  EXPECT_EQ(Logged("break 2 held"), 1u);
+  EXPECT_EQ(Logged("DosExitList(3)"), 1u);
+  const std::string file = os.FileContents("test.wav").value();
+  const ULONG cbData = LeField(file, 40, 4);
+  ASSERT_EQ(file.size(), 44u + cbData);
+  ASSERT_GT(cbData, 164u);
+  EXPECT_EQ(cbData % 64, 100u % 64);  // a fade after the start of a buffer
+  const auto submissions = mixer.Submissions();
+  ASSERT_EQ(submissions.size(), (cbData + 63) / 64);
+  EXPECT_EQ(submissions.back().ulFlags, MIX_BUFFER_EOS);
+  // The fade-out falls to silence at the last frame; what follows it in the
+  // last buffer is silent.
+  EXPECT_EQ(file.substr(44, 1), "\x80");
+  EXPECT_EQ(file.back(), '\x80');
+  EXPECT_EQ(std::string(submissions.back().bytes.begin() + 36, submissions.back().bytes.end()),
+            std::string(28, '\x80'));
+  // Its last 100 frames are the tone's at the fade-in's gains, backwards;
+  // the frame before them is the tone's own.
+  SetUpOscillator();
+  const ULONG cFrames = cbData;
+  for (ULONG j = 0; j <= 100; ++j) {
+    const ULONG f = cFrames - 1 - j;
+    const LONG lTone = ReferenceValue(Settings.bWaveform, ullPhase + f * ullIncrement, lAmplitude);
+    const LONG lValue = j < 100 ? FadedValue(lTone, FadeInGain(j, 100)) : lTone;
+    ASSERT_EQ(static_cast<BYTE>(file[44 + f]), static_cast<BYTE>((lValue >> 24) + 0x80)) << f;
+  }
   EXPECT_FALSE(os.IsOpen("test.wav"));
 }
 

@@ -138,7 +138,7 @@ APIRET FakeOs::Injected(Call call) {
 
 bool FakeOs::BreakDue() const {
   return breakSignal_ != 0 && firstThreadCalls_ > breakAfterCall_ &&
-         std::this_thread::get_id() == firstThread_;
+         std::this_thread::get_id() == firstThread_ && !(deferring_ && heldSignal_ == 0);
 }
 
 void FakeOs::TakeBreak() {
@@ -398,4 +398,24 @@ void FakeOs::EndProcess(ULONG ulAction, ULONG ulResult) {
     exitListStarted_ = true;  // from inside a routine: that routine is done
   }
   RunExitList();
+}
+
+APIRET FakeOs::DosDeferBreak(ULONG ulAction, ULONG* pulSignal) {
+  Enter("DosDeferBreak" + Args({ulAction}));
+  std::lock_guard lock(mutex_);
+  // A break that became due while deferred is held now.
+  if (deferring_ && heldSignal_ == 0 && breakSignal_ != 0 && firstThreadCalls_ > breakAfterCall_) {
+    heldSignal_ = std::exchange(breakSignal_, 0);
+    log_.push_back("break " + std::to_string(heldSignal_) + " held");
+  }
+  *pulSignal = static_cast<ULONG>(heldSignal_);
+  if (ulAction == BREAK_DEFER) deferring_ = true;
+  if (ulAction == BREAK_RELEASE) {
+    deferring_ = false;
+    if (heldSignal_ != 0) {
+      breakSignal_ = std::exchange(heldSignal_, 0);
+      breakAfterCall_ = firstThreadCalls_;
+    }
+  }
+  return NO_ERROR;
 }

@@ -47,7 +47,10 @@
 // with reason TC_KILLPROCESS and the status is 128 + signal; without one,
 // or while the exit list runs, ProcessEnded(128 + signal) is thrown at once.
 // A first-thread wait in progress when the break becomes due is cut short
-// the same way.
+// the same way. After DosDeferBreak(BREAK_DEFER) a break that becomes due
+// is not taken: a later BREAK_QUERY finds it held ("break 2 held" in the
+// log); a second break is taken as above, and BREAK_RELEASE makes a held
+// break due at the next first-thread call.
 //
 // Log. Each call, in order, as one line:
 //   DosWrite(1, "started.\r\n")   console write, its bytes verbatim
@@ -64,6 +67,7 @@
 //   DosSleep(3000)
 //   DosExitList(1)                order code
 //   DosExit(1, 0)                 action, result code
+//   DosDeferBreak(2)              action
 //   break 2                       a simulated break taking effect
 #include <chrono>
 #include <condition_variable>
@@ -149,6 +153,7 @@ class FakeOs : public OsServices {
   APIRET DosSleep(ULONG msec) override;
   APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) override;
   [[noreturn]] void DosExit(ULONG ulAction, ULONG ulResult) override;
+  APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) override;
 
  private:
   struct OpenFile {
@@ -192,6 +197,8 @@ class FakeOs : public OsServices {
   unsigned long long firstThreadCalls_ = 0;
   unsigned long long breakAfterCall_ = 0;  // the break is due once this many calls have run
   bool firstThreadWaiting_ = false;
+  bool deferring_ = false;  // DosDeferBreak: a due break is held, not taken
+  int heldSignal_ = 0;      // the break held, 0 if none
 
   std::vector<PFNEXITLIST> exitList_;
   std::size_t nextRoutine_ = 0;
