@@ -4,9 +4,9 @@
 # a fade longer than half the recording shortened with a line saying so; bad
 # values refused. A break key while playing to a device (ALSA's file plugin
 # in front of a sound server, which plays in real time): the fade-out is
-# played before the process ends as the signal does, and the device gets
-# exactly the recording's samples, the fade-out last, then silence only; a
-# second break key ends the run at once.
+# played before the process ends as the signal does, the device gets exactly
+# the recording's samples, the fade-out last, then silence only, and the
+# sink's capture holds them all; a second break key ends the run at once.
 source "$(dirname "$0")/lib.bash"
 
 # Timed recordings on the null output: argument text | MS | stderr line.
@@ -70,8 +70,11 @@ now_ms() { date +%s%3N; }
 # has played, the file holds the frames played (the fade-out last), and the
 # device got silence, exactly the file's samples, then silence only.
 break_while_recording() {
-  local status=0 sent took data
+  local status=0 sent took data capture_pid
   device
+  parec -d tone.monitor --format=s16le --rate=48000 --channels=2 --raw --latency-msec=10 >capture.raw &
+  capture_pid=$!
+  sleep 0.5
   start_with_signals /a5/r300/b16/s48000 --fade=400
   wait_for_line " writing audio output file"
   sleep 1
@@ -79,6 +82,9 @@ break_while_recording() {
   kill -s INT "$pid"
   wait "$pid" || status=$?
   took=$(($(now_ms) - sent))
+  sleep 0.3
+  kill "$capture_pid"
+  wait "$capture_pid" 2>/dev/null || true
   [ "$status" -eq 130 ] || fail "recording: exit status $status, not 130"
   [ "$took" -ge 400 ] && [ "$took" -lt 4000 ] || fail "recording: ended $took ms after the break"
   [ ! -s err.txt ] || fail "recording: stderr $(cat err.txt)"
@@ -100,6 +106,8 @@ PY
   then
     fail "recording: what the device got"
   fi
+  # And the sound server's sink played all of it, the fade-out to its end.
+  "$SUPPORT/compare_capture" test.wav capture.raw 4 0 || fail "recording: the sink's capture"
 }
 
 # Ctrl-C while only playing: the sound fades out over MS, then stops; the
