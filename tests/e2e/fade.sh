@@ -15,7 +15,7 @@ recording_cases=(
   "/a0/r1/b32/s44100/f997|250|"
   "/a0/r1/b8/c1/s8000/w2/f440|300|"
   "/a0/r1/b24/s96000/w3/i2/m1|7|"
-  "/a0/r1/b16/c1/s48000/w4/f5000/i1|1|"
+  "/a0/r1/b16/c1/s44100/w4/f5000/i1|7|"
   "/a0/r2/b16/s48000/v6|1500|tonegen: --fade=1500 is longer than half the recording: each fade takes 48000 frames (1000 ms)"
   "/a0/r1/b32/s1000/f499|60000|tonegen: --fade=60000 is longer than half the recording: each fade takes 500 frames (500 ms)"
 )
