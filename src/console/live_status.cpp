@@ -71,10 +71,10 @@ std::string StatusText(ULONGLONG ullNow) {
   std::string text = "tonegen: " + ElapsedText(ullNow - Status.ullStartMs) + " elapsed, ";
   if (Settings.ulRecordLimit != 0 && Settings.ulByteRate != 0) {
     char recorded[64];
-    std::snprintf(recorded, sizeof recorded, "%.1f of %.4g s recorded, ",
+    std::snprintf(recorded, sizeof recorded, "%.1f of %.4g s recorded into ",
                   static_cast<double>(Status.ulBytesRecorded) / Settings.ulByteRate,
                   static_cast<double>(Settings.ulRecordLimit) / Settings.ulByteRate);
-    text += recorded;
+    text += recorded + Escaped(Settings.szRecordFile) + ", ";
   }
   return text + Underruns(Status.ulUnderruns);
 }

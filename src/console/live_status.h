@@ -2,7 +2,7 @@
 #pragma once
 // What the person sees on standard error while the tone streams. On a
 // terminal: what is playing, then the live status, one line redrawn in place
-// at most four times a second (elapsed time, seconds recorded of the limit, underruns). On
+// at most four times a second (elapsed time, seconds recorded of the limit and the file, underruns). On
 // any standard error: each underrun as the mixer recovers from it, the
 // mixer's own words when its output stops for good, and at the end a count
 // of the underruns if there were any.

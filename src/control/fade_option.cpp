@@ -24,12 +24,13 @@ std::string ApplyFade(const LongOptionValues& values) {
       std::uint64_t{values.ulFadeMs} * Settings.ulSamplesPerSec / 1000;
   Settings.ulFadeFrames = static_cast<ULONG>(ullFrames);
   const ULONG ulFrameBytes = (Settings.ulBitsPerSample / 8) * Settings.ulChannels;
-  if (Settings.ulRecordLimit == 0 || ulFrameBytes == 0) return "";
-  const ULONG ulHalf = Settings.ulRecordLimit / ulFrameBytes / 2;
+  if (RunLengthBytes() == 0 || ulFrameBytes == 0) return "";
+  const ULONG ulHalf = static_cast<ULONG>(RunLengthBytes() / ulFrameBytes / 2);
   if (Settings.ulFadeFrames <= ulHalf) return "";
   Settings.ulFadeFrames = ulHalf;
   ReportToPerson("--fade=" + std::to_string(values.ulFadeMs) +
-                 " is longer than half the recording: each fade takes " + std::to_string(ulHalf) +
+                 " is longer than half the " +
+                 (Settings.ulRecordLimit != 0 ? "recording" : "run") + ": each fade takes " + std::to_string(ulHalf) +
                  " frames (" +
                  std::to_string(std::uint64_t{ulHalf} * 1000 / Settings.ulSamplesPerSec) + " ms)");
   return "";

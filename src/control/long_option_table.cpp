@@ -11,6 +11,8 @@
 #include "control/device_list.h"
 #include "control/device_option.h"
 #include "control/fade_option.h"
+#include "control/output_option.h"
+#include "control/seconds_option.h"
 #include "control/usage.h"
 #include "platform/audio_outputs.h"
 #include "records/exit_status.h"
@@ -67,6 +69,17 @@ constexpr LongOption kLongOptions[] = {
      .shortForm = 'q',
      .flag = &LongOptionValues::bQuiet,
      .help = "no progress lines on standard output; failures stay on standard error"},
+    {.name = "seconds",
+     .Take = TakeSeconds,
+     .Apply = ApplySeconds,
+     .valueName = "S",
+     .help = "play S seconds (2.5 allowed) and stop; with /r or -o, record S seconds, over /r"},
+    {.name = "output",
+     .shortForm = 'o',
+     .Take = TakeOutput,
+     .Apply = ApplyOutput,
+     .valueName = "FILE",
+     .help = "record into FILE instead of test.wav; without a length, until stopped"},
     {.name = "fade",
      .Take = TakeFade,
      .Apply = ApplyFade,

@@ -16,6 +16,10 @@ struct LongOptionValues {
   bool bQuiet = false;   // no console lines on standard output
   std::string device;    // -D: the ALSA device to play on; "" for the devices' bindings
   unsigned ulFadeMs = 0; // --fade: milliseconds of each fade
+  std::string sOutput;   // -o/--output: the recording's file name; "" for test.wav
+  // --seconds: the run's length, exactly, as ullSecondsTimes1e9 / 1e9 s; 0: not given.
+  unsigned long long ullSecondsTimes1e9 = 0;
+  std::string sSeconds;  // --seconds as written, for the lines that name it
 };
 
 struct LongOption {

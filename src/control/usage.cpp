@@ -140,8 +140,9 @@ std::string UsageText() {
   return "Usage: tonegen " + LongOptionSynopsis(true, "[/option number]...") + "\n"
          "       tonegen " + LongOptionSynopsis(false) + "\n"
          "\n"
-         "Plays one exact test tone until it is stopped (Ctrl-C); with /r it also\n"
-         "records the samples it plays into test.wav and stops when that is done.\n"
+         "Plays one exact test tone until it is stopped (Ctrl-C) or --seconds pass;\n"
+         "with /r or -o it also records the samples it plays into test.wav (or FILE)\n"
+         "and stops when that is done.\n"
          "Each option is a slash, a lower-case letter and a whole number, written\n"
          "together (/f440/s48000) or apart (/f440 /s48000); the last valid one counts.\n"
          "What is passed over, clamped or ignored is told on standard error.\n"
@@ -154,15 +155,17 @@ std::string UsageText() {
          BindingVariable('1') + "=hw:1,0; set but empty, it unbinds it. -D <ALSA name> plays on\n"
          "that output, whatever /a says. tonegen -l or aplay -L lists the names.\n"
          "\n"
-         "Exit status: 0 the recording reached its length (or -h, -V, -l); 1 a device,\n"
-         "test.wav or output failure ended the run; 2 an unknown long option, or\n"
-         "--strict and a text with anything told on standard error; nothing played;\n"
-         "128+N ended by signal N (130 for Ctrl-C), test.wav finished.\n"
+         "Exit status: 0 the run reached its length (or -h, -V, -l); 1 a device,\n"
+         "file or output failure ended the run; 2 an unknown long option, a bad value,\n"
+         "or --strict and a text with anything told on standard error; nothing played;\n"
+         "128+N ended by signal N (130 for Ctrl-C), the file finished.\n"
          "\n"
          "Examples:\n"
          "  tonegen /f440                    440 Hz sine at full scale until Ctrl-C\n"
          "  tonegen /a0/r10/b24/s96000/v20   10 s of 24-bit 96 kHz at -20 dBFS into\n"
-         "                                   test.wav, playing nothing\n";
+         "                                   test.wav, playing nothing\n"
+         "  tonegen /a0/s44100/b16 --seconds=2.5 -o ref.wav\n"
+         "                                   exactly 110250 frames into ref.wav\n";
 }
 
 std::string VersionText() { return "tonegen " TONEGEN_VERSION "\n"; }

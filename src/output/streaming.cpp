@@ -46,6 +46,9 @@ ULONG StreamBuffers() {
   const bool bFading = Settings.ulFadeFrames != 0;
   bool bFadingOut = false;
   if (bRecording && StartRecording()) return kExitFailed;
+  // The run's length in sample bytes, recorded or only played; 0: none.
+  const ULONGLONG ullLimit = RunLengthBytes();
+  ULONGLONG ullStreamed = 0;
   SetUpOscillator();
   SetUpFade();
   StartLiveStatus();
@@ -57,20 +60,19 @@ ULONG StreamBuffers() {
     }
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     FillBuffer(pbSamples, BufferParms.ulBufferSize);
-    // The stream ends at the recording's exact length or at the end of a
-    // fade-out: of the buffer that reaches it only the frames up to it are
-    // played and recorded.
+    // The stream ends at the run's exact length or at the end of a fade-out:
+    // of the buffer that reaches it only the frames up to it are played and
+    // recorded.
     const ULONG cbPast = static_cast<ULONG>(std::min<ULONGLONG>(
         FramesPastFadeOut() * EncodedFrameBytes(), BufferParms.ulBufferSize));
-    const ULONG cbKept = std::min(BufferParms.ulBufferSize - cbPast,
-                                  bRecording ? Settings.ulRecordLimit - ulBytesWritten
-                                             : BufferParms.ulBufferSize);
-    const ULONG cbRecorded = bRecording ? cbKept : 0;
-    if (bRecording && AppendBuffer(pbSamples, cbRecorded)) return kExitFailed;
+    ULONG cbKept = BufferParms.ulBufferSize - cbPast;
+    if (ullLimit != 0) cbKept = static_cast<ULONG>(std::min<ULONGLONG>(cbKept, ullLimit - ullStreamed));
+    if (bRecording && AppendBuffer(pbSamples, cbKept)) return kExitFailed;
+    ullStreamed += cbKept;
     // The buffer that reaches the end ends the stream: the mixer then plays
     // out all it holds instead of leaving the end to the closing drop. What
     // it holds past the end is played as silence.
-    const bool bLast = (bRecording && ulBytesWritten >= Settings.ulRecordLimit) || FadeOutEnded();
+    const bool bLast = (ullLimit != 0 && ullStreamed >= ullLimit) || FadeOutEnded();
     if (bLast) {
       std::fill(pbSamples + cbKept, pbSamples + BufferParms.ulBufferSize, SilentByte());
     }

@@ -25,6 +25,8 @@ APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFi
                            fsOpenMode, peaop2);
 }
 
+APIRET DosCheckNewFile(const char* pszFileName) { return Current().DosCheckNewFile(pszFileName); }
+
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
   return Current().DosSetFilePtr(hFile, ib, method, pibActual);
 }

@@ -77,6 +77,11 @@ struct FAILURE_NOTE {
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+// Whether DosOpen could create or replace the file for writing, as far as
+// the system tells without touching it: NO_ERROR, or the failure an open
+// would meet (a folder, a folder not there, no right to write), noted for
+// DosQueryFailure. Racy by nature; the open still decides.
+APIRET DosCheckNewFile(const char* pszFileName);
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
 // Writes at an offset from the start of the file without moving the file
 // pointer; like DosWrite, all bytes or an error.
@@ -128,6 +133,8 @@ class OsServices {
     return NO_ERROR;
   }
   [[noreturn]] virtual void DosExit(ULONG ulAction, ULONG ulResult) = 0;
+  // Services without files of their own take every name.
+  virtual APIRET DosCheckNewFile(const char* /*pszFileName*/) { return NO_ERROR; }
   // Services that keep no notes have none to give.
   virtual bool DosQueryFailure(APIRET /*rc*/, FAILURE_NOTE* /*pNote*/) { return false; }
 };

@@ -28,7 +28,16 @@ struct SETTINGS {
   ULONG ulByteRate = 1536000;
   const char* szRecordFile = "test.wav";
   ULONG ulFadeFrames = 0;  // --fade: frames of the fade-in and of the fade-out; 0: none
+  const char* szRecordFile = "test.wav";  // -o/--output names another
+  // --seconds without a recording: the sample bytes the run plays; 0: until stopped.
+  ULONGLONG ullPlayLimit = 0;
   bool bQuiet = false;  // -q: no console lines on standard output
 };
 
 extern SETTINGS Settings;
+
+// The run's length in sample bytes: the recording's, else the play limit's;
+// 0 until stopped.
+inline ULONGLONG RunLengthBytes() {
+  return Settings.ulRecordLimit != 0 ? Settings.ulRecordLimit : Settings.ullPlayLimit;
+}

@@ -104,8 +104,8 @@ void SetUpFade() {
   cFadeFrames = Settings.ulFadeFrames;
   ullNextFrame = 0;
   ullEndFrame = kNoEnd;
-  if (cFadeFrames != 0 && Settings.ulRecordLimit != 0) {
-    ullEndFrame = Settings.ulRecordLimit / EncodedFrameBytes();
+  if (cFadeFrames != 0 && RunLengthBytes() != 0) {
+    ullEndFrame = RunLengthBytes() / EncodedFrameBytes();
   }
 }
 

@@ -103,10 +103,10 @@ TEST_F(LiveStatusTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecon
 
   EXPECT_EQ(errors.Events(),
             (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 16-bit 1000 Hz mono, Ampmix03 (ALSA default)",
-                    "show tonegen: 0:00.0 elapsed, 0.0 of 2 s recorded, 0 underruns",
-                    "show tonegen: 0:00.2 elapsed, 0.2 of 2 s recorded, 0 underruns",
-                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded, 0 underruns",
-                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded, 0 underruns", "end"}));
+                    "show tonegen: 0:00.0 elapsed, 0.0 of 2 s recorded into test.wav, 0 underruns",
+                    "show tonegen: 0:00.2 elapsed, 0.2 of 2 s recorded into test.wav, 0 underruns",
+                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded into test.wav, 0 underruns",
+                    "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded into test.wav, 0 underruns", "end"}));
 }
 
 TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummedUp) {
@@ -174,7 +174,7 @@ TEST_F(LiveStatusProgramTest, NoConsoleLineIsWrittenWhileTheLiveStatusStands) {
   for (std::size_t i = 1; i + 1 < events.size(); ++i) {
     EXPECT_EQ(events[i].rfind(streaming + " show tonegen: 0:00.0 elapsed, ", 0), 0u) << events[i];
   }
-  EXPECT_EQ(events[events.size() - 2], streaming + " show tonegen: 0:00.0 elapsed, 1.0 of 1 s recorded, 0 underruns");
+  EXPECT_EQ(events[events.size() - 2], streaming + " show tonegen: 0:00.0 elapsed, 1.0 of 1 s recorded into test.wav, 0 underruns");
   EXPECT_EQ(events.back(), streaming + " end");
 }
 

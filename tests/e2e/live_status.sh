@@ -42,7 +42,7 @@ terminal_run() {
   grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
     fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
   # The live status stays on the screen as last drawn: four seconds recorded.
-  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 1 underrun' screen.txt ||
+  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded into test\.wav, 1 underrun' screen.txt ||
     fail "no final live status:"$'\n'"$(cat screen.txt)"
   grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went [0-9.]+ s without samples in all' screen.txt ||
     fail "no underrun summary:"$'\n'"$(cat screen.txt)"

@@ -68,7 +68,7 @@ terminal_stopped() {
   run_on_stopped_terminal "terminal stopped" 1.5 3 "$args"
   check_complete "terminal stopped" "$args"
   grep -q 'underrun at' screen.txt && fail "terminal stopped: an underrun:"$'\n'"$(cat screen.txt)"
-  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 0 underruns' screen.txt ||
+  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded into test\.wav, 0 underruns' screen.txt ||
     fail "terminal stopped: no final live status with no underrun:"$'\n'"$(cat screen.txt)"
   tr '\r' '\n' <resumed.txt | grep -qE '^tonegen: 0:0[4-9]\.[0-9] elapsed' ||
     fail "terminal stopped: the live status did not go on after the stop:"$'\n'"$(cat -A resumed.txt)"
@@ -84,7 +84,7 @@ notice_held() {
   underrun='tonegen: underrun at 0:0[2-4]\.[0-9]: the output went [0-9.]+ s without samples'
   [ "$(grep -cxE "$underrun" resumed.txt)" -eq 1 ] ||
     fail "notice held: the underrun is not shown once after the stop:"$'\n'"$(cat resumed.txt)"
-  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded, 1 underrun' screen.txt ||
+  grep -qxE 'tonegen: 0:0[7-9]\.[0-9] elapsed, 8\.0 of 8 s recorded into test\.wav, 1 underrun' screen.txt ||
     fail "notice held: no final live status:"$'\n'"$(cat screen.txt)"
   summary='tonegen: 1 underrun in 0:0[7-9]\.[0-9]: the output went [0-9.]+ s without samples in all'
   grep -qxE "$summary" screen.txt || fail "notice held: no underrun summary:"$'\n'"$(cat screen.txt)"
@@ -98,7 +98,7 @@ stopped_at_the_end() {
   start_sound_server 48000 s16le 2
   run_on_stopped_terminal "stopped at the end" 3 6 /r4/s48000/b16/f440/v20
   check_complete "stopped at the end" /r4/s48000/b16/f440/v20
-  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded, 0 underruns' screen.txt ||
+  grep -qxE 'tonegen: 0:0[3-9]\.[0-9] elapsed, 4\.0 of 4 s recorded into test\.wav, 0 underruns' screen.txt ||
     fail "stopped at the end: no final live status of its own:"$'\n'"$(cat screen.txt)"
 }
 

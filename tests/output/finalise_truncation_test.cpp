@@ -9,6 +9,7 @@
 
 #include "control/options.h"
 #include "doubles/program_fixture.h"
+#include "doubles/recording_names.h"
 #include "output/recording.h"
 #include "records/settings.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 const std::string kFinishLines = Lines({" writing audio output file", " closing audio output file"});
 
-class FinaliseTruncationTest : public ProgramFixture {
+class FinaliseTruncationTest : public ForEachRecordingName<ProgramFixture> {
  protected:
   // The header, two whole buffers, and a third cut short by a full disk.
   void RecordUntilTheDiskIsFull() {
@@ -28,16 +29,17 @@ class FinaliseTruncationTest : public ProgramFixture {
     ASSERT_FALSE(AppendBuffer(buffer.data(), 1000));
     ASSERT_FALSE(AppendBuffer(buffer.data(), 1000));
     ASSERT_TRUE(AppendBuffer(buffer.data(), 1000));
-    ASSERT_EQ(os.FileContents("test.wav")->size(), 44u + 2300);
+    ASSERT_EQ(os.FileContents(Name())->size(), 44u + 2300);
     consoleBefore_ = os.Console();
     ASSERT_TRUE(consoleBefore_.ends_with("[00000070]\r\n"));
   }
-  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+  std::string File() const { return os.FileContents(Name()).value_or("<no file>"); }
 
   std::string consoleBefore_;
 };
+INSTANTIATE_FOR_RECORDING_NAMES(FinaliseTruncationTest);
 
-TEST_F(FinaliseTruncationTest, PartOfABufferBehindTheCountedDataIsCutOff) {
+TEST_P(FinaliseTruncationTest, PartOfABufferBehindTheCountedDataIsCutOff) {
   RecordUntilTheDiskIsFull();
   EXPECT_FALSE(FinaliseRecording());
 
@@ -56,7 +58,7 @@ TEST_F(FinaliseTruncationTest, PartOfABufferBehindTheCountedDataIsCutOff) {
 
 // A cut that fails prints nothing and fails nothing: the file is still the
 // finished recording with the rest of the last buffer behind it.
-TEST_F(FinaliseTruncationTest, FailedCutLeavesTheFinishedFileAsItWas) {
+TEST_P(FinaliseTruncationTest, FailedCutLeavesTheFinishedFileAsItWas) {
   RecordUntilTheDiskIsFull();
   os.FailCall(FakeOs::Call::kSetFileSize, 1, ERROR_ACCESS_DENIED);
   EXPECT_FALSE(FinaliseRecording());
@@ -65,7 +67,7 @@ TEST_F(FinaliseTruncationTest, FailedCutLeavesTheFinishedFileAsItWas) {
   EXPECT_EQ(file.size(), 44u + 2300);
   EXPECT_EQ(LeField(file, 40, 4), 2000u);
   EXPECT_EQ(os.Console(), consoleBefore_ + kFinishLines);
-  EXPECT_FALSE(os.IsOpen("test.wav"));
+  EXPECT_FALSE(os.IsOpen(Name()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "control/options.h"
 #include "doubles/program_fixture.h"
+#include "doubles/recording_names.h"
 #include "output/recording.h"
 #include "records/settings.h"
 
@@ -19,7 +20,7 @@ namespace {
 // 8-bit mono at 1000 frames per second: 1000 bytes a second, a limit of 2000.
 constexpr const char* kTwoSeconds = "/r2/s1000/b8/c1";
 
-class HeaderRefreshTest : public ProgramFixture {
+class HeaderRefreshTest : public ForEachRecordingName<ProgramFixture> {
  protected:
   void Start(const char* pszArguments) {
     ParseOptions(pszArguments);
@@ -33,7 +34,7 @@ class HeaderRefreshTest : public ProgramFixture {
     ++cAppended_;
     ASSERT_FALSE(AppendBuffer(buffer.data(), cb));
   }
-  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+  std::string File() const { return os.FileContents(Name()).value_or("<no file>"); }
   std::vector<std::string> WritesAt() const {
     std::vector<std::string> writes;
     for (const std::string& entry : os.Log()) {
@@ -45,11 +46,15 @@ class HeaderRefreshTest : public ProgramFixture {
   std::string data_;
   unsigned cAppended_ = 0;
 };
+INSTANTIATE_FOR_RECORDING_NAMES(HeaderRefreshTest);
 
 // The header a killed run leaves: the sizes of the last refresh, after the
 // first buffer, the buffer that begins each second, and the one that reaches
 // the limit.
-TEST(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
+using HeaderRefresh = ForEachRecordingName<::testing::Test>;
+INSTANTIATE_FOR_RECORDING_NAMES(HeaderRefresh);
+
+TEST_P(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
   struct Case {
     const char* pszName;
     ULONG cbBuffer;
@@ -69,6 +74,7 @@ TEST(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
                         Case{"buffers that end on them", 100, ofHundred}}) {
     SCOPED_TRACE(c.pszName);
     RestoreRunStates();
+    UseName();
     FakeOs os;
     ParseOptions(kTwoSeconds);
     ASSERT_EQ(CreateRecording(), NO_ERROR);
@@ -77,7 +83,7 @@ TEST(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
     const std::string buffer(c.cbBuffer, '\x33');
     for (std::size_t i = 0; i < c.expectedDataSizes.size(); ++i) {
       ASSERT_FALSE(AppendBuffer(buffer.data(), c.cbBuffer));
-      const std::string file = os.FileContents("test.wav").value();
+      const std::string file = os.FileContents(Name()).value();
       EXPECT_EQ(LeField(file, 40, 4), c.expectedDataSizes[i]) << "after buffer " << i + 1;
       EXPECT_EQ(LeField(file, 4, 4), c.expectedDataSizes[i] + 36) << "after buffer " << i + 1;
       ASSERT_LE(c.expectedDataSizes[i] + 44, file.size());
@@ -88,7 +94,7 @@ TEST(HeaderRefresh, SizesFollowTheFirstBufferEachSecondAndTheLimit) {
 
 // Each refresh is two 4-byte writes in place, the RIFF size first; the file
 // pointer is never touched, so every buffer lands right behind the one before.
-TEST_F(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
+TEST_P(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
   Start(kTwoSeconds);
   for (int i = 0; i < 20; ++i) Append(100);
 
@@ -107,7 +113,7 @@ TEST_F(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
 
 // However often the sizes were refreshed, the finished file is the header
 // with the final sizes and the samples, byte for byte.
-TEST_F(HeaderRefreshTest, FinishedFileIsTheSameAsWithoutRefreshes) {
+TEST_P(HeaderRefreshTest, FinishedFileIsTheSameAsWithoutRefreshes) {
   Start("/r3/s8000/b16/c2");  // 32000 bytes a second
   for (int i = 0; i < 30; ++i) Append(3200);
   EXPECT_FALSE(FinaliseRecording());
@@ -126,7 +132,7 @@ TEST_F(HeaderRefreshTest, FinishedFileIsTheSameAsWithoutRefreshes) {
 // A refresh that fails neither stops the recording nor prints anything; a
 // RIFF size that could not be written is not followed by the data size, and
 // the next refresh tries again.
-TEST_F(HeaderRefreshTest, FailedRefreshIsLeftForTheNextOne) {
+TEST_P(HeaderRefreshTest, FailedRefreshIsLeftForTheNextOne) {
   os.FailCall(FakeOs::Call::kFileWriteAt, 1, ERROR_GEN_FAILURE);
   Start(kTwoSeconds);
   const std::string console = os.Console();

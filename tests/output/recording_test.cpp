@@ -8,11 +8,12 @@
 
 #include "control/options.h"
 #include "doubles/program_fixture.h"
+#include "doubles/recording_names.h"
 #include "records/settings.h"
 
 namespace {
 
-// Creates test.wav and writes the header, as a run does before streaming.
+// Creates the recording and writes the header, as a run does before streaming.
 void StartTestRecording() {
   ASSERT_EQ(CreateRecording(), NO_ERROR);
   ASSERT_FALSE(StartRecording());
@@ -22,13 +23,14 @@ bool Logged(const std::vector<std::string>& log, std::size_t from, const std::st
   return std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), entry) != log.end();
 }
 
-class RecordingTest : public ProgramFixture {
+class RecordingTest : public ForEachRecordingName<ProgramFixture> {
  protected:
-  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+  std::string File() const { return os.FileContents(Name()).value_or("<no file>"); }
 };
+INSTANTIATE_FOR_RECORDING_NAMES(RecordingTest);
 
-TEST_F(RecordingTest, HeaderCarriesTheFormatAndPlaceholderSizes) {
-  os.SetFile("test.wav", std::string(1000, 'x'));  // an earlier recording is replaced
+TEST_P(RecordingTest, HeaderCarriesTheFormatAndPlaceholderSizes) {
+  os.SetFile(Name(), std::string(1000, 'x'));  // an earlier recording is replaced
   ParseOptions("/r5/c1/b16/s48000");
   StartTestRecording();
 
@@ -40,10 +42,10 @@ TEST_F(RecordingTest, HeaderCarriesTheFormatAndPlaceholderSizes) {
       44};
   EXPECT_EQ(File(), expected);
   EXPECT_EQ(os.Console(), Lines({" opening audio output file", " writing audio output file"}));
-  EXPECT_TRUE(Logged(os.Log(), 0, "DosOpen(\"test.wav\", 0x12, 0x191)"));
+  EXPECT_TRUE(Logged(os.Log(), 0, "DosOpen(\"" + Name() + "\", 0x12, 0x191)"));
 }
 
-TEST_F(RecordingTest, FinishedFileHoldsTheCountedSizes) {
+TEST_P(RecordingTest, FinishedFileHoldsTheCountedSizes) {
   StartTestRecording();
   const std::string buffer(100, '\x5A');
   for (int i = 0; i < 3; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 100));
@@ -57,14 +59,14 @@ TEST_F(RecordingTest, FinishedFileHoldsTheCountedSizes) {
   EXPECT_EQ(file.substr(0, 4), "RIFF");
   EXPECT_EQ(LeField(file, 24, 4), 192000u);
   EXPECT_EQ(file.substr(44), std::string(300, '\x5A'));
-  EXPECT_FALSE(os.IsOpen("test.wav"));
+  EXPECT_FALSE(os.IsOpen(Name()));
 }
 
 // The final header is never on the disk without the samples it counts: they
 // are written through before it is written, and it after them, before the
 // close. The refreshes while recording (each second of 1000 bytes here) are
 // never written through: slow media must not hold up the stream.
-TEST_F(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheHeaderAfter) {
+TEST_P(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheHeaderAfter) {
   ParseOptions("/r5/s1000/b8/c1");
   StartTestRecording();
   const std::string buffer(400, '\x5A');
@@ -90,7 +92,7 @@ TEST_F(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheH
   EXPECT_EQ(LeField(File(), 40, 4), 2800u);
 }
 
-TEST_F(RecordingTest, FailedAppendIsReportedAndNotCounted) {
+TEST_P(RecordingTest, FailedAppendIsReportedAndNotCounted) {
   StartTestRecording();
   const std::string buffer(64, '\x11');
   ASSERT_FALSE(AppendBuffer(buffer.data(), 64));
@@ -104,7 +106,7 @@ TEST_F(RecordingTest, FailedAppendIsReportedAndNotCounted) {
   EXPECT_EQ(LeField(File(), 4, 4), 100u);
 }
 
-TEST_F(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {
+TEST_P(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {
   ASSERT_EQ(CreateRecording(), NO_ERROR);
   os.FailCall(FakeOs::Call::kFileWrite, 1, ERROR_DISK_FULL);
   EXPECT_TRUE(StartRecording());
@@ -119,7 +121,10 @@ TEST_F(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {
 // Every failure at the end is reported and the file is still closed; a
 // write-through that fails leaves a file that may not be whole on the disk,
 // which is a file not finished, as after a failed write.
-TEST(FinaliseRecording, GoesOnPastEachFailure) {
+using FinaliseRecordingSteps = ForEachRecordingName<::testing::Test>;
+INSTANTIATE_FOR_RECORDING_NAMES(FinaliseRecordingSteps);
+
+TEST_P(FinaliseRecordingSteps, GoesOnPastEachFailure) {
   struct Case {
     const char* pszName;
     FakeOs::Call call;
@@ -145,6 +150,7 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     RestoreRunStates();
+    UseName();
     FakeOs os;
     os.FailCall(c.call, c.nth, c.rc);
     StartTestRecording();
@@ -158,7 +164,7 @@ TEST(FinaliseRecording, GoesOnPastEachFailure) {
     const auto log = os.Log();
     EXPECT_EQ(Logged(log, cCallsBefore, "DosWrite(10, 44)"), c.bRewriteTried);
     EXPECT_TRUE(Logged(log, cCallsBefore, "DosClose(10)"));
-    EXPECT_EQ(LeField(os.FileContents("test.wav").value(), 40, 4), c.ulDataSize);
+    EXPECT_EQ(LeField(os.FileContents(Name()).value(), 40, 4), c.ulDataSize);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doubles/program_fixture.h"
+#include "doubles/recording_names.h"
 #include "output/playback.h"
 #include "output/recording.h"
 #include "records/exit_status.h"
@@ -78,9 +79,12 @@ TEST(RunGenerator, StopsWhenTheMixerStopsHandingBuffersBack) {
   }
 }
 
+using RecordingRun = ForEachRecordingName<::testing::Test>;
+INSTANTIATE_FOR_RECORDING_NAMES(RecordingRun);
+
 // The file holds exactly the limit; of the buffer that reaches it the rest is
 // played as silence.
-TEST(RunGenerator, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSilent) {
+TEST_P(RecordingRun, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSilent) {
   struct Case {
     ULONG ulLimit;
     bool bHandBack;
@@ -103,6 +107,7 @@ TEST(RunGenerator, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSilen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ulLimit);
     RestoreRunStates();
+    UseName();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(kBufferSize);
@@ -120,7 +125,7 @@ TEST(RunGenerator, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSilen
 
     const ULONG cbData = std::min<ULONG>(c.ulLimit, static_cast<ULONG>(c.cBuffers) * kBufferSize);
     ASSERT_EQ(mixer.Submissions().size(), c.cBuffers);
-    const std::string file = os.FileContents("test.wav").value();
+    const std::string file = os.FileContents(Name()).value();
     ASSERT_EQ(file.size(), 44 + cbData);
     EXPECT_EQ(LeField(file, 40, 4), cbData);
     EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
@@ -172,11 +177,46 @@ TEST(RunGenerator, TimedRecordingWithFadesEndsInTheFadeOutAtItsLastFrame) {
   }
 }
 
-class StreamingTest : public ProgramFixture {
+// A length without a recording (--seconds alone): exactly that many bytes
+// are played, the rest of the last buffer is silence, and that buffer ends
+// the mixer's stream; no file is made.
+TEST(RunGenerator, PlaysExactlyThePlayLimitWithoutAFile) {
+  struct Case {
+    ULONGLONG ullLimit;
+    std::size_t cBuffers;  // ceil(limit / buffer size)
+  };
+  for (const Case c : {Case{8, 1}, Case{kBufferSize, 1}, Case{kBufferSize + 8, 2},
+                       Case{20 * kBufferSize + 16, 21}}) {
+    SCOPED_TRACE(c.ullLimit);
+    RestoreRunStates();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(kBufferSize);
+    Settings.ullPlayLimit = c.ullLimit;
+    OpenPlayback();
+
+    EXPECT_EQ(RunGenerator(), kExitAsAsked);
+    EXPECT_TRUE(os.Console().ends_with(" creating event semaphore\r\n"));
+    ClosePlayback();
+
+    ASSERT_EQ(mixer.Submissions().size(), c.cBuffers);
+    const std::string played = SubmittedInRingOrder(mixer);
+    EXPECT_EQ(played.substr(0, c.ullLimit), Tone(c.ullLimit));
+    EXPECT_EQ(played.substr(c.ullLimit), std::string(played.size() - c.ullLimit, '\0'));
+    const auto submissions = mixer.Submissions();
+    for (std::size_t i = 0; i < submissions.size(); ++i) {
+      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? MIX_BUFFER_EOS : 0U)
+          << "submission " << i;
+    }
+    EXPECT_FALSE(os.FileContents("test.wav").has_value());
+  }
+}
+
+class StreamingTest : public ForEachRecordingName<ProgramFixture> {
  protected:
   StreamingTest() { mixer.SetBufferSize(kBufferSize); }
 
-  // Records as a run does: device and test.wav open before, finished and
+  // Records as a run does: device and file open before, finished and
   // closed after. Keeps what the loop wrote to the console.
   ULONG Record(ULONG ulLimitBytes) {
     Settings.ulRecordLimit = ulLimitBytes;
@@ -190,12 +230,13 @@ class StreamingTest : public ProgramFixture {
     return ulResult;
   }
 
-  std::string File() const { return os.FileContents("test.wav").value_or("<no file>"); }
+  std::string File() const { return os.FileContents(Name()).value_or("<no file>"); }
 
   std::string streamed;
 };
+INSTANTIATE_FOR_RECORDING_NAMES(StreamingTest);
 
-TEST_F(StreamingTest, FailedHeaderWriteStreamsNothing) {
+TEST_P(StreamingTest, FailedHeaderWriteStreamsNothing) {
   os.FailCall(FakeOs::Call::kFileWrite, 1, ERROR_DISK_FULL);
   EXPECT_EQ(Record(10 * kBufferSize), kExitFailed);
 
@@ -207,7 +248,7 @@ TEST_F(StreamingTest, FailedHeaderWriteStreamsNothing) {
   EXPECT_EQ(LeField(File(), 4, 4), 36u);
 }
 
-TEST_F(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
+TEST_P(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
   os.FailCall(FakeOs::Call::kFileWrite, 4, ERROR_DISK_FULL);  // header, two buffers, then this
   EXPECT_EQ(Record(10 * kBufferSize), kExitFailed);
 
@@ -221,7 +262,7 @@ TEST_F(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
 // The closing pause asks the mixer, between sleeps of 10 ms, whether the
 // output has played all it was given, and ends once it has; it sleeps 3000 ms
 // at most, also when the mixer cannot tell. The console shows nothing of it.
-TEST_F(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
+TEST_P(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
   struct Case {
     const char* pszName;
     std::optional<std::size_t> cPlayingAnswers;  // nullopt: never played out
@@ -241,6 +282,7 @@ TEST_F(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     RestoreRunStates();
+    UseName();
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(kBufferSize);
@@ -267,7 +309,7 @@ TEST_F(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
 }
 
 // The end of the process cuts a sleep short (it returns 95): the pause ends there.
-TEST_F(StreamingTest, ClosingPauseEndsWhenTheProcessEnds) {
+TEST_P(StreamingTest, ClosingPauseEndsWhenTheProcessEnds) {
   os.FailCall(FakeOs::Call::kSleep, 3, ERROR_INTERRUPT);
   EXPECT_EQ(Record(3 * kBufferSize), kExitAsAsked);
 

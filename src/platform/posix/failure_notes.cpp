@@ -41,6 +41,11 @@ APIRET NoteFileCall(APIRET rc, int error, const char* pszName) {
   return rc;
 }
 
+APIRET NoteFailure(APIRET rc, const std::string& object, const std::string& reason) {
+  latest = {rc, object, reason};
+  return rc;
+}
+
 APIRET NoteFileCall(APIRET rc, int error, HFILE hFile) {
   if (rc == NO_ERROR) return NoteFileCall(rc, error, static_cast<const char*>(nullptr));
   if (hFile == HF_STDOUT) return NoteFileCall(rc, error, "standard output");

@@ -8,6 +8,7 @@
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
 #include "platform/posix/failure_notes.h"
+#include "platform/posix/file_check.h"
 #include "platform/posix/file_open.h"
 #include "platform/posix/files.h"
 #include "platform/posix/process_end.h"
@@ -67,6 +68,10 @@ class PosixOs final : public OsServices {
       ReleaseBreaks();
     }
     return NoteFileCall(rc, error, pszFileName);
+  }
+  APIRET DosCheckNewFile(const char* pszFileName) override {
+    StartFileCall();
+    return CheckNewFile(pszFileName);
   }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
     StartFileCall();

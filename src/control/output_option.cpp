@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "control/output_option.h"
+
+#include "console/error_lines.h"
+#include "console/escaped_text.h"
+#include "console/failure_reasons.h"
+#include "control/seconds_option.h"
+#include "platform/os_services.h"
+#include "records/exit_status.h"
+#include "records/run_state.h"
+#include "records/settings.h"
+
+namespace {
+
+std::string OutputName;  // what Settings.szRecordFile points to
+
+const RunState kOutputOptionState{OutputName};
+
+}  // namespace
+
+std::string TakeOutput(std::string_view value, LongOptionValues& values) {
+  if (value.empty()) return "the file name is empty";
+  if (value == "-") {
+    return "a recording cannot go to standard output (its header is written again at the end)";
+  }
+  values.sOutput = value;
+  return "";
+}
+
+std::string ApplyOutput(const LongOptionValues& values) {
+  if (values.sOutput.empty()) return "";
+  OutputName = values.sOutput;
+  Settings.szRecordFile = OutputName.c_str();
+  const bool bOpenEnded = Settings.ulRecordLimit == 0;
+  if (bOpenEnded) {
+    Settings.ulRecordLimit = LongestRecordingBytes();
+    if (Settings.ulRecordLimit == 0) return "--output: a frame of this format holds no whole byte";
+  }
+  if (const APIRET rc = DosCheckNewFile(Settings.szRecordFile); rc != NO_ERROR) {
+    ReportToPerson(ExplainStatus(rc));
+    DosExit(EXIT_PROCESS, kExitFailed);
+  }
+  if (bOpenEnded) {
+    ReportToPerson("recording into " + Escaped(OutputName) + " until stopped, at most " +
+                   LongestRecordingText() + " (all that a WAV file holds)");
+  }
+  return "";
+}

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "control/seconds_option.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/error_lines.h"
+#include "output/wav_limit.h"
+#include "records/settings.h"
+
+namespace {
+
+constexpr ULONGLONG kNanoseconds = 1'000'000'000;
+constexpr std::size_t kMostDigits = 9;  // before the point, and after it
+
+// Bytes of one frame as the encoder writes it, without the 16-bit and 32-bit
+// wrap of the header's fields.
+ULONGLONG FrameBytes() {
+  return ULONGLONG{Settings.ulBitsPerSample / 8} * Settings.ulChannels;
+}
+
+std::string FormatText() {
+  const ULONG ulChannels = Settings.ulChannels;
+  return std::to_string(Settings.ulBitsPerSample) + "-bit " +
+         (ulChannels == 1 ? std::string("mono")
+          : ulChannels == 2 ? std::string("stereo")
+                            : std::to_string(ulChannels) + " channels") +
+         " at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
+}
+
+}  // namespace
+
+std::string TakeSeconds(std::string_view value, LongOptionValues& values) {
+  const std::size_t point = value.find('.');
+  const std::string_view whole = value.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? "" : value.substr(point + 1);
+  const auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (value.starts_with('-')) return "a length cannot be negative";
+  if (whole.size() + part.size() == 0 || !digits(whole) || !digits(part)) {
+    return "not a number of seconds such as 10 or 2.5";
+  }
+  if (whole.size() - std::min(whole.find_first_not_of('0'), whole.size()) > kMostDigits) return "longer than 999999999 seconds";
+  if (part.size() > kMostDigits) return "more than 9 digits after the point";
+  ULONGLONG ullValue = 0;
+  for (const char c : whole) ullValue = ullValue * 10 + static_cast<ULONGLONG>(c - '0');
+  ULONGLONG ullPart = 0, ullScale = kNanoseconds;
+  for (const char c : part) {
+    ullScale /= 10;
+    ullPart += static_cast<ULONGLONG>(c - '0') * ullScale;
+  }
+  ullValue = ullValue * kNanoseconds + ullPart;
+  if (ullValue == 0) return "a length must be more than 0 seconds";
+  values.ullSecondsTimes1e9 = ullValue;
+  values.sSeconds = value;
+  return "";
+}
+
+ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate) {
+  // Whole seconds and the rest apart, so that nothing passes 64 bits.
+  const ULONGLONG ullWhole = ullSecondsTimes1e9 / kNanoseconds;
+  const ULONGLONG ullPart = ullSecondsTimes1e9 % kNanoseconds;
+  return ullWhole * ulRate + (2 * ullPart * ulRate + kNanoseconds) / (2 * kNanoseconds);
+}
+
+ULONG LongestRecordingBytes() { return LongestWavData(FrameBytes()); }
+
+std::string LongestRecordingText() {
+  const ULONGLONG cbFrame = FrameBytes();
+  const ULONG ulRate = Settings.ulSamplesPerSec;
+  if (cbFrame == 0 || ulRate == 0) return "0 s";
+  const ULONGLONG ullMs = ULONGLONG{LongestRecordingBytes()} / cbFrame * 1000 / ulRate;
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu.%03llu s", static_cast<unsigned long long>(ullMs / 1000),
+                static_cast<unsigned long long>(ullMs % 1000));
+  return text;
+}
+
+std::string ApplySeconds(const LongOptionValues& values) {
+  if (values.ullSecondsTimes1e9 == 0) return "";
+  const std::string asked = "--seconds=" + values.sSeconds;
+  const ULONGLONG ullFrames = FramesOfSeconds(values.ullSecondsTimes1e9, Settings.ulSamplesPerSec);
+  const ULONGLONG cbFrame = FrameBytes();
+  if (cbFrame == 0) return asked + ": a frame of " + FormatText() + " holds no whole byte";
+  if (ullFrames == 0) {
+    return asked + " is less than one frame at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
+  }
+  const bool bSlashLength = Settings.ulRecordLimit != 0;
+  if (!bSlashLength && values.sOutput.empty()) {
+    if (__builtin_mul_overflow(ullFrames, cbFrame, &Settings.ullPlayLimit)) {
+      return asked + " is too long to count in bytes of " + FormatText();
+    }
+    return "";
+  }
+  if (ullFrames > LongestRecordingBytes() / cbFrame) {
+    return asked + " is longer than a WAV file holds of " + FormatText() + ": at most " +
+           LongestRecordingText();
+  }
+  Settings.ulRecordLimit = static_cast<ULONG>(ullFrames * cbFrame);
+  if (bSlashLength) ReportToPerson(asked + " holds over /r: " + values.sSeconds + " s are recorded");
+  return "";
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// --seconds=S: the run's length, a decimal number of seconds ("2.5"). Without
+// a recording (no /r, no --output) the run plays that long and stops; with
+// one it records that long, holding over /r's seconds, up to what a WAV file
+// can count. Either way exactly round(S x rate) frames, half a frame rounded
+// up: of the last buffer only the frames up to the length are recorded, and
+// the rest is played as silence.
+#include <string>
+#include <string_view>
+
+#include "control/long_option_table.h"
+#include "platform/types.h"
+
+// Reads S, up to 9 digits before the point and 9 after it; refuses anything
+// else, and 0.
+std::string TakeSeconds(std::string_view value, LongOptionValues& values);
+
+// Sets the recording limit (or, without a recording, the play limit) in
+// bytes for the scanned format; refuses a length of no frame, and one longer
+// than a WAV file holds.
+std::string ApplySeconds(const LongOptionValues& values);
+
+// The frames of ullSecondsTimes1e9 / 1e9 seconds at ulRate frames a second,
+// halves rounded up.
+ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate);
+
+// The most sample bytes a recording of the scanned format can hold, in
+// whole frames; 0 when a frame holds no byte.
+ULONG LongestRecordingBytes();
+
+// How long the longest recording of the scanned format lasts, in seconds
+// rounded down to the millisecond ("2796.202 s"), so that a length written
+// so is taken.
+std::string LongestRecordingText();
