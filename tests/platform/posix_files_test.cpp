@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "platform/os_services.h"
@@ -355,12 +356,65 @@ TEST_F(PosixFiles, ReadOnlyFileSystemGivesWriteProtect) {
       if (write(STDOUT_FILENO, reason.data(), reason.size()) < 0) _exit(97);
       _exit(77);
     }
+    // The check before the open tells the same.
+    const std::string checked = std::to_string(DosCheckNewFile(path_.c_str()));
+    if (write(STDOUT_FILENO, checked.data(), checked.size()) < 0) _exit(97);
     HFILE hf = 0;
     _exit(static_cast<int>(OpenRecording(path_, &hf)));
   });
   child.Finish();
   if (child.Exited(77)) GTEST_SKIP() << child.Output();
   EXPECT_TRUE(child.Exited(static_cast<int>(ERROR_WRITE_PROTECT))) << child.Describe();
+  EXPECT_EQ(child.Output(), std::to_string(ERROR_WRITE_PROTECT));
+}
+
+// The check before a recording is opened tells what the open then meets, with
+// the reason, and creates, empties or replaces nothing.
+TEST_F(PosixFiles, CheckOfANewFileAgreesWithTheOpenAndTouchesNothing) {
+  std::filesystem::create_directory(dir_ + "/target");
+  std::ofstream(dir_ + "/plain") << "an older recording";
+  std::filesystem::create_symlink("target/x.wav", dir_ + "/into-target.wav");
+  std::filesystem::create_symlink(dir_ + "/missing/x.wav", dir_ + "/into-missing.wav");
+  struct Case {
+    std::string name;
+    APIRET rc;
+    std::string note;  // "" for none
+  };
+  const Case cases[] = {
+      {dir_ + "/new.wav", NO_ERROR, ""},
+      {dir_ + "/plain", NO_ERROR, ""},
+      {dir_ + "/into-target.wav", NO_ERROR, ""},
+      {dir_, ERROR_ACCESS_DENIED, dir_ + ": Is a directory"},
+      {dir_ + "/target/", ERROR_ACCESS_DENIED, dir_ + "/target/: Is a directory"},
+      {dir_ + "/new/", ERROR_ACCESS_DENIED, dir_ + "/new/: Is a directory"},
+      {dir_ + "/missing/x.wav", ERROR_FILE_NOT_FOUND,
+       dir_ + "/missing/x.wav: the folder " + dir_ + "/missing: No such file or directory"},
+      {dir_ + "/into-missing.wav", ERROR_FILE_NOT_FOUND,
+       dir_ + "/into-missing.wav: the folder " + dir_ + "/missing: No such file or directory"},
+      {dir_ + "/plain/x.wav", ERROR_PATH_NOT_FOUND, dir_ + "/plain/x.wav: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      before.push_back(entry.path());
+    }
+    const APIRET rc = DosCheckNewFile(c.name.c_str());
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(Note(rc), c.note.empty() ? "none" : c.note);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      after.push_back(entry.path());
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Contents(dir_ + "/plain"), "an older recording");
+    HFILE hf = 0;
+    EXPECT_EQ(OpenRecording(c.name, &hf), c.rc) << "the open";
+    if (c.rc == NO_ERROR) {
+      EXPECT_EQ(DosClose(hf), NO_ERROR);
+      std::ofstream(dir_ + "/plain") << "an older recording";
+    }
+  }
 }
 
 // A note is for the code the call gave, and the next call that succeeds takes
