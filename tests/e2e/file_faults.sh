@@ -1,24 +1,38 @@
 # SPDX-License-Identifier: MIT
-# What stands in the way of test.wav: a link to a file not there yet, a file
-# size limit, standard descriptors closed at the start. Each run ends by
-# itself, with a finished file or one status line. The cases run side by
-# side, each in a folder of its own.
+# What stands in the way of the recording: a link to a file not there yet, a
+# file size limit, standard descriptors closed at the start. Each run ends by
+# itself, with a finished file or one status line. Every case runs for
+# test.wav and for a file that -o names; the cases run side by side, each in
+# a folder of its own.
 source "$(dirname "$0")/lib.bash"
+
+# Runs a case for a recording's name: test.wav, or any other through -o.
+recording=test.wav
+output_args=()
+for_name() {  # name, case function
+  recording=$1
+  output_args=()
+  if [ "$recording" != test.wav ]; then
+    output_args=(-o "$recording")
+    mkdir -p "$(dirname "$recording")"
+  fi
+  "$2"
+}
 
 # Runs tonegen on the null output with a bound, so that a hang fails the check.
 run() {  # arguments...
   status=0
-  timeout 20 "$TONEGEN" "$@" >out.txt 2>err.txt || status=$?
+  timeout 20 "$TONEGEN" "${output_args[@]}" "$@" >out.txt 2>err.txt || status=$?
 }
 
 # A dangling link is followed, as any writer follows it: the file is made
 # where it points and the link stays.
 link_into_existing_folder() {
   mkdir recordings
-  ln -s recordings/x.wav test.wav
+  ln -s "$(realpath --relative-to="$(dirname "$recording")" recordings)/x.wav" "$recording"
   run /a0/r1
   [ "$status" -eq 0 ] || fail "link into an existing folder: exit status $status"
-  [ -L test.wav ] || fail "link into an existing folder: the link was replaced"
+  [ -L "$recording" ] || fail "link into an existing folder: the link was replaced"
   if [ -s recordings/x.wav ]; then
     check_finished_wav recordings/x.wav
     check_samples recordings/x.wav "/a0/r1"
@@ -27,14 +41,22 @@ link_into_existing_folder() {
   fi
 }
 
-# Into a folder that does not exist: one status line, and the run ends.
+# Into a folder that does not exist: for test.wav one status line, and the
+# run ends; a name -o gives is refused before the device opens, the reason
+# on stderr.
 link_into_missing_folder() {
   local expected
-  ln -s /nonexistent/x.wav test.wav
+  ln -s /nonexistent/x.wav "$recording"
   run /a0/r1
   [ "$status" -eq 1 ] || fail "link into a missing folder: exit status $status"
-  crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" "[00000002]" \
-    "${closing_lines[@]}" "stopped."
+  if [ "$recording" = test.wav ]; then
+    crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" "[00000002]" \
+      "${closing_lines[@]}" "stopped."
+  else
+    expected=""
+    [ "$(cat err.txt)" = "tonegen: $recording: the folder /nonexistent: No such file or directory" ] ||
+      fail "link into a missing folder: stderr: $(cat -A err.txt)"
+  fi
   same_bytes out.txt "$expected" ||
     fail "link into a missing folder: console output"$'\n'"$(cat -A out.txt)"
 }
@@ -43,21 +65,22 @@ link_into_missing_folder() {
 # and the file is finished with the whole buffers written before it.
 file_size_limit() {
   local status=0 expected data
-  (ulimit -f 64 && exec timeout 20 "$TONEGEN" /a0/r5 >out.txt 2>err.txt) || status=$?
+  (ulimit -f 64 && exec timeout 20 "$TONEGEN" "${output_args[@]}" /a0/r5 >out.txt 2>err.txt) || status=$?
   [ "$status" -eq 1 ] || fail "file size limit: exit status $status"
   crlf_text expected "started." "${opening_lines[@]}" " opening audio output file" \
     " writing audio output file" "[00000070]" " writing audio output file" " closing audio output file" \
     "${closing_lines[@]}" "stopped."
   same_bytes out.txt "$expected" || fail "file size limit: console output"$'\n'"$(cat -A out.txt)"
-  if [ -f test.wav ]; then
-    data=$(le_field test.wav 40 4)
+  grep -qxF "tonegen: $recording: File too large" err.txt || fail "file size limit: stderr: $(cat -A err.txt)"
+  if [ -f "$recording" ]; then
+    data=$(le_field "$recording" 40 4)
     [ "$data" -gt 0 ] && [ "$data" -ne $((0xF0000)) ] || fail "file size limit: data size $data"
-    [ "$(stat -c %s test.wav)" -ge $((data + 44)) ] || fail "file size limit: data size $data too large"
-    [ "$(le_field test.wav 4 4)" -eq $((data + 36)) ] || fail "file size limit: RIFF size"
-    head -c $((data + 44)) test.wav >counted.wav
+    [ "$(stat -c %s "$recording")" -ge $((data + 44)) ] || fail "file size limit: data size $data too large"
+    [ "$(le_field "$recording" 4 4)" -eq $((data + 36)) ] || fail "file size limit: RIFF size"
+    head -c $((data + 44)) "$recording" >counted.wav
     check_samples counted.wav "/a0/r5"
   else
-    fail "file size limit: no test.wav"
+    fail "file size limit: no $recording"
   fi
 }
 
@@ -66,22 +89,25 @@ file_size_limit() {
 # and gets console lines written into it.
 closed_descriptors() {
   local pid fd target
-  env --default-signal=INT "$TONEGEN" /a0/r300/b8/c1/s8000 <&- >&- 2>&- &
+  env --default-signal=INT "$TONEGEN" "${output_args[@]}" /a0/r300/b8/c1/s8000 <&- >&- 2>&- &
   pid=$!
-  for _ in $(seq 100); do [ -e test.wav ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -e "$recording" ] && break; sleep 0.1; done
   for fd in 0 1 2; do
     target=$(readlink "/proc/$pid/fd/$fd" || true)
     [ "$target" = /dev/null ] || fail "descriptor $fd closed at the start is now '$target'"
   done
   kill -s INT "$pid"
   wait "$pid" || true
-  check_finished_wav test.wav
-  check_samples test.wav "/a0/r300/b8/c1/s8000"
+  check_finished_wav "$recording"
+  check_samples "$recording" "/a0/r300/b8/c1/s8000"
 }
 
-start_case link-into-existing-folder link_into_existing_folder
-start_case link-into-missing-folder link_into_missing_folder
-start_case file-size-limit file_size_limit
-start_case closed-descriptors closed_descriptors
+for name in test.wav "out/other name.wav"; do
+  folder=${name%%/*}
+  start_case "$folder/link-into-existing-folder" for_name "$name" link_into_existing_folder
+  start_case "$folder/link-into-missing-folder" for_name "$name" link_into_missing_folder
+  start_case "$folder/file-size-limit" for_name "$name" file_size_limit
+  start_case "$folder/closed-descriptors" for_name "$name" closed_descriptors
+done
 
 finish

@@ -60,8 +60,9 @@ check_finished_wav() {
   [ "$riff" -eq $((data + 36)) ] || fail "$file: RIFF size $riff, data size $data"
 }
 
-# Checks test.wav's format and samples against the model's for the argument
-# text (and the long options that follow it, such as --fade=MS), in the
+# Checks a recording's format and samples against the model's for the
+# argument text (and the model's options that follow it: --fade=MS, and
+# --seconds=S for its exact frame count), in the
 # background on a copy (the folder may be used again at once; the copy is
 # kept when the check fails); wait_for_sample_checks, and finish, wait for
 # the result.

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # test.wav through the ALSA null output, byte for byte, for a table of formats,
 # waveforms and channel masks and for every waveform at every width; its
-# header; an independent reader's view of it.
+# header; an independent reader's view of it; exact lengths at the common rates.
 source "$(dirname "$0")/lib.bash"
 
 # argument text | channels | rate | bits | block align
@@ -68,6 +68,28 @@ record_matrix_case() {  # argument text
   check_samples test.wav "$1"
 }
 
+# Exactly round(seconds x rate) frames at the common rates, 1 s by /r into
+# test.wav and 2.5 s by --seconds into a file -o names, whether or not the
+# buffers divide the length; the frame count and the samples are the model's.
+# Square waves at the high rates keep the model's work small.
+exact_rates=(8000 11025 22050 44100 48000 88200 96000 176400 192000 768000)
+exact_formats=("/b16/c1" "/b16" "/b24/c1/f997" "/b16/f440" "/b24" "/b32/c1/w2" "/b16/w2/f997"
+               "/b24/c1/w2" "/b32/w2/f5000" "/b16/c1/w2/f95000")
+exact_length_case() {  # rate, format, seconds
+  local args="/a0/s$1$2" status=0 file
+  if [ "$3" = 1 ]; then
+    file=test.wav
+    "$TONEGEN" "$args/r1" >out.txt 2>err.txt || status=$?
+  else
+    file=exact.wav
+    "$TONEGEN" "$args" --seconds="$3" -o "$file" >out.txt 2>err.txt || status=$?
+  fi
+  [ "$status" -eq 0 ] || { fail "$args for $3 s: exit status $status: $(cat err.txt)"; return; }
+  [ ! -s err.txt ] || fail "$args for $3 s: stderr: $(cat err.txt)"
+  check_finished_wav "$file"
+  check_samples "$file" "$args" --seconds="$3"
+}
+
 # An existing test.wav is replaced, not appended to.
 replace_existing_file() {
   head -c 100000 /dev/urandom >test.wav
@@ -84,5 +106,10 @@ for i in "${!matrix[@]}"; do
   start_case "matrix/$i" record_matrix_case "${matrix[i]}"
 done
 start_case replaced replace_existing_file
+for i in "${!exact_rates[@]}"; do
+  for seconds in 1 2.5; do
+    start_case "exact/${exact_rates[i]}-$seconds" exact_length_case "${exact_rates[i]}" "${exact_formats[i]}" "$seconds"
+  done
+done
 
 finish

@@ -5,10 +5,12 @@ alone, sharing no code with the program: its own reading of the argument
 text, its own oscillator with every step rounded to a 64-bit mantissa
 (mpmath), its own frame encoder.
 
-    check_samples.py <wav file> "<argument text>" [--fade=MS]
+    check_samples.py <wav file> "<argument text>" [--fade=MS] [--seconds=S]
     check_samples.py --fade-gains <frames>
 
-Checks the header's format fields, then the samples of the data the header
+Checks the header's format fields; with --seconds=S (a decimal number, as
+tonegen's --seconds takes it), that the data holds exactly round(seconds x
+rate) frames, half a frame rounded up; then the samples of the data the header
 counts: every frame of a short recording, and for a long one its first and
 last frames, every frame of its fades and blocks spread over it, each
 frame's phase computed in integers. With --fade the recording starts with
@@ -247,7 +249,13 @@ def frames_to_check(count, fade):
     return sorted(picked)
 
 
-def check(path, text, fade_ms=0):
+def frames_of(seconds, rate):
+    """round(seconds x rate), half up, from the decimal text, exactly."""
+    exact = fractions.Fraction(seconds) * rate
+    return (exact + fractions.Fraction(1, 2)).__floor__()
+
+
+def check(path, text, fade_ms=0, seconds=None):
     s = parse(text.encode())
     with open(path, "rb") as f:
         wav = f.read()
@@ -264,6 +272,8 @@ def check(path, text, fade_ms=0):
     if data % frame_bytes:
         return f"data size {data} is not whole frames of {frame_bytes} bytes"
     frames = data // frame_bytes
+    if seconds is not None and frames != frames_of(seconds, s["rate"]):
+        return f"{frames} frames, but {seconds} s at {s['rate']} Hz are {frames_of(seconds, s['rate'])}"
     oscillator = Oscillator(s)
     fade = Fade(fade_frames(s, fade_ms), frames)
     for frame in frames_to_check(frames, fade.n):
@@ -277,19 +287,23 @@ def check(path, text, fade_ms=0):
 
 
 def main():
-    usage = 'usage: check_samples.py <wav file> "<argument text>" [--fade=MS]'
+    usage = 'usage: check_samples.py <wav file> "<argument text>" [--fade=MS] [--seconds=S]'
     if len(sys.argv) == 3 and sys.argv[1] == "--fade-gains":
         fade = Fade(int(sys.argv[2]), None)
         print("\n".join(str(fade.fade_in(i)) for i in range(fade.n)))
         return
     fade_ms = 0
+    seconds = None
     for option in sys.argv[3:]:
-        if not option.startswith("--fade="):
+        if option.startswith("--fade="):
+            fade_ms = int(option[len("--fade="):])
+        elif option.startswith("--seconds="):
+            seconds = option[len("--seconds="):]
+        else:
             sys.exit(usage)
-        fade_ms = int(option[len("--fade="):])
     if len(sys.argv) < 3:
         sys.exit(usage)
-    problem = check(sys.argv[1], sys.argv[2], fade_ms)
+    problem = check(sys.argv[1], sys.argv[2], fade_ms, seconds)
     if problem:
         print(f"{sys.argv[1]}: {problem}", file=sys.stderr)
         sys.exit(1)
