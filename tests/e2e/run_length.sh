@@ -1,0 +1,146 @@
+# SPDX-License-Identifier: MIT
+# --seconds and -o/--output end to end: what they refuse (exit 2, one line,
+# nothing touched) and a file name refused before the device opens (exit 1);
+# a length without a file, played to the frame through ALSA's file plugin as
+# a recording of it is; --seconds over /r; a recording into a named file
+# without a length, locked against a second writer and finished on Ctrl-C.
+# The cases run side by side, each in a folder of its own.
+source "$(dirname "$0")/lib.bash"
+
+# words | stderr, whole
+refusals=(
+  "--seconds=-1|tonegen: bad value \"-1\" for --seconds: a length cannot be negative; write --seconds=S"
+  "--seconds=0|tonegen: bad value \"0\" for --seconds: a length must be more than 0 seconds; write --seconds=S"
+  "--seconds=nan|tonegen: bad value \"nan\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=inf|tonegen: bad value \"inf\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=1e3|tonegen: bad value \"1e3\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=2,5|tonegen: bad value \"2,5\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds|tonegen: --seconds needs a value; write --seconds=S"
+  "--seconds=1234567890|tonegen: bad value \"1234567890\" for --seconds: longer than 999999999 seconds; write --seconds=S"
+  "/a0/s8000 --seconds=0.00006|tonegen: --seconds=0.00006 is less than one frame at 8000 Hz"
+  "/a0 -o x.wav --seconds=2796.203|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
+  "/a0/r1/b16/c1/s8000 --seconds=268435.5|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
+  "/a0/r1 -o -|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
+  "/a0/r1 --output=|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
+)
+refused() {  # entry
+  local words expected status=0
+  IFS='|' read -r words expected <<<"$1"
+  # shellcheck disable=SC2086  # the words are split on purpose
+  timeout 20 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 2 ] || fail "$words: exit status $status"
+  [ ! -s out.txt ] || fail "$words: stdout: $(cat -A out.txt)"
+  [ "$(cat err.txt)" = "$expected" ] || fail "$words: stderr: $(cat -A err.txt)"
+  [ -z "$(ls ./*.wav 2>/dev/null)" ] || fail "$words: a file was made"
+}
+
+# A name that cannot be a new file: refused before the device opens, with the
+# reason, and nothing made. | name | stderr
+mkdir -p folder
+unmakeable=(
+  "folder|tonegen: folder: Is a directory"
+  "folder/|tonegen: folder/: Is a directory"
+  "missing/x.wav|tonegen: missing/x.wav: the folder missing: No such file or directory"
+  "folder/missing/x.wav|tonegen: folder/missing/x.wav: the folder folder/missing: No such file or directory"
+)
+unmakeable_name() {  # entry
+  local name expected status=0
+  IFS='|' read -r name expected <<<"$1"
+  mkdir -p folder
+  timeout 20 "$TONEGEN" /a0/r1 -o "$name" >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 1 ] || fail "-o $name: exit status $status"
+  [ ! -s out.txt ] || fail "-o $name: the run started: $(cat -A out.txt)"
+  [ "$(cat err.txt)" = "$expected" ] || fail "-o $name: stderr: $(cat -A err.txt)"
+  [ -z "$(find . -name '*.wav')" ] || fail "-o $name: a file was made"
+}
+
+# ALSA's file plugin keeps the bytes the device gets, in the folder tonegen
+# runs in.
+system_conf=/usr/share/alsa/alsa.conf
+cat >asound.conf <<CONF
+<$system_conf>
+pcm.bytes { type file slave.pcm "null" file "device.raw" format raw }
+CONF
+
+# The length alone plays exactly its frames and stops, with no file: the
+# device gets what it gets when the same length is recorded, and that is
+# silence, the recording's samples and the rest of the last buffer silent.
+timed_playback() {
+  local args=/a5/s44100/b16/f997 expected status=0
+  if [ ! -r "$system_conf" ]; then
+    echo "skipped: no $system_conf to build on"
+    return
+  fi
+  export ALSA_CONFIG_PATH=$WORK/asound.conf AMPMIX05=bytes
+  mkdir played recorded
+  (cd played && timeout 20 "$TONEGEN" "$args" --seconds=0.3 >out.txt 2>err.txt) || status=$?
+  [ "$status" -eq 0 ] || fail "timed playback: exit status $status: $(cat played/err.txt)"
+  [ ! -s played/err.txt ] || fail "timed playback: stderr: $(cat played/err.txt)"
+  crlf_text expected "started." "${opening_lines[@]}" "${closing_lines[@]}" "stopped."
+  same_bytes played/out.txt "$expected" || fail "timed playback: console output"$'\n'"$(cat -A played/out.txt)"
+  [ -z "$(ls played/*.wav 2>/dev/null)" ] || fail "timed playback: a file was made"
+  (cd recorded && timeout 20 "$TONEGEN" "$args" --seconds=0.3 -o rec.wav >/dev/null 2>err.txt) ||
+    fail "timed recording: $(cat recorded/err.txt)"
+  check_finished_wav recorded/rec.wav
+  check_samples recorded/rec.wav "$args" 0.3
+  cmp -s played/device.raw recorded/device.raw ||
+    fail "timed playback: the device got other bytes than when recording the same length"
+  /usr/bin/python3 - played/device.raw recorded/rec.wav <<'PY' || fail "timed playback: not silence, the samples, silence"
+import sys
+device = open(sys.argv[1], "rb").read()
+data = open(sys.argv[2], "rb").read()[44:]
+for lead in range(0, len(device) - len(data) + 1, 4):
+    rest = device[:lead] + device[lead + len(data):]
+    if device[lead:lead + len(data)] == data and rest.count(0) == len(rest):
+        sys.exit(0 if len(device) > lead + len(data) else 2)  # the last buffer was padded
+sys.exit(1)
+PY
+}
+
+# --seconds holds over /r, and says so; without a file name, into test.wav.
+over_slash_r() {
+  local status=0
+  timeout 20 "$TONEGEN" /a0/r5/b24/c1/s22050 --seconds=2.5 >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || fail "over /r: exit status $status"
+  [ "$(cat err.txt)" = "tonegen: --seconds=2.5 holds over /r: 2.5 s are recorded" ] ||
+    fail "over /r: stderr: $(cat -A err.txt)"
+  check_finished_wav test.wav
+  check_samples test.wav /a0/b24/c1/s22050 2.5
+}
+
+# -o without a length records on a real-time output until it is stopped; a
+# second tonegen cannot take the same file meanwhile; Ctrl-C finishes it.
+until_stopped() {
+  local status=0 first
+  if ! command -v pulseaudio >/dev/null; then
+    echo "skipped: no pulseaudio for a real-time output"
+    return
+  fi
+  start_sound_server 48000 s16le 2
+  env --default-signal=INT "$TONEGEN" /b16/s48000/f440 -o "kept take.wav" >out.txt 2>err.txt &
+  first=$!
+  for _ in $(seq 100); do grep -q " writing audio output file" out.txt && break; sleep 0.1; done
+  sleep 0.5
+  timeout 20 "$TONEGEN" /a0/r1/b16/s48000 -o "kept take.wav" >second.txt 2>second-err.txt || status=$?
+  [ "$status" -eq 1 ] || fail "second writer: exit status $status"
+  grep -qxF "[00000020]"$'\r' second.txt || fail "second writer: no sharing violation: $(cat -A second.txt)"
+  grep -qxF "tonegen: kept take.wav: another process is writing it (the file is locked)" second-err.txt ||
+    fail "second writer: stderr: $(cat -A second-err.txt)"
+  kill -s INT "$first"
+  status=0
+  wait "$first" || status=$?
+  [ "$status" -eq 130 ] || fail "until stopped: exit status $status"
+  grep -qxF "tonegen: recording into kept take.wav until stopped, at most 22369.621 s (all that a WAV file holds)" err.txt ||
+    fail "until stopped: stderr: $(cat -A err.txt)"
+  check_finished_wav "kept take.wav"
+  [ "$(le_field "kept take.wav" 40 4)" -ge $((48000 * 4 / 2)) ] || fail "until stopped: not half a second recorded"
+  check_samples "kept take.wav" /b16/s48000/f440
+}
+
+for i in "${!refusals[@]}"; do start_case "refused/$i" refused "${refusals[i]}"; done
+for i in "${!unmakeable[@]}"; do start_case "unmakeable/$i" unmakeable_name "${unmakeable[i]}"; done
+start_case timed-playback timed_playback
+start_case over-slash-r over_slash_r
+start_case until-stopped until_stopped
+
+finish
