@@ -1,57 +1,44 @@
 # SPDX-License-Identifier: MIT
 # --seconds and -o/--output end to end: what they refuse (exit 2, one line,
-# nothing touched) and a file name refused before the device opens (exit 1);
+# nothing touched) and file names refused before the device opens (exit 1);
 # a length without a file, played to the frame through ALSA's file plugin as
 # a recording of it is; --seconds over /r; a recording into a named file
 # without a length, locked against a second writer and finished on Ctrl-C.
 # The cases run side by side, each in a folder of its own.
 source "$(dirname "$0")/lib.bash"
 
-# words | stderr, whole
+# Refused before anything starts, with one line on stderr, nothing on stdout
+# and no file made: bad values (exit 2), and names that cannot be a new file,
+# refused before the device opens (exit 1). | words | exit status | stderr
 refusals=(
-  "--seconds=-1|tonegen: bad value \"-1\" for --seconds: a length cannot be negative; write --seconds=S"
-  "--seconds=0|tonegen: bad value \"0\" for --seconds: a length must be more than 0 seconds; write --seconds=S"
-  "--seconds=nan|tonegen: bad value \"nan\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
-  "--seconds=inf|tonegen: bad value \"inf\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
-  "--seconds=1e3|tonegen: bad value \"1e3\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
-  "--seconds=2,5|tonegen: bad value \"2,5\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
-  "--seconds|tonegen: --seconds needs a value; write --seconds=S"
-  "--seconds=1234567890|tonegen: bad value \"1234567890\" for --seconds: longer than 999999999 seconds; write --seconds=S"
-  "/a0/s8000 --seconds=0.00006|tonegen: --seconds=0.00006 is less than one frame at 8000 Hz"
-  "/a0 -o x.wav --seconds=2796.203|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
-  "/a0/r1/b16/c1/s8000 --seconds=268435.5|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
-  "/a0/r1 -o -|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
-  "/a0/r1 --output=|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
+  "--seconds=-1|2|tonegen: bad value \"-1\" for --seconds: a length cannot be negative; write --seconds=S"
+  "--seconds=0|2|tonegen: bad value \"0\" for --seconds: a length must be more than 0 seconds; write --seconds=S"
+  "--seconds=nan|2|tonegen: bad value \"nan\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=inf|2|tonegen: bad value \"inf\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=1e3|2|tonegen: bad value \"1e3\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds=2,5|2|tonegen: bad value \"2,5\" for --seconds: not a number of seconds such as 10 or 2.5; write --seconds=S"
+  "--seconds|2|tonegen: --seconds needs a value; write --seconds=S"
+  "--seconds=1234567890|2|tonegen: bad value \"1234567890\" for --seconds: longer than 999999999 seconds; write --seconds=S"
+  "/a0/s8000 --seconds=0.00006|2|tonegen: --seconds=0.00006 is less than one frame at 8000 Hz"
+  "/a0 -o x.wav --seconds=2796.203|2|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
+  "/a0/r1/b16/c1/s8000 --seconds=268435.5|2|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
+  "/a0/r1 -o -|2|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
+  "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
+  "/a0/r1 -o folder|1|tonegen: folder: Is a directory"
+  "/a0/r1 -o folder/|1|tonegen: folder/: Is a directory"
+  "/a0/r1 -o missing/x.wav|1|tonegen: missing/x.wav: the folder missing: No such file or directory"
+  "/a0/r1 -o folder/missing/x.wav|1|tonegen: folder/missing/x.wav: the folder folder/missing: No such file or directory"
 )
 refused() {  # entry
-  local words expected status=0
-  IFS='|' read -r words expected <<<"$1"
+  local words expected_status expected status=0
+  IFS='|' read -r words expected_status expected <<<"$1"
+  mkdir folder
   # shellcheck disable=SC2086  # the words are split on purpose
   timeout 20 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 2 ] || fail "$words: exit status $status"
+  [ "$status" -eq "$expected_status" ] || fail "$words: exit status $status"
   [ ! -s out.txt ] || fail "$words: stdout: $(cat -A out.txt)"
   [ "$(cat err.txt)" = "$expected" ] || fail "$words: stderr: $(cat -A err.txt)"
-  [ -z "$(ls ./*.wav 2>/dev/null)" ] || fail "$words: a file was made"
-}
-
-# A name that cannot be a new file: refused before the device opens, with the
-# reason, and nothing made. | name | stderr
-mkdir -p folder
-unmakeable=(
-  "folder|tonegen: folder: Is a directory"
-  "folder/|tonegen: folder/: Is a directory"
-  "missing/x.wav|tonegen: missing/x.wav: the folder missing: No such file or directory"
-  "folder/missing/x.wav|tonegen: folder/missing/x.wav: the folder folder/missing: No such file or directory"
-)
-unmakeable_name() {  # entry
-  local name expected status=0
-  IFS='|' read -r name expected <<<"$1"
-  mkdir -p folder
-  timeout 20 "$TONEGEN" /a0/r1 -o "$name" >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 1 ] || fail "-o $name: exit status $status"
-  [ ! -s out.txt ] || fail "-o $name: the run started: $(cat -A out.txt)"
-  [ "$(cat err.txt)" = "$expected" ] || fail "-o $name: stderr: $(cat -A err.txt)"
-  [ -z "$(find . -name '*.wav')" ] || fail "-o $name: a file was made"
+  [ -z "$(find . -name '*.wav')" ] || fail "$words: a file was made"
 }
 
 # ALSA's file plugin keeps the bytes the device gets, in the folder tonegen
@@ -138,7 +125,6 @@ until_stopped() {
 }
 
 for i in "${!refusals[@]}"; do start_case "refused/$i" refused "${refusals[i]}"; done
-for i in "${!unmakeable[@]}"; do start_case "unmakeable/$i" unmakeable_name "${unmakeable[i]}"; done
 start_case timed-playback timed_playback
 start_case over-slash-r over_slash_r
 start_case until-stopped until_stopped
