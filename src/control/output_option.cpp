@@ -34,7 +34,10 @@ std::string ApplyOutput(const LongOptionValues& values) {
   const bool bOpenEnded = Settings.ulRecordLimit == 0;
   if (bOpenEnded) {
     Settings.ulRecordLimit = LongestRecordingBytes();
-    if (Settings.ulRecordLimit == 0) return "--output: a frame of this format holds no whole byte";
+    if (Settings.ulRecordLimit == 0) {
+      return "--output: this format cannot be recorded: its frames hold no whole byte, or more "
+             "than a WAV file";
+    }
   }
   if (const APIRET rc = DosCheckNewFile(Settings.szRecordFile); rc != NO_ERROR) {
     ReportToPerson(ExplainStatus(rc));
