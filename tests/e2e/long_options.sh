@@ -71,8 +71,8 @@ for words in "--help" "-h" "/r1 --help" "/r1 -h /f440" "/?" "-?" "/h" "/r1 /?" "
   run $words
   check_answered "$words"
   [[ "$(head -n 1 out.txt)" == "Usage: tonegen ["* ]] || fail "$words: first line $(head -n 1 out.txt)"
-  for needle in "[/option number]..." "[-D NAME | --device=NAME]" "-D, --device=NAME" "[--fade=MS]" "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
-                "--version" "--strict" "-q, --quiet" "--fade=MS" "AMPMIX0n" "Exit status" \
+  for needle in "[/option number]..." "[-D NAME | --device=NAME]" "-D, --device=NAME" "[--seconds=S]" "[-o FILE | --output=FILE]" "--seconds=S" "-o, --output=FILE" "[--fade=MS]" "--fade=MS" "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
+                "--version" "--strict" "-q, --quiet" "AMPMIX0n" "Exit status" \
                 "2 an unknown long option" "Examples:" "(default 192000)" "(default 1000)" \
                 "(default 3)"; do
     grep -qF -- "$needle" out.txt || fail "$words: the help has no \"$needle\""
