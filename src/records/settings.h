@@ -26,7 +26,6 @@ struct SETTINGS {
   ULONG ulRecordLimit = 0; // seconds while scanning, then bytes; 0: no recording
   USHORT usBlockAlign = 8;
   ULONG ulByteRate = 1536000;
-  const char* szRecordFile = "test.wav";
   ULONG ulFadeFrames = 0;  // --fade: frames of the fade-in and of the fade-out; 0: none
   const char* szRecordFile = "test.wav";  // -o/--output names another
   // --seconds without a recording: the sample bytes the run plays; 0: until stopped.

@@ -69,7 +69,7 @@ timed_playback() {
   (cd recorded && timeout 20 "$TONEGEN" "$args" --seconds=0.3 -o rec.wav >/dev/null 2>err.txt) ||
     fail "timed recording: $(cat recorded/err.txt)"
   check_finished_wav recorded/rec.wav
-  check_samples recorded/rec.wav "$args" 0.3
+  check_samples recorded/rec.wav "$args" --seconds=0.3
   cmp -s played/device.raw recorded/device.raw ||
     fail "timed playback: the device got other bytes than when recording the same length"
   /usr/bin/python3 - played/device.raw recorded/rec.wav <<'PY' || fail "timed playback: not silence, the samples, silence"
@@ -92,7 +92,7 @@ over_slash_r() {
   [ "$(cat err.txt)" = "tonegen: --seconds=2.5 holds over /r: 2.5 s are recorded" ] ||
     fail "over /r: stderr: $(cat -A err.txt)"
   check_finished_wav test.wav
-  check_samples test.wav /a0/b24/c1/s22050 2.5
+  check_samples test.wav /a0/b24/c1/s22050 --seconds=2.5
 }
 
 # -o without a length records on a real-time output until it is stopped; a
