@@ -84,6 +84,41 @@ void DrawStatus(ULONGLONG ullNow) {
   ShowStandingLine(StatusText(ullNow));
 }
 
+// What plays, without its level: "1000 Hz sine", "pink noise (seed 1)".
+std::string SignalText() {
+  const SIGNAL_SETTINGS& signal = Settings.signal;
+  const std::string seed = " (seed " + std::to_string(signal.ullSeed) + ")";
+  const ULONG ulRate = Settings.ulSamplesPerSec;
+  switch (signal.bSignal) {
+    case kSignalPink: return "pink noise" + seed;
+    case kSignalWhite: return "white noise" + seed;
+    case kSignalSweep:
+      return std::string(signal.bLinearSweep ? "linear" : "log") + " sweep " +
+             std::to_string(signal.ulFromHz) + " to " + std::to_string(signal.ulToHz) + " Hz";
+    case kSignalSmpteImd: return "SMPTE two-tone 60 Hz + 7000 Hz 4:1";
+    case kSignalCcifImd: return "CCIF two-tone 19000 Hz + 20000 Hz";
+    case kSignalJtest:
+      return "J-test " + std::to_string(ulRate / 4) + " Hz + " + std::to_string(ulRate / 192) +
+             " Hz LSB square";
+  }
+  return std::to_string(Settings.ulFrequency) + " Hz " +
+         kWaveformNames[Settings.bWaveform % std::size(kWaveformNames)];
+}
+
+// Peak and RMS (AES) in dBFS: the waveforms' from /v, the signals' as worked out.
+std::string LevelText() {
+  double dPeak = Settings.signal.dPeakDb, dRms = Settings.signal.dRmsDb;
+  if (Settings.signal.bSignal == kSignalWaveform) {
+    dPeak = -static_cast<double>(Settings.bAttenuation);
+    // Square: RMS the peak, sqrt 2 above a sine's; triangle and sawtooth: the peak over sqrt 3.
+    const BYTE bShape = Settings.bWaveform;
+    dRms = dPeak + (bShape == kWaveSquare ? 3.0103 : bShape >= kWaveTriangle ? -1.7609 : 0.0);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "peak %.1f dBFS, RMS %.1f dBFS", dPeak + 0.0, dRms + 0.0);
+  return text;
+}
+
 }  // namespace
 
 std::string ElapsedText(ULONGLONG ullMs) {
@@ -102,16 +137,13 @@ std::string ElapsedText(ULONGLONG ullMs) {
 }
 
 std::string DescribeTone(const std::string& label) {
-  const char* shape = kWaveformNames[Settings.bWaveform % std::size(kWaveformNames)];
   char text[128];
   const ULONG ulChannels = Settings.ulChannels;
   const std::string channels = ulChannels == 1   ? "mono"
                                : ulChannels == 2 ? "stereo"
                                                  : std::to_string(ulChannels) + " channels";
-  std::snprintf(text, sizeof text, "%lu Hz %s, %s%u dBFS, %lu-bit %lu Hz %s",
-                static_cast<unsigned long>(Settings.ulFrequency), shape,
-                Settings.bAttenuation != 0 ? "-" : "", Settings.bAttenuation,
-                static_cast<unsigned long>(Settings.ulBitsPerSample),
+  std::snprintf(text, sizeof text, "%s, %s, %lu-bit %lu Hz %s", SignalText().c_str(),
+                LevelText().c_str(), static_cast<unsigned long>(Settings.ulBitsPerSample),
                 static_cast<unsigned long>(Settings.ulSamplesPerSec), channels.c_str());
   std::string description = text;
   // A muted channel is silent whether inverted or not.

@@ -86,6 +86,16 @@ constexpr LongOption kLongOptions[] = {
      .valueName = "MS",
      .help = "raised-cosine fade in over MS ms (0 to 60000), and out at the end "
              "or on Ctrl-C"},
+    {.name = "signal", .Take = TakeSignal, .Apply = ApplySignal, .valueName = "NAME",
+     .help = "sine square triangle sawtooth pink white sweep smpte-imd ccif-imd jtest"},
+    {.name = "seed", .Take = TakeSeed, .valueName = "N", .help = "the noises' generator (1)"},
+    {.name = "rms", .Take = TakeRms, .valueName = "DB", .help = "a noise's RMS level, dBFS (-18.5)"},
+    {.name = "from", .Take = TakeFrom, .valueName = "HZ", .help = "the sweep's first frequency (20)"},
+    {.name = "to", .Take = TakeTo, .valueName = "HZ", .help = "the sweep's last frequency (20000)"},
+    {.name = "sweep-seconds", .Take = TakeSweepSeconds, .valueName = "S",
+     .help = "the sweep's length before it starts again (10)"},
+    {.name = "sweep-law", .Take = TakeSweepLaw, .valueName = "LAW",
+     .help = "log (synchronised) or linear"},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/signal_options.h"
+
 // What the command line's long options ask of the run, as they were read.
 struct LongOptionValues {
   bool bStrict = false;  // a diagnosed argument text is refused
@@ -20,6 +22,7 @@ struct LongOptionValues {
   // --seconds: the run's length, exactly, as ullSecondsTimes1e9 / 1e9 s; 0: not given.
   unsigned long long ullSecondsTimes1e9 = 0;
   std::string sSeconds;  // --seconds as written, for the lines that name it
+  SignalOptionValues signal;  // --signal and its options
 };
 
 struct LongOption {

@@ -8,28 +8,20 @@
 #include "records/run_state.h"
 #include "records/settings.h"
 #include "synth/ramp_value.h"
+#include "synth/signal_source.h"
 
 ULONGLONG ullPhase = 0;
 ULONGLONG ullIncrement = 0;
 LONG lAmplitude = 0;
 LONG lSample = 0;
+ULONGLONG ullFrame = 0;
 
-const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample};
+const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample, ullFrame};
 
 namespace {
 
 // 10^(-1/20) to 13 places, as this exact double.
 constexpr double kFactorPerDecibel = std::bit_cast<double>(0x3FEC8520AFFA08B0ULL);
-
-// Frequency * 2^64 / rate, as two 64-by-32-bit divisions; the frequency is
-// below the rate, so the high word fits in 32 bits.
-ULONGLONG PhaseIncrement(ULONG ulFrequency, ULONG ulRate) {
-  const ULONGLONG ullHighDividend = static_cast<ULONGLONG>(ulFrequency) << 32;
-  const ULONGLONG ullHigh = ullHighDividend / ulRate;
-  const ULONGLONG ullRemainder = ullHighDividend % ulRate;
-  const ULONGLONG ullLow = (ullRemainder << 32) / ulRate;
-  return (ullHigh << 32) | ullLow;
-}
 
 // round(F^a * 2147483647) with F^a by square-and-multiply, lowest bit first.
 LONG AmplitudeFor(ULONG ulAttenuation) {
@@ -74,10 +66,22 @@ long double ToExtended(const ROUNDED64& r) {
 
 }  // namespace
 
+// As two 64-by-32-bit divisions; the frequency is below the rate, so the high
+// word fits in 32 bits.
+ULONGLONG PhaseIncrement(ULONG ulFrequency, ULONG ulRate) {
+  const ULONGLONG ullHighDividend = static_cast<ULONGLONG>(ulFrequency) << 32;
+  const ULONGLONG ullHigh = ullHighDividend / ulRate;
+  const ULONGLONG ullRemainder = ullHighDividend % ulRate;
+  const ULONGLONG ullLow = (ullRemainder << 32) / ulRate;
+  return (ullHigh << 32) | ullLow;
+}
+
 void SetUpOscillator() {
   ullIncrement = PhaseIncrement(Settings.ulFrequency, Settings.ulSamplesPerSec);
   ullPhase = static_cast<ULONGLONG>(StartingPhaseWord(Settings.bWaveform)) << 32;
   lAmplitude = AmplitudeFor(Settings.bAttenuation);
+  ullFrame = 0;
+  if (SignalPlays()) SetUpSignal();
 }
 
 #if TONEGEN_X87_REFERENCE
@@ -107,6 +111,12 @@ LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
   }
 }
 
-void NextValue() { lSample = ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude); }
+void NextValue() {
+  lSample = SignalPlays() ? SignalValue(ullFrame)
+                          : ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude);
+}
 
-void Advance() { ullPhase += ullIncrement; }
+void Advance() {
+  ullPhase += ullIncrement;
+  ++ullFrame;
+}

@@ -16,8 +16,13 @@ extern ULONGLONG ullPhase;      // 2^64 is one cycle
 extern ULONGLONG ullIncrement;  // phase advance per frame
 extern LONG lAmplitude;         // peak value, 2147483647 at 0 dB
 extern LONG lSample;            // the current frame's value
+extern ULONGLONG ullFrame;      // frames since the start, for the signals of signal_source.h
 
-// Sets increment, starting phase and amplitude from Settings.
+// Frequency * 2^64 / rate, truncated: the phase step of a tone.
+ULONGLONG PhaseIncrement(ULONG ulFrequency, ULONG ulRate);
+
+// Sets increment, starting phase and amplitude from Settings, and the signal
+// of signal_source.h when one plays.
 void SetUpOscillator();
 // Computes lSample for the current phase.
 void NextValue();

@@ -6,6 +6,7 @@
 #include "records/settings.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"
+#include "synth/signal_source.h"
 #include "synth/sine_block.h"
 
 // The triangle and the sawtooth are round((v / K) * A), K = 2^31 - 1, each
@@ -66,7 +67,12 @@ ULONG ComputeValues(BYTE bWaveform, LONG lPeak, ULONGLONG ullStart, ULONGLONG ul
 
 void NextValues(LONG* plValues, ULONG cFrames) {
   if (cFrames == 0) return;
-  ComputeValues(Settings.bWaveform, lAmplitude, ullPhase, ullIncrement, plValues, cFrames);
+  if (SignalPlays()) {
+    SignalValues(ullFrame, plValues, cFrames);
+  } else {
+    ComputeValues(Settings.bWaveform, lAmplitude, ullPhase, ullIncrement, plValues, cFrames);
+  }
   ullPhase += ullIncrement * cFrames;
+  ullFrame += cFrames;
   lSample = plValues[cFrames - 1];
 }

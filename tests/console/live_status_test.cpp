@@ -28,25 +28,25 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
     const char* pszExpected;
   };
   const Case cases[] = {
-      {"", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
-      {"/f1000/v20/b24/s96000", "1000 Hz sine, -20 dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)"},
-      {"/w1/f440", "440 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
-      {"/w2/v192/b8/c1/s8000", "1000 Hz square, -192 dBFS, 8-bit 8000 Hz mono, Ampmix03 (ALSA default)"},
-      {"/w3/f0", "0 Hz triangle, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/f1000/v20/b24/s96000", "1000 Hz sine, peak -20.0 dBFS, RMS -20.0 dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/w1/f440", "440 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/w2/v192/b8/c1/s8000", "1000 Hz square, peak -192.0 dBFS, RMS -189.0 dBFS, 8-bit 8000 Hz mono, Ampmix03 (ALSA default)"},
+      {"/w3/f0", "0 Hz triangle, peak 0.0 dBFS, RMS -1.8 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
       {"/w4/b16/s48000/f30000",
-       "23999 Hz sawtooth, 0 dBFS, 16-bit 48000 Hz stereo, Ampmix03 (ALSA default)"},
-      {"/m1", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, first channel muted, Ampmix03 (ALSA default)"},
+       "23999 Hz sawtooth, peak 0.0 dBFS, RMS -1.8 dBFS, 16-bit 48000 Hz stereo, Ampmix03 (ALSA default)"},
+      {"/m1", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, first channel muted, Ampmix03 (ALSA default)"},
       {"/m2/i1",
-       "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, second channel muted, first channel inverted, "
+       "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, second channel muted, first channel inverted, "
        "Ampmix03 (ALSA default)"},
       // A muted channel's invert bit changes nothing: it is not named.
       {"/m1/i3",
-       "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, first channel muted, second channel inverted, "
+       "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, first channel muted, second channel inverted, "
        "Ampmix03 (ALSA default)"},
-      {"/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, both channels inverted, Ampmix03 (ALSA default)"},
-      {"/m3/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, both channels muted, Ampmix03 (ALSA default)"},
+      {"/i3", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, both channels inverted, Ampmix03 (ALSA default)"},
+      {"/m3/i3", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, both channels muted, Ampmix03 (ALSA default)"},
       // Mono has no second channel to mute or invert.
-      {"/c1/m2/i3", "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz mono, channel inverted, Ampmix03 (ALSA default)"},
+      {"/c1/m2/i3", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz mono, channel inverted, Ampmix03 (ALSA default)"},
   };
   for (const Case& c : cases) {
     RestoreRunStates();
@@ -55,7 +55,35 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
   }
   RestoreRunStates();
   EXPECT_EQ(DescribeTone("Ampmix01 (ALSA \x1b[2J\n)"),
-            "1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA \\x1b[2J\\n)");
+            "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA \\x1b[2J\\n)");
+}
+
+// The signals of --signal: what plays, the seed of a noise, and the levels
+// worked out for them.
+TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
+  struct Case {
+    BYTE bSignal;
+    const char* pszExpected;
+  };
+  const Case cases[] = {
+      {kSignalPink, "pink noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {kSignalWhite, "white noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {kSignalSweep, "linear sweep 20 to 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {kSignalSmpteImd, "SMPTE two-tone 60 Hz + 7000 Hz 4:1, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {kSignalCcifImd, "CCIF two-tone 19000 Hz + 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {kSignalJtest, "J-test 12000 Hz + 250 Hz LSB square, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+  };
+  for (const Case& c : cases) {
+    RestoreRunStates();
+    ParseOptions("/b16/s48000/c1/v3");
+    Settings.signal.bSignal = c.bSignal;
+    Settings.signal.ullSeed = 7;
+    Settings.signal.bLinearSweep = true;
+    Settings.signal.dPeakDb = -6.26;
+    Settings.signal.dRmsDb = -18.5;
+    EXPECT_EQ(DescribeTone("x"), std::string(c.pszExpected) + ", x") << int(c.bSignal);
+  }
+  RestoreRunStates();
 }
 
 TEST(ElapsedText, MinutesSecondsAndTenthsThenHours) {
@@ -102,7 +130,7 @@ TEST_F(LiveStatusTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecon
   EndLiveStatus();
 
   EXPECT_EQ(errors.Events(),
-            (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 16-bit 1000 Hz mono, Ampmix03 (ALSA default)",
+            (Events{"line tonegen: playing 499 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 16-bit 1000 Hz mono, Ampmix03 (ALSA default)",
                     "show tonegen: 0:00.0 elapsed, 0.0 of 2 s recorded into test.wav, 0 underruns",
                     "show tonegen: 0:00.2 elapsed, 0.2 of 2 s recorded into test.wav, 0 underruns",
                     "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded into test.wav, 0 underruns",
@@ -129,7 +157,7 @@ TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
                        "line tonegen: Ampmix00 (ALSA null\\x1b]0;x\\x07) stopped playing: gone\\r\\n",
                        "line tonegen: 2 underruns in 1:02.8: the output went 1.02 s without samples in all"};
     if (bTerminal) {
-      expected.insert(expected.begin(), {"line tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz "
+      expected.insert(expected.begin(), {"line tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz "
                                          "stereo, Ampmix00",
                                          "show tonegen: 0:00.0 elapsed, 0 underruns"});
       expected.insert(expected.begin() + 3, "show tonegen: 0:02.8 elapsed, 1 underrun");
@@ -170,7 +198,7 @@ TEST_F(LiveStatusProgramTest, NoConsoleLineIsWrittenWhileTheLiveStatusStands) {
   const Events events = terminal.Events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(),
-            streaming + " line tonegen: playing 499 Hz sine, 0 dBFS, 8-bit 1000 Hz mono, Ampmix00");
+            streaming + " line tonegen: playing 499 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 8-bit 1000 Hz mono, Ampmix00");
   for (std::size_t i = 1; i + 1 < events.size(); ++i) {
     EXPECT_EQ(events[i].rfind(streaming + " show tonegen: 0:00.0 elapsed, ", 0), 0u) << events[i];
   }

@@ -37,7 +37,7 @@ terminal_run() {
     fail "console lines on the terminal:"$'\n'"$(cat screen.txt)"
   grep -q '<' screen.txt && fail "control bytes on the screen:"$'\n'"$(cat screen.txt)"
 
-  playing="tonegen: playing 440 Hz sine, -20 dBFS, 16-bit 48000 Hz stereo, second channel inverted, Ampmix03 (ALSA default)"
+  playing="tonegen: playing 440 Hz sine, peak -20.0 dBFS, RMS -20.0 dBFS, 16-bit 48000 Hz stereo, second channel inverted, Ampmix03 (ALSA default)"
   grep -qxF "$playing" screen.txt || fail "what plays is not named:"$'\n'"$(cat screen.txt)"
   grep -qxE 'tonegen: underrun at 0:0[0-9]\.[0-9]: the output went [0-9.]+ s without samples' screen.txt ||
     fail "no underrun line of its own:"$'\n'"$(cat screen.txt)"
@@ -67,7 +67,7 @@ odd_device_name() {
   HOME=$PWD/home AMPMIX01=$'odd\e[31mname' script -q -e -c "exec $TONEGEN /a1/r1" /dev/null </dev/null >raw.txt ||
     fail "odd name: exit status $?"
   "$SUPPORT/terminal_screen" <raw.txt >screen.txt
-  grep -qxF 'tonegen: playing 1000 Hz sine, 0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA odd\x1b[31mname)' screen.txt ||
+  grep -qxF 'tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA odd\x1b[31mname)' screen.txt ||
     fail "odd name: $(cat screen.txt)"
   ! grep -q '<' screen.txt || fail "odd name: control bytes on the screen:"$'\n'"$(cat screen.txt)"
 }

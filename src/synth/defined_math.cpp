@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "synth/defined_math.h"
+
+#include <cmath>
+
+namespace {
+
+// (-1)^k (pi/2)^(2k+1) / (2k+1)!, k = 0 to 9, each the nearest double.
+constexpr double kSine[] = {
+    0x1.921fb54442d18p+0,  -0x1.4abbce625be53p-1, 0x1.466bc6775aae2p-4,  -0x1.32d2cce62bd86p-8,
+    0x1.50783487ee782p-13, -0x1.e3074fde8871fp-19, 0x1.e8f434d018d63p-25, -0x1.6fadb9f155744p-31,
+    0x1.aaec32af93359p-38, -0x1.8a404211f9547p-45};
+// (-1)^k (pi/2)^(2k) / (2k)!, k = 0 to 9.
+constexpr double kCosine[] = {
+    0x1.0000000000000p+0,  -0x1.3bd3cc9be45dep+0, 0x1.03c1f081b5ac4p-2,  -0x1.55d3c7e3cbffap-6,
+    0x1.e1f506891babbp-11, -0x1.a6d1f2a204a8cp-16, 0x1.f9d38a3763cc3p-22, -0x1.b6e24f44b128fp-28,
+    0x1.20c62c2f2d7f5p-34, -0x1.2a0c591af8314p-41};
+// 1 / k!, k = 0 to 13.
+constexpr double kExp[] = {
+    0x1.0000000000000p+0,  0x1.0000000000000p+0,  0x1.0000000000000p-1,  0x1.5555555555555p-3,
+    0x1.5555555555555p-5,  0x1.1111111111111p-7,  0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-13,
+    0x1.a01a01a01a01ap-16, 0x1.71de3a556c734p-19, 0x1.27e4fb7789f5cp-22, 0x1.ae64567f544e4p-26,
+    0x1.1eed8eff8d898p-29, 0x1.6124613a86d09p-33};
+constexpr double kLog2E = 0x1.71547652b82fep+0;
+constexpr double kLn2High = 0x1.62e4200000000p-1;  // 32 zero bits below: k * this is exact
+constexpr double kLn2Low = 0x1.fdf473de6af28p-22;
+constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+constexpr double kSqrtHalf = 0x1.6a09e667f3bcdp-1;
+constexpr double kDecibelDown = 0x1.ff692f4303d67p-1;  // 10^(-1/2000)
+constexpr double kDecibelUp = 0x1.004b7e9b5ce5dp+0;    // 10^(1/2000)
+
+template <int N>
+double Horner(const double (&c)[N], double z) {
+  double p = c[N - 1];
+  for (int k = N - 2; k >= 0; --k) p = p * z + c[k];
+  return p;
+}
+
+}  // namespace
+
+double DefinedSine(ULONGLONG ullPhase) {
+  const ULONG ulQuadrant = static_cast<ULONG>(ullPhase >> 62);
+  ULONGLONG ullIn = ullPhase & ((1ULL << 62) - 1);
+  if (ulQuadrant & 1) ullIn = (1ULL << 62) - ullIn;  // up to 2^62 itself
+  // x in [0, 1] quarter turns, from the top 53 bits: exact.
+  const double x = static_cast<double>(ullIn >> 9) * 0x1p-53;
+  double s;
+  if (x <= 0.5) {
+    s = x * Horner(kSine, x * x);
+  } else {
+    const double y = 1.0 - x;  // exact
+    s = Horner(kCosine, y * y);
+  }
+  return ulQuadrant >= 2 ? -s : s;
+}
+
+double DefinedExp(double x) {
+  const double k = std::nearbyint(x * kLog2E);
+  const double r = (x - k * kLn2High) - k * kLn2Low;
+  return std::ldexp(Horner(kExp, r), static_cast<int>(k));
+}
+
+double DefinedLog(double x) {
+  int e = 0;
+  double m = std::frexp(x, &e);  // exact: m in [1/2, 1)
+  if (m < kSqrtHalf) {
+    m = m * 2.0;
+    --e;
+  }
+  const double s = (m - 1.0) / (m + 1.0);
+  const double z = s * s;
+  double p = 1.0 / 23.0;
+  for (int k = 21; k >= 1; k -= 2) p = p * z + 1.0 / k;
+  return 2.0 * (s * p) + e * kLn2;
+}
+
+ULONGLONG PhaseOfTurns(double dTurns) {
+  const double dFraction = dTurns - std::floor(dTurns);  // exact for t >= 0, in [0, 1)
+  if (!(dFraction < 1.0)) return 0;  // a tiny negative t rounds to a whole turn
+  return static_cast<ULONGLONG>(dFraction * 0x1p64);
+}
+
+LONG SampleOf(double d) {
+  const double n = std::nearbyint(d);
+  if (n >= 2147483647.0) return 2147483647;
+  if (n <= -2147483647.0) return -2147483647;
+  return static_cast<LONG>(n);
+}
+
+double DecibelRatio(LONG lHundredths) {
+  ULONG ulSteps = lHundredths < 0 ? 0u - static_cast<ULONG>(lHundredths)
+                                  : static_cast<ULONG>(lHundredths);
+  double dResult = 1.0;
+  double dBase = lHundredths < 0 ? kDecibelDown : kDecibelUp;
+  while (ulSteps != 0) {
+    if (ulSteps & 1) dResult *= dBase;
+    dBase *= dBase;
+    ulSteps >>= 1;
+  }
+  return dResult;
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The functions the signals beyond the /w waveforms are defined by: plain
+// IEEE double operations in a fixed order, none fused (the synthesis code is
+// built without contraction), their constants written here rather than taken
+// from the C library, so that every processor computes the same bits. They
+// are the definition itself, not estimates of something else.
+#include "platform/types.h"
+
+// sin(2 pi p / 2^64) for a phase p: reflected into a quarter of the cycle in
+// integers, then a Taylor polynomial of degree 19 (the sine) or 18 (the
+// cosine of the rest), by Horner's rule. Within 2^-52 of the true sine.
+double DefinedSine(ULONGLONG ullPhase);
+
+// e^x: x = k ln 2 + r, k whole and |r| <= ln 2 / 2 (ln 2 in two parts, the
+// first exact in any product with k), e^r by its Taylor polynomial of degree
+// 13, times 2^k.
+double DefinedExp(double x);
+
+// ln x for x > 0: x = m 2^e, m in [sqrt(1/2), sqrt(2)), and
+// ln m = 2 atanh((m - 1) / (m + 1)) by its series to degree 23.
+double DefinedLog(double x);
+
+// The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
+ULONGLONG PhaseOfTurns(double dTurns);
+
+// d rounded to the nearest whole number, ties to even, within the signed
+// 32-bit values that are a sample's negation too: +-2147483647.
+LONG SampleOf(double d);
+
+// 10^(h / 2000): h hundredths of a decibel as an amplitude ratio, by
+// square-and-multiply of 10^(-1/2000) or 10^(1/2000), lowest bit first.
+double DecibelRatio(LONG lHundredths);

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "synth/sweep.h"
+
+#include <cmath>
+
+#include "synth/defined_math.h"
+
+SWEEP SetUpSweep(bool bLinear, ULONG ulFromHz, ULONG ulToHz, ULONG ulMs, ULONG ulRate,
+                 LONG lPeak) {
+  SWEEP sweep{};
+  sweep.bLinear = bLinear;
+  sweep.dPeak = lPeak;
+  const double dRate = ulRate;
+  const double f1 = ulFromHz, f2 = ulToHz;
+  if (bLinear) {
+    sweep.ullFrames = (static_cast<ULONGLONG>(ulMs) * ulRate + 500) / 1000;
+    if (sweep.ullFrames == 0) sweep.ullFrames = 1;
+    sweep.dA = f1 / dRate;
+    sweep.dB = (f2 - f1) / ((2.0 * static_cast<double>(sweep.ullFrames)) * dRate);
+    return sweep;
+  }
+  const double dLogRatio = DefinedLog(f2 / f1);
+  double k = std::nearbyint((f1 * (ulMs / 1000.0)) / dLogRatio);
+  if (k == 0) k = dLogRatio > 0 ? 1.0 : -1.0;
+  sweep.dK = k;
+  sweep.dC = f1 / (k * dRate);
+  const double dFrames = std::nearbyint(((k / f1) * dLogRatio) * dRate);
+  sweep.ullFrames = dFrames < 1 ? 1 : static_cast<ULONGLONG>(dFrames);
+  return sweep;
+}
+
+double SweepTurns(const SWEEP& sweep, ULONGLONG n) {
+  const double x = static_cast<double>(n);
+  if (sweep.bLinear) return sweep.dA * x + sweep.dB * (x * x);
+  return sweep.dK * DefinedExp(x * sweep.dC) - sweep.dK;
+}
+
+LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame) {
+  const double dTurns = SweepTurns(sweep, ullFrame % sweep.ullFrames);
+  return SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(dTurns)));
+}

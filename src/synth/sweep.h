@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A sine sweep from f1 to f2 over N frames, then again from the start. Its
+// phase in turns at frame n (n counted from the sweep's start) comes from the
+// closed formula each time, never from a sum of steps:
+// - linear: a n + b n^2, a = f1 / rate, b = (f2 - f1) / (2 N rate), N the
+//   length rounded to whole frames;
+// - logarithmic, synchronised: k e^(n c) - k, k = f1 T / ln(f2 / f1) rounded
+//   to a whole number (not 0), c = f1 / (k rate), and N = k / f1 ln(f2 / f1)
+//   seconds rounded to frames; each harmonic's phase then starts in step
+//   with the fundamental's.
+// The value is A sin(2 pi turns) rounded (defined_math.h).
+#include "platform/types.h"
+
+struct SWEEP {
+  bool bLinear;
+  ULONGLONG ullFrames;  // N
+  double dA, dB;        // linear: a, b
+  double dK, dC;        // logarithmic: k, c
+  double dPeak;         // A
+};
+
+// From frequencies in Hz, a length in milliseconds and a rate.
+SWEEP SetUpSweep(bool bLinear, ULONG ulFromHz, ULONG ulToHz, ULONG ulMs, ULONG ulRate,
+                 LONG lPeak);
+
+// The phase, in turns, n frames into the sweep (n < N).
+double SweepTurns(const SWEEP& sweep, ULONGLONG n);
+
+// The value of frame ullFrame since the start of the first sweep.
+LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame);

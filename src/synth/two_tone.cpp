@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "synth/two_tone.h"
+
+#include "synth/defined_math.h"
+#include "synth/oscillator.h"
+
+TWO_TONE SetUpTwoTone(bool bSmpte, ULONG ulRate, LONG lPeak) {
+  const double dPeak = lPeak;
+  if (bSmpte) {
+    return {PhaseIncrement(60, ulRate), PhaseIncrement(7000, ulRate), dPeak * 0.8, dPeak * 0.2};
+  }
+  return {PhaseIncrement(19000, ulRate), PhaseIncrement(20000, ulRate), dPeak * 0.5, dPeak * 0.5};
+}
+
+LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame) {
+  const double s1 = DefinedSine(ullFrame * tones.ullStep1);
+  const double s2 = DefinedSine(ullFrame * tones.ullStep2);
+  return SampleOf(tones.dAmplitude1 * s1 + tones.dAmplitude2 * s2);
+}

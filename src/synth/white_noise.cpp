@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "synth/white_noise.h"
+
+#include <cstdint>
+
+#include "synth/defined_math.h"
+
+namespace {
+constexpr double kSqrtThreeHalves = 0x1.3988e1409212ep+0;
+}  // namespace
+
+ULONGLONG NoiseBits(ULONGLONG ullSeed, ULONGLONG ullFrame) {
+  ULONGLONG z = ullSeed + (ullFrame + 1) * 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+LONG WhiteValue(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFrame) {
+  const auto r = static_cast<LONG>(static_cast<ULONG>(NoiseBits(ullSeed, ullFrame) >> 32));
+  // Arithmetic shift: the floor, in [-A, A).
+  return static_cast<LONG>((static_cast<std::int64_t>(r) * lPeak) >> 31);
+}
+
+LONG WhitePeakFor(LONG lRmsHundredths, bool* pbClamped) {
+  const double dPeak = (2147483647.0 * DecibelRatio(lRmsHundredths)) * kSqrtThreeHalves;
+  *pbClamped = dPeak > 2147483647.0;
+  return SampleOf(dPeak);
+}

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The signals of --signal: the block fill gives the values of the frame by
+// frame reference across the pink noise's period and the sweep's restart;
+// the functions they are defined by stay close to the true ones; the levels.
+#include "synth/signal_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "control/options.h"
+#include "records/settings.h"
+#include "synth/buffer_fill.h"
+#include "synth/defined_math.h"
+#include "synth/oscillator.h"
+#include "synth/pink_noise.h"
+
+namespace {
+
+struct SIGNAL_CASE {
+  const char* pszArguments;
+  BYTE bSignal;
+  bool bLinear = false;
+  ULONG ulMs = 10000;
+};
+
+void Start(const SIGNAL_CASE& c) {
+  Settings = SETTINGS{};
+  ParseOptions(c.pszArguments);
+  Settings.signal.bSignal = c.bSignal;
+  Settings.signal.bLinearSweep = c.bLinear;
+  Settings.signal.ulSweepMs = c.ulMs;
+  Settings.signal.ulFromHz = 30;
+  Settings.signal.ulToHz = 3000;
+  SetUpOscillator();
+}
+
+const SIGNAL_CASE kCases[] = {
+    {"/s48000", kSignalWhite},         {"/s44100/b16", kSignalPink},
+    {"/s48000", kSignalSweep, false, 20}, {"/s96000", kSignalSweep, true, 15},
+    {"/s48000", kSignalSmpteImd},      {"/s96000", kSignalCcifImd},
+    {"/s48000/b24", kSignalJtest},     {"/s8000/b8/c1", kSignalJtest},
+};
+
+// Blocks that start anywhere: across the pink period's end and the sweep's
+// restarts, from frame 0 and from far on.
+TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
+  for (const SIGNAL_CASE& c : kCases) {
+    Start(c);
+    for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, kPinkPeriodFrames - 300, 959, 1ULL << 40}) {
+      std::vector<LONG> values(1500);
+      SignalValues(ullFirst, values.data(), 1500);
+      for (ULONG i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(values[i], SignalValue(ullFirst + i))
+            << c.pszArguments << " signal " << int(c.bSignal) << " frame " << ullFirst + i;
+      }
+    }
+  }
+}
+
+// Whole buffers, with remainders smaller than a frame, the same bytes.
+TEST(SignalValues, FillBufferMatchesTheFrameByFrameFill) {
+  for (const SIGNAL_CASE& c : kCases) {
+    std::vector<BYTE> fast, reference;
+    for (auto* pfnFill : {FillBuffer, FillBufferFrameByFrame}) {
+      Start(c);
+      auto& bytes = pfnFill == FillBuffer ? fast : reference;
+      for (ULONG cb : {4099u, 1u, 65536u, 777u}) {
+        std::vector<BYTE> buffer(cb);
+        pfnFill(buffer.data(), cb);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.end());
+      }
+    }
+    EXPECT_EQ(fast, reference) << c.pszArguments << " signal " << int(c.bSignal);
+  }
+}
+
+TEST(DefinedMath, StaysCloseToTheTrueFunctions) {
+  for (ULONGLONG p = 0x0123456789ABCDEFULL, i = 0; i < 100000; ++i, p += 0x9E3779B97F4A7C15ULL) {
+    const long double ldTrue = std::sin(2 * 3.14159265358979323846264338327950288L *
+                                        (static_cast<long double>(p) / 18446744073709551616.0L));
+    ASSERT_NEAR(DefinedSine(p), static_cast<double>(ldTrue), 0x1p-51) << p;
+  }
+  EXPECT_EQ(DefinedSine(0), 0.0);
+  EXPECT_EQ(DefinedSine(1ULL << 62), 1.0);
+  EXPECT_EQ(DefinedSine(3ULL << 62), -1.0);
+  for (double x = -40; x < 40; x += 0.0137) {
+    ASSERT_NEAR(DefinedExp(x) / std::exp(x), 1.0, 0x1p-50) << x;
+  }
+  for (double x = 1e-3; x < 1e6; x *= 1.37) ASSERT_NEAR(DefinedLog(x), std::log(x), 0x1p-48) << x;
+  // Square-and-multiply of a rounded base: within a few thousand units of the last place.
+  EXPECT_NEAR(DecibelRatio(-1850) / std::pow(10.0, -18.5 / 20), 1.0, 1e-12);
+  EXPECT_NEAR(DecibelRatio(600) / std::pow(10.0, 6.0 / 20), 1.0, 1e-12);
+  EXPECT_EQ(SampleOf(2147483647.6), 2147483647);
+  EXPECT_EQ(SampleOf(-3e9), -2147483647);
+  EXPECT_EQ(SampleOf(2.5), 2);
+  EXPECT_EQ(PhaseOfTurns(12.75), 3ULL << 62);
+}
+
+// The levels the console shows: a noise at its RMS (pink exactly, white as
+// its distribution gives), the others at the peak of /v.
+TEST(SetUpSignal, GivesTheLevelsItPlaysAt) {
+  const auto dB = [](double d) { return 20 * std::log10(d); };
+  Start({"/s48000", kSignalPink});
+  SIGNAL_LEVELS levels = SetUpSignal();
+  EXPECT_NEAR(dB(levels.dRms), -18.5, 0.01);
+  EXPECT_FALSE(levels.bClamped);
+  EXPECT_GT(dB(levels.dPeak), -12.0);
+  Start({"/s48000", kSignalWhite});
+  levels = SetUpSignal();
+  EXPECT_NEAR(dB(levels.dRms), -18.5, 0.001);
+  EXPECT_NEAR(dB(levels.dPeak), -18.5 + 20 * std::log10(std::sqrt(1.5)), 0.001);
+  Settings.signal.lRmsHundredths = 0;  // white at 0 dBFS RMS needs a peak above full scale
+  EXPECT_TRUE(SetUpSignal().bClamped);
+  Start({"/s48000/v6", kSignalSmpteImd});
+  levels = SetUpSignal();
+  EXPECT_NEAR(dB(levels.dPeak), -6.0, 0.001);
+  EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
+  Start({"/s48000/b16", kSignalJtest});
+  levels = SetUpSignal();
+  EXPECT_NEAR(dB(levels.dRms), 0.0, 0.01);  // +-L samples of a full-scale sine 45 degrees off
+  EXPECT_NEAR(dB(levels.dPeak), -3.01, 0.01);
+}
+
+}  // namespace
