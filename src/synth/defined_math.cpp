@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "synth/defined_math.h"
 
+#include <bit>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -29,6 +31,14 @@ constexpr double kSqrtHalf = 0x1.6a09e667f3bcdp-1;
 constexpr double kDecibelDown = 0x1.ff692f4303d67p-1;  // 10^(-1/2000)
 constexpr double kDecibelUp = 0x1.004b7e9b5ce5dp+0;    // 10^(1/2000)
 
+// The nearest whole number, ties to even, for |d| < 2^51: added to 1.5 * 2^52,
+// where the doubles are the whole numbers, and taken off again (exact). The
+// same as nearbyint, without a call.
+double RoundedToWhole(double d) {
+  constexpr double kShift = 0x1.8p52;
+  return (d + kShift) - kShift;
+}
+
 template <int N>
 double Horner(const double (&c)[N], double z) {
   double p = c[N - 1];
@@ -36,14 +46,30 @@ double Horner(const double (&c)[N], double z) {
   return p;
 }
 
-}  // namespace
+// x in quarter turns, from the top 53 bits of the reflected phase: exact.
+struct QUARTER {
+  double x;
+  bool bNegative;
+};
 
-double DefinedSine(ULONGLONG ullPhase) {
+QUARTER Quarter(ULONGLONG ullPhase) {
   const ULONG ulQuadrant = static_cast<ULONG>(ullPhase >> 62);
   ULONGLONG ullIn = ullPhase & ((1ULL << 62) - 1);
   if (ulQuadrant & 1) ullIn = (1ULL << 62) - ullIn;  // up to 2^62 itself
-  // x in [0, 1] quarter turns, from the top 53 bits: exact.
-  const double x = static_cast<double>(ullIn >> 9) * 0x1p-53;
+  // Below 2^53 + 1: converted as signed, which is one instruction on every target.
+  return {static_cast<double>(static_cast<long long>(ullIn >> 9)) * 0x1p-53, ulQuadrant >= 2};
+}
+
+// 2^k for whole k, |k| <= 1000, from its bits: exact.
+double PowerOfTwo(double k) {
+  return std::bit_cast<double>(static_cast<ULONGLONG>(static_cast<int>(k) + 1023) << 52);
+}
+
+}  // namespace
+
+double DefinedSine(ULONGLONG ullPhase) {
+  const QUARTER quarter = Quarter(ullPhase);
+  const double x = quarter.x;
   double s;
   if (x <= 0.5) {
     s = x * Horner(kSine, x * x);
@@ -51,13 +77,64 @@ double DefinedSine(ULONGLONG ullPhase) {
     const double y = 1.0 - x;  // exact
     s = Horner(kCosine, y * y);
   }
-  return ulQuadrant >= 2 ? -s : s;
+  return quarter.bNegative ? -s : s;
+}
+
+void DefinedSines(const ULONGLONG* pullPhases, double* pdSines) {
+  constexpr ULONG G = kDefinedGroup;
+  double x[G], z[G], w[G], p[G], q[G];
+  bool bNegative[G];
+  for (ULONG j = 0; j < G; ++j) {
+    const QUARTER quarter = Quarter(pullPhases[j]);
+    x[j] = quarter.x;
+    bNegative[j] = quarter.bNegative;
+    z[j] = x[j] * x[j];
+    const double y = 1.0 - x[j];
+    w[j] = y * y;
+    p[j] = kSine[std::size(kSine) - 1];
+    q[j] = kCosine[std::size(kCosine) - 1];
+  }
+  // Unrolled whole, so that the group stays in registers.
+#pragma GCC unroll 16
+  for (int k = static_cast<int>(std::size(kSine)) - 2; k >= 0; --k) {
+#pragma GCC unroll 8
+    for (ULONG j = 0; j < G; ++j) {
+      p[j] = p[j] * z[j] + kSine[k];
+      q[j] = q[j] * w[j] + kCosine[k];
+    }
+  }
+  for (ULONG j = 0; j < G; ++j) {
+    const double s = x[j] <= 0.5 ? x[j] * p[j] : q[j];
+    pdSines[j] = bNegative[j] ? -s : s;
+  }
 }
 
 double DefinedExp(double x) {
-  const double k = std::nearbyint(x * kLog2E);
+  const double k = RoundedToWhole(x * kLog2E);
   const double r = (x - k * kLn2High) - k * kLn2Low;
-  return std::ldexp(Horner(kExp, r), static_cast<int>(k));
+  const double p = Horner(kExp, r);
+  // 2^k from its bits where it is a normal number, ldexp beyond: exact both ways.
+  if (k < -1000 || k > 1000) return std::ldexp(p, static_cast<int>(k));
+  return p * PowerOfTwo(k);
+}
+
+void DefinedExps(const double* pdX, double* pdExps) {
+  constexpr ULONG G = kDefinedGroup;
+  double k[G], r[G], p[G];
+  for (ULONG j = 0; j < G; ++j) {
+    k[j] = RoundedToWhole(pdX[j] * kLog2E);
+    r[j] = (pdX[j] - k[j] * kLn2High) - k[j] * kLn2Low;
+    p[j] = kExp[std::size(kExp) - 1];
+  }
+#pragma GCC unroll 16
+  for (int i = static_cast<int>(std::size(kExp)) - 2; i >= 0; --i) {
+#pragma GCC unroll 8
+    for (ULONG j = 0; j < G; ++j) p[j] = p[j] * r[j] + kExp[i];
+  }
+  for (ULONG j = 0; j < G; ++j) {
+    pdExps[j] = k[j] < -1000 || k[j] > 1000 ? std::ldexp(p[j], static_cast<int>(k[j]))
+                                            : p[j] * PowerOfTwo(k[j]);
+  }
 }
 
 double DefinedLog(double x) {
@@ -75,16 +152,19 @@ double DefinedLog(double x) {
 }
 
 ULONGLONG PhaseOfTurns(double dTurns) {
-  const double dFraction = dTurns - std::floor(dTurns);  // exact for t >= 0, in [0, 1)
+  // The floor by a conversion where it truncates (0 <= t < 2^62), else floor itself.
+  const double dWhole = dTurns >= 0 && dTurns < 0x1p62
+                            ? static_cast<double>(static_cast<long long>(dTurns))
+                            : std::floor(dTurns);
+  const double dFraction = dTurns - dWhole;  // exact for t >= 0, in [0, 1)
   if (!(dFraction < 1.0)) return 0;  // a tiny negative t rounds to a whole turn
   return static_cast<ULONGLONG>(dFraction * 0x1p64);
 }
 
 LONG SampleOf(double d) {
-  const double n = std::nearbyint(d);
-  if (n >= 2147483647.0) return 2147483647;
-  if (n <= -2147483647.0) return -2147483647;
-  return static_cast<LONG>(n);
+  if (d >= 2147483647.0) return 2147483647;
+  if (d <= -2147483647.0) return -2147483647;
+  return static_cast<LONG>(RoundedToWhole(d));
 }
 
 double DecibelRatio(LONG lHundredths) {

@@ -21,6 +21,14 @@ double DefinedExp(double x);
 // ln m = 2 atanh((m - 1) / (m + 1)) by its series to degree 23.
 double DefinedLog(double x);
 
+// DefinedSine and DefinedExp of kDefinedGroup values side by side, each the
+// bits the single function gives: the same operations, in loops over the
+// group that the compiler runs as vectors, with no branch between the sine's
+// two polynomials (both are computed and one is taken).
+inline constexpr ULONG kDefinedGroup = 8;
+void DefinedSines(const ULONGLONG* pullPhases, double* pdSines);
+void DefinedExps(const double* pdX, double* pdExps);
+
 // The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
 ULONGLONG PhaseOfTurns(double dTurns);
 

@@ -5,7 +5,6 @@
 
 #include "records/run_state.h"
 #include "records/settings.h"
-#include "synth/defined_math.h"
 #include "synth/frame_encoder.h"
 #include "synth/jtest.h"
 #include "synth/oscillator.h"
@@ -117,15 +116,9 @@ void SignalValues(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
         plValues[i] = WhiteValue(State.ullSeed, State.lWhitePeak, ullFirst + i);
       }
       return;
-    case kSignalSweep: {
-      const SWEEP& sweep = State.sweep;
-      ULONGLONG n = ullFirst % sweep.ullFrames;
-      for (ULONG i = 0; i < cFrames; ++i) {
-        plValues[i] = SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(SweepTurns(sweep, n))));
-        if (++n == sweep.ullFrames) n = 0;
-      }
-      return;
-    }
+    case kSignalSweep: return SweepValues(State.sweep, ullFirst, plValues, cFrames);
+    case kSignalSmpteImd:
+    case kSignalCcifImd: return TwoToneValues(State.tones, ullFirst, plValues, cFrames);
     default:
       for (ULONG i = 0; i < cFrames; ++i) plValues[i] = SignalValue(ullFirst + i);
   }

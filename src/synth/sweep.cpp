@@ -39,3 +39,32 @@ LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame) {
   const double dTurns = SweepTurns(sweep, ullFrame % sweep.ullFrames);
   return SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(dTurns)));
 }
+
+void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+  constexpr ULONG G = kDefinedGroup;
+  ULONGLONG n = ullFirst % sweep.ullFrames;
+  ULONG i = 0;
+  for (; i + G <= cFrames; i += G) {
+    double adX[G], adTurns[G], adSines[G];
+    ULONGLONG aullPhases[G];
+    for (ULONG j = 0; j < G; ++j) {
+      adX[j] = static_cast<double>(n);
+      if (++n == sweep.ullFrames) n = 0;
+    }
+    if (sweep.bLinear) {
+      for (ULONG j = 0; j < G; ++j) adTurns[j] = sweep.dA * adX[j] + sweep.dB * (adX[j] * adX[j]);
+    } else {
+      double adExps[G];
+      for (ULONG j = 0; j < G; ++j) adX[j] = adX[j] * sweep.dC;
+      DefinedExps(adX, adExps);
+      for (ULONG j = 0; j < G; ++j) adTurns[j] = sweep.dK * adExps[j] - sweep.dK;
+    }
+    for (ULONG j = 0; j < G; ++j) aullPhases[j] = PhaseOfTurns(adTurns[j]);
+    DefinedSines(aullPhases, adSines);
+    for (ULONG j = 0; j < G; ++j) plValues[i + j] = SampleOf(sweep.dPeak * adSines[j]);
+  }
+  for (; i < cFrames; ++i) {
+    plValues[i] = SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(SweepTurns(sweep, n))));
+    if (++n == sweep.ullFrames) n = 0;
+  }
+}

@@ -29,3 +29,6 @@ double SweepTurns(const SWEEP& sweep, ULONGLONG n);
 
 // The value of frame ullFrame since the start of the first sweep.
 LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame);
+
+// The same for cFrames frames from ullFirst on, groups of them side by side.
+void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames);

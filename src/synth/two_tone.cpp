@@ -17,3 +17,22 @@ LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame) {
   const double s2 = DefinedSine(ullFrame * tones.ullStep2);
   return SampleOf(tones.dAmplitude1 * s1 + tones.dAmplitude2 * s2);
 }
+
+void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+  constexpr ULONG G = kDefinedGroup;
+  ULONG i = 0;
+  for (; i + G <= cFrames; i += G) {
+    ULONGLONG aullPhases1[G], aullPhases2[G];
+    double adSines1[G], adSines2[G];
+    for (ULONG j = 0; j < G; ++j) {
+      aullPhases1[j] = (ullFirst + i + j) * tones.ullStep1;
+      aullPhases2[j] = (ullFirst + i + j) * tones.ullStep2;
+    }
+    DefinedSines(aullPhases1, adSines1);
+    DefinedSines(aullPhases2, adSines2);
+    for (ULONG j = 0; j < G; ++j) {
+      plValues[i + j] = SampleOf(tones.dAmplitude1 * adSines1[j] + tones.dAmplitude2 * adSines2[j]);
+    }
+  }
+  for (; i < cFrames; ++i) plValues[i] = TwoToneValue(tones, ullFirst + i);
+}

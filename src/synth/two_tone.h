@@ -15,3 +15,6 @@ struct TWO_TONE {
 TWO_TONE SetUpTwoTone(bool bSmpte, ULONG ulRate, LONG lPeak);
 
 LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame);
+
+// The same for cFrames frames from ullFirst on, groups of them side by side.
+void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames);

@@ -4,8 +4,8 @@
 # files identical byte for byte to those of the host's build, for a table of
 # option texts: every sample format, every waveform, levels with exact ties
 # (at 5 dB frame 1 of /s152093/f26139 lands on phase word 0x2BFF251B, at 3 dB
-# 0x6D04E44A comes up in the sweep), rates up to 768000 and fades (the words
-# of a case are split at blanks).
+# 0x6D04E44A comes up in the sweep), rates up to 768000, fades and every
+# signal of --signal with its options (the words of a case are split at blanks).
 # Usage: same_recording.sh <host tonegen> <target tonegen> <scratch dir>
 set -euo pipefail
 host=$(realpath "$1")
@@ -31,6 +31,21 @@ cases=(
   "/a0/r1/w3/f1/s8000/v120"
   "/a0/r1/b24/s44100/f997 --fade=250"
   "/a0/r2/b32/s96000/w4/f5000/i2 --fade=700"
+  "/a0/r1 --signal=white"
+  "/a0/r1/b16/c1/s44100 --signal=white --seed=99 --rms=-3.5"
+  "/a0/r1 --signal=pink"
+  "/a0/r1/b24/s48000/i1 --signal=pink --seed=12345 --rms=-10"
+  "/a0/r1/b8/c1/s8000 --signal=pink"
+  "/a0/r1/v3 --signal=sweep --sweep-seconds=0.7"
+  "/a0/r1/b24/s96000 --signal=sweep --from=19000 --to=30 --sweep-seconds=0.35"
+  "/a0/r1/b16/c1/s44100 --signal=sweep --sweep-law=linear --from=5 --to=22000 --sweep-seconds=0.3"
+  "/a0/r1/s768000 --signal=sweep --sweep-law=linear --from=1 --to=383999 --sweep-seconds=0.5"
+  "/a0/r1/v6 --signal=smpte-imd"
+  "/a0/r1/b16/s44100 --signal=ccif-imd"
+  "/a0/r1/b24/c1/s96000/v1 --signal=jtest"
+  "/a0/r1/b16/s48000 --signal=jtest"
+  "/a0/r1/b16/s48000 --signal=pink --fade=200"
+  "/a0/r1/b24/c1/s96000 --signal=sweep --sweep-seconds=0.3 --fade=100"
 )
 # Each run ends with a pause of 3 s: all of them run at once.
 for i in "${!cases[@]}"; do
