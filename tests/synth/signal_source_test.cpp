@@ -80,7 +80,9 @@ TEST(DefinedMath, StaysCloseToTheTrueFunctions) {
   for (ULONGLONG p = 0x0123456789ABCDEFULL, i = 0; i < 100000; ++i, p += 0x9E3779B97F4A7C15ULL) {
     const long double ldTrue = std::sin(2 * 3.14159265358979323846264338327950288L *
                                         (static_cast<long double>(p) / 18446744073709551616.0L));
-    ASSERT_NEAR(DefinedSine(p), static_cast<double>(ldTrue), 0x1p-51) << p;
+    // Where long double is double (32-bit ARM) the angle itself is off by up
+    // to 2^-50: the bound leaves room for that, far below any wrong term.
+    ASSERT_NEAR(DefinedSine(p), static_cast<double>(ldTrue), 0x1p-49) << p;
   }
   EXPECT_EQ(DefinedSine(0), 0.0);
   EXPECT_EQ(DefinedSine(1ULL << 62), 1.0);
