@@ -31,14 +31,6 @@ constexpr double kSqrtHalf = 0x1.6a09e667f3bcdp-1;
 constexpr double kDecibelDown = 0x1.ff692f4303d67p-1;  // 10^(-1/2000)
 constexpr double kDecibelUp = 0x1.004b7e9b5ce5dp+0;    // 10^(1/2000)
 
-// The nearest whole number, ties to even, for |d| < 2^51: added to 1.5 * 2^52,
-// where the doubles are the whole numbers, and taken off again (exact). The
-// same as nearbyint, without a call.
-double RoundedToWhole(double d) {
-  constexpr double kShift = 0x1.8p52;
-  return (d + kShift) - kShift;
-}
-
 template <int N>
 double Horner(const double (&c)[N], double z) {
   double p = c[N - 1];
@@ -149,22 +141,6 @@ double DefinedLog(double x) {
   double p = 1.0 / 23.0;
   for (int k = 21; k >= 1; k -= 2) p = p * z + 1.0 / k;
   return 2.0 * (s * p) + e * kLn2;
-}
-
-ULONGLONG PhaseOfTurns(double dTurns) {
-  // The floor by a conversion where it truncates (0 <= t < 2^62), else floor itself.
-  const double dWhole = dTurns >= 0 && dTurns < 0x1p62
-                            ? static_cast<double>(static_cast<long long>(dTurns))
-                            : std::floor(dTurns);
-  const double dFraction = dTurns - dWhole;  // exact for t >= 0, in [0, 1)
-  if (!(dFraction < 1.0)) return 0;  // a tiny negative t rounds to a whole turn
-  return static_cast<ULONGLONG>(dFraction * 0x1p64);
-}
-
-LONG SampleOf(double d) {
-  if (d >= 2147483647.0) return 2147483647;
-  if (d <= -2147483647.0) return -2147483647;
-  return static_cast<LONG>(RoundedToWhole(d));
 }
 
 double DecibelRatio(LONG lHundredths) {

@@ -5,6 +5,8 @@
 // built without contraction), their constants written here rather than taken
 // from the C library, so that every processor computes the same bits. They
 // are the definition itself, not estimates of something else.
+#include <cmath>
+
 #include "platform/types.h"
 
 // sin(2 pi p / 2^64) for a phase p: reflected into a quarter of the cycle in
@@ -29,12 +31,33 @@ inline constexpr ULONG kDefinedGroup = 8;
 void DefinedSines(const ULONGLONG* pullPhases, double* pdSines);
 void DefinedExps(const double* pdX, double* pdExps);
 
+// The nearest whole number, ties to even, for |d| < 2^51: added to 1.5 * 2^52,
+// where the doubles are the whole numbers, and taken off again (exact). The
+// same as nearbyint, without a call.
+inline double RoundedToWhole(double d) {
+  constexpr double kShift = 0x1.8p52;
+  return (d + kShift) - kShift;
+}
+
 // The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
-ULONGLONG PhaseOfTurns(double dTurns);
+// Inline, as the sweeps call it for every frame.
+inline ULONGLONG PhaseOfTurns(double dTurns) {
+  // The floor by a conversion where it truncates (0 <= t < 2^62), else floor itself.
+  const double dWhole = dTurns >= 0 && dTurns < 0x1p62
+                            ? static_cast<double>(static_cast<long long>(dTurns))
+                            : std::floor(dTurns);
+  const double dFraction = dTurns - dWhole;  // exact for t >= 0, in [0, 1)
+  if (!(dFraction < 1.0)) return 0;  // a tiny negative t rounds to a whole turn
+  return static_cast<ULONGLONG>(dFraction * 0x1p64);
+}
 
 // d rounded to the nearest whole number, ties to even, within the signed
 // 32-bit values that are a sample's negation too: +-2147483647.
-LONG SampleOf(double d);
+inline LONG SampleOf(double d) {
+  if (d >= 2147483647.0) return 2147483647;
+  if (d <= -2147483647.0) return -2147483647;
+  return static_cast<LONG>(RoundedToWhole(d));
+}
 
 // 10^(h / 2000): h hundredths of a decibel as an amplitude ratio, by
 // square-and-multiply of 10^(-1/2000) or 10^(1/2000), lowest bit first.
