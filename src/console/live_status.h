@@ -22,8 +22,9 @@ void UpdateLiveStatus(ULONG ulBytesRecorded);
 // outside streaming, so every console line may call it.
 void EndLiveStatus();
 
-// What the settings play on `label`: "1000 Hz sine, -20 dBFS, 24-bit 96000 Hz
-// stereo, Ampmix03 (ALSA default)", with the muted and inverted channels.
+// What the settings play on `label`: "1000 Hz sine, peak -20.0 dBFS, RMS -20.0
+// dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)", with the muted and
+// inverted channels; a noise with its seed.
 std::string DescribeTone(const std::string& label);
 
 // Milliseconds as elapsed time: "0:07.5", "1:02:03.4".
