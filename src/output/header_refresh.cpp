@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "output/recording.h"
+#include "output/wav_header.h"
 #include "platform/os_services.h"
 #include "records/settings.h"
 
@@ -33,6 +34,10 @@ void RefreshHeaderSizes(ULONG cbAppended) {
   // older, shorter one inside a RIFF chunk that already holds it all. A
   // failure is left for the next refresh; the data size is not written over
   // a RIFF size that failed.
-  if (WriteSizeAt(offsetof(WAV_HEADER, ulRiffSize), ulBytesWritten + 36) != NO_ERROR) return;
-  WriteSizeAt(offsetof(WAV_HEADER, ulDataSize), ulBytesWritten);
+  const WAV_HEADER_FORM form = CurrentHeaderForm();
+  if (WriteSizeAt(offsetof(WAV_HEADER, ulRiffSize), ulBytesWritten + form.cbHeader - 8) !=
+      NO_ERROR) {
+    return;
+  }
+  WriteSizeAt(form.ibDataSize, ulBytesWritten);
 }

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "output/header_refresh.h"
+#include "output/wav_header.h"
 #include "records/run_state.h"
 #include "records/settings.h"
 
@@ -31,6 +32,11 @@ APIRET WriteRecording(const void* pBytes, ULONG cbBytes) {
   return DosWrite(hfRecording, pBytes, cbBytes, &cbWritten);  // all bytes or an error
 }
 
+APIRET WriteHeader() {
+  BYTE abHeader[kLongestWavHeader];
+  return WriteRecording(abHeader, HeaderImage(abHeader));
+}
+
 }  // namespace
 
 APIRET CreateRecording() {
@@ -41,6 +47,7 @@ APIRET CreateRecording() {
   WavHeader.ulByteRate = Settings.ulByteRate;
   WavHeader.usBlockAlign = Settings.usBlockAlign;
   WavHeader.usBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);
+  TakeHeaderFormat();
   ULONG ulAction = 0;
   return DosOpen(Settings.szRecordFile, &hfRecording, &ulAction, 0, FILE_NORMAL, kCreateOrReplace,
                  kWriteOnlyExclusive, nullptr);
@@ -48,7 +55,7 @@ APIRET CreateRecording() {
 
 bool StartRecording() {
   WriteProgress(Progress::kWritingFile);
-  return ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+  return ReportStatus(WriteHeader());
 }
 
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
@@ -59,14 +66,13 @@ bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
 }
 
 bool FinaliseRecording() {
-  WavHeader.ulDataSize = ulBytesWritten;
-  WavHeader.ulRiffSize = ulBytesWritten + 36;
+  SetHeaderSizes(ulBytesWritten);
   // A write that failed part-way (a full disk) may have left part of its
   // buffer behind the counted bytes: cut the file to what the header will
   // say. First, so that on a full disk the space is free again before the
   // header is rewritten. Its result is not examined and nothing is printed:
   // should it fail, the file is still the valid recording it was before.
-  DosSetFileSize(hfRecording, sizeof WavHeader + ulBytesWritten);
+  DosSetFileSize(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
   WriteProgress(Progress::kWritingFile);
   // The samples reach the disk before the final header is written, and the
   // header after them: the final header is never on the disk without the
@@ -74,7 +80,7 @@ bool FinaliseRecording() {
   bool bFailed = ReportStatus(DosResetBuffer(hfRecording));
   ULONG ulPosition = 0;
   bFailed |= ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
-             ReportStatus(WriteRecording(&WavHeader, sizeof WavHeader));
+             ReportStatus(WriteHeader());
   bFailed |= ReportStatus(DosResetBuffer(hfRecording));
   WriteProgress(Progress::kClosingFile);
   bFailed |= ReportStatus(DosClose(hfRecording));

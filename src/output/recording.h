@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The recording file: a 44-byte RIFF/WAVE header for PCM, written first with
+// The recording file: a RIFF/WAVE header for PCM, written first with
 // placeholder sizes, then every buffer sent to the mixer, and at the end the
-// header again with the sizes of what was counted.
+// header again with the sizes of what was counted. One and two channels have
+// the 44-byte header; more have the 68-byte one of WAVE_FORMAT_EXTENSIBLE
+// (wav_header.h), whose format chunk says where each channel's speaker is.
 #include "platform/os_services.h"
 #include "platform/types.h"
 
@@ -22,6 +24,8 @@ struct WAV_HEADER {
   ULONG ulDataSize = 0x000F0000;
 };
 
+// Its fields in the order the file has them; with more than two channels the
+// format's extension (wav_header.h) goes between usBitsPerSample and achData.
 extern WAV_HEADER WavHeader;
 extern HFILE hfRecording;
 extern ULONG ulBytesWritten;  // sample bytes appended after the header

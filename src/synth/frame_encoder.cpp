@@ -2,7 +2,10 @@
 #include "synth/frame_encoder.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "records/settings.h"
 #include "synth/oscillator.h"
@@ -19,9 +22,6 @@ ULONG SampleBytes() {
   return 1;
 }
 
-// One or two samples per frame, from the low byte of the channel count.
-ULONG SamplesPerFrame() { return static_cast<BYTE>(Settings.ulChannels) >= 2 ? 2 : 1; }
-
 // The sample of the given width for x, muted or inverted as the channel's
 // bits say. Narrower widths keep the top bits; 8-bit is offset by half scale.
 ULONG ChannelSample(ULONG x, ULONG cbSample, BYTE bChannelBit) {
@@ -31,23 +31,29 @@ ULONG ChannelSample(ULONG x, ULONG cbSample, BYTE bChannelBit) {
 }
 
 // One loop per width and channel count, so nothing about the layout is
-// decided per frame. A frame is put together in one integer and stored with
-// one copy of its bytes, low byte first.
+// decided per frame. Samples are stored as host integers, low byte first.
 static_assert(std::endian::native == std::endian::little, "frames are stored as host integers");
 
+// Frames of up to 8 bytes are put together in one integer and stored with one
+// copy of their bytes.
 template <ULONG cbSample, ULONG cSamples>
-BYTE* WriteFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
-                  BYTE* pbWrite) {
+BYTE* WriteNarrowFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                        BYTE* pbWrite) {
   constexpr ULONG cbFrame = cbSample * cSamples;
-  const ULONGLONG ullKeep = layout.ullKeep;
-  const ULONGLONG ullFlip = layout.ullFlip;
+  static_assert(cbFrame <= 8);
+  ULONGLONG ullKeep = 0, ullFlip = 0, ullSpread = 0;
+  for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
+    ullKeep |= ULONGLONG{layout.aulKeep[ulChannel]} << (8 * cbSample * ulChannel);
+    ullFlip |= ULONGLONG{layout.aulFlip[ulChannel]} << (8 * cbSample * ulChannel);
+    ullSpread |= 1ULL << (8 * cbSample * ulChannel);
+  }
   ULONG ulFrame = 0;
-  if constexpr (cbFrame == 8) {
+  if constexpr (cbSample == 4 && cSamples == 2) {
     // Two whole values a frame, in groups of a fixed size that the compiler
     // vectorises.
     constexpr ULONG kGroup = 8;
-    const ULONG ulKeep0 = static_cast<ULONG>(ullKeep), ulKeep1 = static_cast<ULONG>(ullKeep >> 32);
-    const ULONG ulFlip0 = static_cast<ULONG>(ullFlip), ulFlip1 = static_cast<ULONG>(ullFlip >> 32);
+    const ULONG ulKeep0 = layout.aulKeep[0], ulKeep1 = layout.aulKeep[1];
+    const ULONG ulFlip0 = layout.aulFlip[0], ulFlip1 = layout.aulFlip[1];
     for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) {
       const LONG* plGroup = plValues + ulFrame;
       ULONG aulSamples[2 * kGroup];
@@ -60,23 +66,86 @@ BYTE* WriteFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrame
     }
   }
   for (; ulFrame < cFrames; ++ulFrame) {
-    // Narrower widths keep the top bits, dropping the rest.
+    // Narrower widths keep the top bits, dropping the rest; the sample is
+    // repeated in every channel's place (the spread has no carries).
     const ULONGLONG ullTop = static_cast<ULONG>(plValues[ulFrame]) >> (32 - 8 * cbSample);
-    const ULONGLONG ullSamples = cSamples == 2 ? ullTop | ullTop << (8 * cbSample) : ullTop;
-    const ULONGLONG ullFrame = (ullSamples & ullKeep) ^ ullFlip;
+    const ULONGLONG ullFrame = ((ullTop * ullSpread) & ullKeep) ^ ullFlip;
     std::memcpy(pbWrite + ulFrame * cbFrame, &ullFrame, cbFrame);
   }
   return pbWrite + cFrames * cbFrame;
 }
 
+// Wider frames of 1, 2 or 4-byte samples: a group of frames is put together
+// in an array of samples, which the compiler vectorises, and copied at once.
+template <ULONG cbSample, ULONG cSamples>
+BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                      BYTE* pbWrite) {
+  using Sample = std::conditional_t<cbSample == 4, std::uint32_t,
+                                    std::conditional_t<cbSample == 2, std::uint16_t, std::uint8_t>>;
+  constexpr ULONG cbFrame = cbSample * cSamples;
+  constexpr ULONG kGroup = 8;
+  Sample aKeep[cSamples], aFlip[cSamples];
+  for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
+    aKeep[ulChannel] = static_cast<Sample>(layout.aulKeep[ulChannel]);
+    aFlip[ulChannel] = static_cast<Sample>(layout.aulFlip[ulChannel]);
+  }
+  ULONG ulFrame = 0;
+  Sample aSamples[cSamples * kGroup];
+  const auto put = [&](ULONG cInGroup) {
+    for (ULONG j = 0; j < cInGroup; ++j) {
+      const auto top = static_cast<Sample>(static_cast<ULONG>(plValues[ulFrame + j]) >>
+                                           (32 - 8 * cbSample));
+      for (ULONG c = 0; c < cSamples; ++c) {
+        aSamples[j * cSamples + c] = static_cast<Sample>((top & aKeep[c]) ^ aFlip[c]);
+      }
+    }
+    std::memcpy(pbWrite + ulFrame * cbFrame, aSamples, cInGroup * cbFrame);
+  };
+  for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) put(kGroup);
+  if (ulFrame < cFrames) put(cFrames - ulFrame);
+  return pbWrite + cFrames * cbFrame;
+}
+
+// Wider frames of 3-byte samples: each sample is stored as 4 bytes, the next
+// one written over the fourth, and the frame copied without the last one's.
+template <ULONG cSamples>
+BYTE* WritePackedFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                        BYTE* pbWrite) {
+  constexpr ULONG cbFrame = 3 * cSamples;
+  BYTE abFrame[cbFrame + 1];
+  for (ULONG ulFrame = 0; ulFrame < cFrames; ++ulFrame) {
+    const ULONG ulTop = static_cast<ULONG>(plValues[ulFrame]) >> 8;
+    for (ULONG c = 0; c < cSamples; ++c) {
+      const ULONG ulSample = (ulTop & layout.aulKeep[c]) ^ layout.aulFlip[c];
+      std::memcpy(abFrame + 3 * c, &ulSample, 4);
+    }
+    std::memcpy(pbWrite + ulFrame * cbFrame, abFrame, cbFrame);
+  }
+  return pbWrite + cFrames * cbFrame;
+}
+
+template <ULONG cbSample, ULONG cSamples>
+constexpr auto kWriter = [] {
+  if constexpr (cbSample * cSamples <= 8) return WriteNarrowFrames<cbSample, cSamples>;
+  else if constexpr (cbSample == 3) return WritePackedFrames<cSamples>;
+  else return WriteWideFrames<cbSample, cSamples>;
+}();
+
 template <ULONG cSamples>
 auto WriterFor(ULONG cbSample) {
   switch (cbSample) {
-    case 4: return WriteFrames<4, cSamples>;
-    case 3: return WriteFrames<3, cSamples>;
-    case 2: return WriteFrames<2, cSamples>;
-    default: return WriteFrames<1, cSamples>;
+    case 4: return kWriter<4, cSamples>;
+    case 3: return kWriter<3, cSamples>;
+    case 2: return kWriter<2, cSamples>;
+    default: return kWriter<1, cSamples>;
   }
+}
+
+template <ULONG... cCounts>
+auto WriterFor(ULONG cbSample, ULONG cSamples, std::integer_sequence<ULONG, cCounts...>) {
+  decltype(WriterFor<1>(cbSample)) writer = nullptr;
+  ((writer = cSamples == cCounts + 1 ? WriterFor<cCounts + 1>(cbSample) : writer), ...);
+  return writer;
 }
 
 }  // namespace
@@ -84,7 +153,7 @@ auto WriterFor(ULONG cbSample) {
 FRAME_LAYOUT CurrentFrameLayout() {
   FRAME_LAYOUT layout{};
   layout.cbSample = SampleBytes();
-  layout.cSamples = SamplesPerFrame();
+  layout.cSamples = EncodedFrameSamples();
   const ULONG ulWidthBits = layout.cbSample == 4 ? 0xFFFFFFFF : (1u << (8 * layout.cbSample)) - 1;
   // 8-bit samples are offset by half scale: adding 0x80 modulo 256 flips the top bit.
   const ULONG ulOffset = layout.cbSample == 1 ? 0x80 : 0;
@@ -93,23 +162,26 @@ FRAME_LAYOUT CurrentFrameLayout() {
     const bool bMuted = Settings.bMuteMask & bChannelBit;
     const bool bInverted = Settings.bInvertMask & bChannelBit;
     // Muted is silent whatever the invert bit says.
-    const ULONGLONG ullKeep = bMuted ? 0 : ulWidthBits;
-    const ULONGLONG ullFlip = ulOffset ^ (bInverted && !bMuted ? ulWidthBits : 0);
-    layout.ullKeep |= ullKeep << (8 * layout.cbSample * ulChannel);
-    layout.ullFlip |= ullFlip << (8 * layout.cbSample * ulChannel);
+    layout.aulKeep[ulChannel] = bMuted ? 0 : ulWidthBits;
+    layout.aulFlip[ulChannel] = ulOffset ^ (bInverted && !bMuted ? ulWidthBits : 0);
   }
-  layout.pfnWriteFrames = layout.cSamples == 2 ? WriterFor<2>(layout.cbSample)
-                                               : WriterFor<1>(layout.cbSample);
+  layout.pfnWriteFrames = WriterFor(layout.cbSample, layout.cSamples,
+                                    std::make_integer_sequence<ULONG, kMaxChannels>{});
   return layout;
 }
 
-ULONG EncodedFrameBytes() { return SampleBytes() * SamplesPerFrame(); }
+ULONG EncodedFrameSamples() {
+  const ULONG ulLow = static_cast<BYTE>(Settings.ulChannels);
+  return ulLow == 0 ? 1 : ulLow > kMaxChannels ? kMaxChannels : ulLow;
+}
+
+ULONG EncodedFrameBytes() { return SampleBytes() * EncodedFrameSamples(); }
 
 BYTE SilentByte() { return SampleBytes() == 1 ? 0x80 : 0; }
 
 FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree) {
   const ULONG cbSample = SampleBytes();
-  const ULONG cSamples = SamplesPerFrame();
+  const ULONG cSamples = EncodedFrameSamples();
   if (cbFree < cbSample * cSamples) return {pbWrite, 0};
   for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
     const ULONG ulSample =

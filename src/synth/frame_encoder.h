@@ -4,12 +4,20 @@
 // Settings, applying each channel's mute and invert bit.
 #include "platform/types.h"
 
+// The most channels a frame holds.
+inline constexpr ULONG kMaxChannels = 8;
+
 struct FRAME_POSITION {
   BYTE* pbWrite;  // where the next frame goes
   ULONG cbFree;   // bytes still free after it
 };
 
-// Bytes one encoded frame takes: one or two samples of 1 to 4 bytes.
+// Samples in one frame: the low byte of the channel count, 0 taken as 1 and
+// more than kMaxChannels as kMaxChannels (the device refuses such counts at
+// set-up, before anything is encoded).
+ULONG EncodedFrameSamples();
+
+// Bytes one encoded frame takes: 1 to 8 samples of 1 to 4 bytes.
 ULONG EncodedFrameBytes();
 
 // The byte that fills silent samples of the current width.
@@ -23,15 +31,14 @@ FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree);
 
 // How frames are written under the current Settings, worked out once for a
 // whole buffer, with a writer for many frames at a time. A channel's sample is
-// the top cbSample bytes of the value; the samples of a frame, side by side
-// from its low bits, are masked by ullKeep (nothing kept of a muted channel)
-// and XORed with ullFlip (the complement, the 8-bit offset, the silent 8-bit
-// sample).
+// the top cbSample bytes of the value, masked by its aulKeep (nothing kept of
+// a muted channel) and XORed with its aulFlip (the complement, the 8-bit
+// offset, the silent 8-bit sample), both in the sample's width.
 struct FRAME_LAYOUT {
-  ULONG cbSample;   // bytes per sample, 1 to 4
-  ULONG cSamples;   // samples per frame, 1 or 2
-  ULONGLONG ullKeep;
-  ULONGLONG ullFlip;
+  ULONG cbSample;  // bytes per sample, 1 to 4
+  ULONG cSamples;  // samples per frame, 1 to kMaxChannels
+  ULONG aulKeep[kMaxChannels];
+  ULONG aulFlip[kMaxChannels];
   // Writes one frame per value and returns the position after the last.
   BYTE* (*pfnWriteFrames)(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                           BYTE* pbWrite);

@@ -198,7 +198,7 @@ refusals=(
   ".|-|/a1/r1|$not_bound~$ways_out"
   ".||/a1|$not_bound~$ways_out"
   ".|-|/a0/b12/r1|tonegen: Ampmix00 cannot play 12-bit samples; it takes 8, 16, 24 or 32 bits."
-  ".|-|/a0/c3|tonegen: Ampmix00 cannot play 3 channels; it takes 1 or 2."
+  ".|-|/a0/c9|tonegen: Ampmix00 cannot play 9 channels; it takes 1 to 8."
   ".|-|/a5/b32/r1|tonegen: Ampmix05 cannot play 32-bit samples; it takes 8 or 16 bits."
   "blocked|-|/a0/r1|tonegen: test.wav: Is a directory"
 )

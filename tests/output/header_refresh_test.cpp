@@ -152,4 +152,64 @@ TEST_P(HeaderRefreshTest, FailedRefreshIsLeftForTheNextOne) {
   EXPECT_EQ(File().substr(44), data_);
 }
 
+// More than two channels: the 68-byte header of WAVE_FORMAT_EXTENSIBLE, its
+// sizes refreshed in place at 4 and 64 and counting its 60 bytes after the
+// RIFF size, and the finished file byte for byte.
+TEST_P(HeaderRefreshTest, ExtensibleHeaderIsRefreshedAndFinishedInItsOwnPlaces) {
+  Start("/r1/s8000/b24/c6");  // 18 bytes a frame, 144000 a second
+  EXPECT_EQ(File().size(), 68u);
+  for (int i = 0; i < 9; ++i) {
+    Append(14400);
+    EXPECT_EQ(LeField(File(), 64, 4), 14400u) << "after buffer " << i + 1;
+    EXPECT_EQ(LeField(File(), 4, 4), 14400u + 60) << "after buffer " << i + 1;
+  }
+  Append(14400);  // reaches the limit
+  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"DosWriteAt(10, 4, 4)", "DosWriteAt(10, 64, 4)",
+                                                  "DosWriteAt(10, 4, 4)", "DosWriteAt(10, 64, 4)"}));
+  EXPECT_EQ(LeField(File(), 64, 4), 144000u);
+  EXPECT_FALSE(FinaliseRecording());
+
+  const std::string expectedHeader{
+      "RIFF" "\xBC\x32\x02\x00" "WAVE"
+      "fmt " "\x28\x00\x00\x00" "\xFE\xFF" "\x06\x00"
+      "\x40\x1F\x00\x00" "\x80\x32\x02\x00" "\x12\x00" "\x18\x00"
+      "\x16\x00" "\x18\x00" "\x3F\x00\x00\x00"
+      "\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"
+      "data" "\x80\x32\x02\x00",
+      68};
+  EXPECT_EQ(File().substr(0, 68), expectedHeader);
+  EXPECT_TRUE(File().substr(68) == data_);
+}
+
+// The placeholder sizes of the longer header, and the channel mask of each
+// count: what a file killed before its first refresh holds.
+TEST(ExtensibleHeader, PlaceholderSizesAndTheMaskOfEachCount) {
+  const ULONG masks[] = {0x7, 0x33, 0x37, 0x3F, 0x70F, 0x63F};
+  for (ULONG ulChannels = 1; ulChannels <= 8; ++ulChannels) {
+    SCOPED_TRACE(ulChannels);
+    RestoreRunStates();
+    FakeOs os;
+    ParseOptions(("/r1/b16/c" + std::to_string(ulChannels)).c_str());
+    ASSERT_EQ(CreateRecording(), NO_ERROR);
+    ASSERT_FALSE(StartRecording());
+    const std::string file = os.FileContents("test.wav").value();
+    if (ulChannels <= 2) {
+      ASSERT_EQ(file.size(), 44u);
+      EXPECT_EQ(LeField(file, 20, 2), 1u);
+      EXPECT_EQ(LeField(file, 4, 4), 0x000F0024u);
+      continue;
+    }
+    ASSERT_EQ(file.size(), 68u);
+    EXPECT_EQ(LeField(file, 16, 4), 40u);
+    EXPECT_EQ(LeField(file, 20, 2), 0xFFFEu);
+    EXPECT_EQ(LeField(file, 22, 2), ulChannels);
+    EXPECT_EQ(LeField(file, 32, 2), 2 * ulChannels);
+    EXPECT_EQ(LeField(file, 38, 2), 16u);  // valid bits
+    EXPECT_EQ(LeField(file, 40, 4), masks[ulChannels - 3]);
+    EXPECT_EQ(file.substr(60, 4), "data");
+    EXPECT_EQ(LeField(file, 64, 4), 0x000F0000u);
+    EXPECT_EQ(LeField(file, 4, 4), 0x000F0000u + 60);
+  }
+}
+
 }  // namespace

@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerCase{"only_S32_LE", "S32_LE", 24, 2, 256},
                       ContainerCase{"only_S16_LE", "S16_LE", 8, 1, 256},
                       ContainerCase{"only_S16_LE", "S16_LE", 8, 2, 256},
+                      // Every channel of wider frames, in its own place.
+                      ContainerCase{"only_S24_LE", "S24_LE", 24, 3, 1},
+                      ContainerCase{"only_S32_LE", "S32_LE", 24, 6, 256},
+                      ContainerCase{"only_S16_LE", "S16_LE", 8, 8, 256},
+                      ContainerCase{"only_S32_LE", "S32_LE", 24, 8, 256},
                       // Of two containers, the one that holds the samples as they are.
                       ContainerCase{"S24_LE_or_S32_LE", "S24_LE", 24, 1, 1},
                       ContainerCase{"S24_LE_or_S32_LE", "S24_LE", 24, 2, 1}),

@@ -60,7 +60,7 @@ TEST_P(AcceptedFormat, SetsUpWithAboutTwentyFiveMillisecondsOfWholeFrames) {
 std::vector<Format> EveryWidthAndChannelCountAtSomeRates() {
   std::vector<Format> formats;
   for (ULONG bits : {8U, 16U, 24U, 32U}) {
-    for (ULONG channels : {1U, 2U}) {
+    for (ULONG channels : {1U, 2U, 3U, 6U, 8U}) {
       for (ULONG rate : {1000U, 44100U, 192000U, 768000U})
         formats.push_back({bits, channels, rate});
     }
@@ -89,12 +89,12 @@ TEST_F(AlsaMixerTest, RefusedFormatsSayWhatWasAskedAndWhatTheDeviceTakes) {
       {{0, 2, 48000},
        MIXERR_UNSUPPORTED_BITS,
        "Ampmix00 cannot play 0-bit samples; it takes 8, 16, 24 or 32 bits."},
-      {{16, 3, 48000},
+      {{16, 9, 48000},
        MIXERR_UNSUPPORTED_CHANNELS,
-       "Ampmix00 cannot play 3 channels; it takes 1 or 2."},
+       "Ampmix00 cannot play 9 channels; it takes 1 to 8."},
       {{16, 0, 48000},
        MIXERR_UNSUPPORTED_CHANNELS,
-       "Ampmix00 cannot play 0 channels; it takes 1 or 2."},
+       "Ampmix00 cannot play 0 channels; it takes 1 to 8."},
       {{16, 2, 500},
        MIXERR_UNSUPPORTED_RATE,
        "Ampmix00 cannot play at 500 Hz; it takes 1000 to 768000 Hz."},

@@ -19,10 +19,10 @@ Bytes Encode(const char* pszArguments, LONG value) {
   Settings = SETTINGS{};
   ParseOptions(pszArguments);
   lSample = value;
-  Bytes buffer(16, 0xEE);
-  const FRAME_POSITION after = EncodeFrame(buffer.data(), 8);
+  Bytes buffer(40, 0xEE);
+  const FRAME_POSITION after = EncodeFrame(buffer.data(), 32);
   const ULONG cbWritten = static_cast<ULONG>(after.pbWrite - buffer.data());
-  EXPECT_EQ(after.cbFree, 8 - cbWritten) << pszArguments;
+  EXPECT_EQ(after.cbFree, 32 - cbWritten) << pszArguments;
   EXPECT_EQ(EncodedFrameBytes(), cbWritten) << pszArguments;
   for (size_t i = cbWritten; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE) << pszArguments;
   return Bytes(buffer.begin(), buffer.begin() + cbWritten);
@@ -41,7 +41,7 @@ TEST(EncodeFrame, TableOfWidthsChannelsMutesAndInverts) {
       {"/m3/i3", 0x12345678, {0, 0, 0, 0, 0, 0, 0, 0}},
       {"/i1", 0x12345678, {0x87, 0xA9, 0xCB, 0xED, 0x78, 0x56, 0x34, 0x12}},
       {"/i2", 0, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"/b40/c3", 1, {1, 0, 0, 0, 1, 0, 0, 0}},  // 4-byte samples, two per frame
+      {"/b40/c3", 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},  // 4-byte samples, three a frame
       {"/b25", -1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"/b24/c1", 0x12345678, {0x56, 0x34, 0x12}},
       {"/b24/c1/i1", 0x12345678, {0xA9, 0xCB, 0xED}},
@@ -49,7 +49,11 @@ TEST(EncodeFrame, TableOfWidthsChannelsMutesAndInverts) {
       {"/b24/c1", 0x000000FF, {0, 0, 0}},  // dropped, not rounded
       {"/b16/m1", 0x12345678, {0, 0, 0x34, 0x12}},
       {"/b16/c1/i1", 0, {0xFF, 0xFF}},
-      {"/b16/c6", 0x7FFFFFFF, {0xFF, 0x7F, 0xFF, 0x7F}},
+      {"/b16/c6", 0x7FFFFFFF, {0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F}},
+      {"/b8/c8/i2", 0, {0x80, 0x7F, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+      {"/b24/c3/m1", 0x12345678, {0, 0, 0, 0x56, 0x34, 0x12, 0x56, 0x34, 0x12}},
+      {"/c9", 0, Bytes(32, 0)},  // refused at set-up; the encoder stops at eight
+      {"/c264", 0, Bytes(32, 0)},  // low byte 8
       {"/b16/c2/i2", 0x7FFFFFFF, {0xFF, 0x7F, 0x00, 0x80}},
       {"/b8/c1", 0, {0x80}},
       {"/b8/c1/i1", 0, {0x7F}},

@@ -23,10 +23,20 @@ struct FILLED {
   LONG lSampleAfter;
 };
 
+// Masks of more than two channels, which no slash option sets.
+struct MASKS {
+  BYTE bMute = 0;
+  BYTE bInvert = 0;
+};
+
 FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
-            const std::vector<ULONG>& bufferSizes) {
+            const std::vector<ULONG>& bufferSizes, const MASKS* masks = nullptr) {
   Settings = SETTINGS{};
   ParseOptions(arguments.c_str());
+  if (masks != nullptr) {
+    Settings.bMuteMask = masks->bMute;
+    Settings.bInvertMask = masks->bInvert;
+  }
   SetUpOscillator();
   lSample = 0;
   FILLED filled{};
@@ -41,9 +51,10 @@ FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
   return filled;
 }
 
-void ExpectSameAsFrameByFrame(const std::string& arguments, const std::vector<ULONG>& sizes) {
-  const FILLED fast = Fill(FillBuffer, arguments, sizes);
-  const FILLED reference = Fill(FillBufferFrameByFrame, arguments, sizes);
+void ExpectSameAsFrameByFrame(const std::string& arguments, const std::vector<ULONG>& sizes,
+                              const MASKS* masks = nullptr) {
+  const FILLED fast = Fill(FillBuffer, arguments, sizes, masks);
+  const FILLED reference = Fill(FillBufferFrameByFrame, arguments, sizes, masks);
   ASSERT_EQ(fast.bytes.size(), reference.bytes.size());
   for (size_t i = 0; i < fast.bytes.size(); ++i) {
     ASSERT_EQ(fast.bytes[i], reference.bytes[i]) << arguments << ", byte " << i;
@@ -65,6 +76,25 @@ TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillInEveryLayout) {
       for (const char* mask : masks) {
         ExpectSameAsFrameByFrame(std::string(waveform) + format + mask + "/f997/s44100",
                                  {2401, 1203});
+      }
+    }
+  }
+}
+
+// Every width at every channel count, with masks that mute and invert
+// channels beyond the second, alone and together.
+TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryChannelCount) {
+  const char* widths[] = {"/b32", "/b24", "/b16", "/b8"};
+  const MASKS masks[] = {{0, 0}, {0x04, 0}, {0, 0x80}, {0x24, 0x61}, {0xFF, 0}, {0x0F, 0xF0},
+                         {0, 0xFF}};
+  for (const char* width : widths) {
+    for (ULONG ulChannels = 1; ulChannels <= 8; ++ulChannels) {
+      for (const MASKS& mask : masks) {
+        const std::string arguments =
+            std::string("/w3") + width + "/c" + std::to_string(ulChannels) + "/f997/s44100";
+        SCOPED_TRACE("mute " + std::to_string(mask.bMute) + " invert " +
+                     std::to_string(mask.bInvert));
+        ExpectSameAsFrameByFrame(arguments, {2401, 1203, 97}, &mask);
       }
     }
   }

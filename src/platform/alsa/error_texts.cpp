@@ -24,7 +24,7 @@ constexpr std::array<const char*, MIXERR_LAST - MIXERR_FIRST + 1> kTexts = {
     "The audio device cannot do this now; the steps came in the wrong order.",
     "The audio device plays PCM wave audio only.",
     "The audio device cannot play this sample size; try 8, 16, 24 or 32 bits.",
-    "The audio device cannot play this many channels; try 1 or 2.",
+    "The audio device cannot play this many channels; try 1 to 8.",
     "The audio device cannot play this sample rate; try 1000 to 768000 Hz.",
     "The ALSA device refused the set-up; try another format or device.",
     "Ask for 1 to 256 buffers of whole frames, at most 16 MiB each.",

@@ -16,6 +16,7 @@ namespace {
 
 constexpr ULONG kMinRate = 1000;
 constexpr ULONG kMaxRate = 768000;
+constexpr ULONG kMaxChannels = 8;
 
 // What the device may be given for the program's samples, in the order tried:
 // the program's own format first, then the containers that hold its values.
@@ -72,7 +73,7 @@ ULONG RefuseBits(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
 ULONG RefuseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
                      ULONG channels) {
   std::vector<unsigned> taken;
-  for (unsigned count : {1U, 2U}) {
+  for (unsigned count = 1; count <= kMaxChannels; ++count) {
     if (snd_pcm_hw_params_test_channels(pcm, space, count) == 0) taken.push_back(count);
   }
   const char* plural = channels == 1 ? "" : "s";
@@ -83,8 +84,13 @@ ULONG RefuseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* dev
     return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %u to %u.",
                 device, static_cast<unsigned long>(channels), plural, low, high);
   }
+  // "1 to 8" for an unbroken run of three or more counts, else each of them.
+  const bool unbroken = taken.size() >= 3 && taken.back() - taken.front() + 1 == taken.size();
+  const std::string counts = unbroken ? std::to_string(taken.front()) + " to " +
+                                            std::to_string(taken.back())
+                                      : OneOf(taken);
   return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %s.", device,
-              static_cast<unsigned long>(channels), plural, OneOf(taken).c_str());
+              static_cast<unsigned long>(channels), plural, counts.c_str());
 }
 
 ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device, ULONG rate) {
@@ -128,7 +134,7 @@ const SampleFormat* ChooseFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, UL
     snd_pcm_hw_params_copy(trial, params);
     if (snd_pcm_hw_params_set_format(pcm, trial, format.format) < 0) continue;
     if (taken == nullptr) taken = &format;
-    if (channels >= 1 && channels <= 2 && rate >= kMinRate && rate <= kMaxRate &&
+    if (channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate &&
         snd_pcm_hw_params_set_channels(pcm, trial, channels) == 0 &&
         snd_pcm_hw_params_set_rate(pcm, trial, rate, 0) == 0) {
       snd_pcm_hw_params_copy(params, trial);
@@ -162,7 +168,7 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
 
   const SampleFormat* format = ChooseFormat(pcm, params, bits, channels, rate);
   if (format == nullptr) return RefuseBits(pcm, params, name, bits);
-  if (channels < 1 || channels > 2 || snd_pcm_hw_params_set_channels(pcm, params, channels) < 0) {
+  if (channels < 1 || channels > kMaxChannels || snd_pcm_hw_params_set_channels(pcm, params, channels) < 0) {
     return RefuseChannels(pcm, params, name, channels);
   }
   // The exact rate or none: ALSA's "near" would play at another pitch.

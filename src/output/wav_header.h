@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The recording's header as it goes to the file: the 44 bytes of WavHeader,
+// or with more than two channels the 68 bytes of WAVE_FORMAT_EXTENSIBLE, in
+// which the format chunk grows by its extension (the valid bits per sample,
+// the channel mask of the usual WAVE order and the PCM sub-format), so that
+// readers know the speaker of each channel.
+#include "platform/types.h"
+
+inline constexpr ULONG kLongestWavHeader = 68;
+
+// Where the header's parts lie for the channel count in WavHeader.
+struct WAV_HEADER_FORM {
+  ULONG cbHeader;    // 44 or 68
+  ULONG ibDataSize;  // the data chunk's size field; the RIFF size is at 4
+};
+WAV_HEADER_FORM CurrentHeaderForm();
+
+// Takes the format of Settings into WavHeader: the format tag and chunk size
+// of the form the channel count needs, and the channel mask.
+void TakeHeaderFormat();
+
+// Puts the sizes for cbData sample bytes into WavHeader: the data size and
+// the RIFF size, which counts everything after its own field.
+void SetHeaderSizes(ULONG cbData);
+
+// The header's bytes as the file has them, into pbHeader (kLongestWavHeader
+// bytes of room); returns how many.
+ULONG HeaderImage(BYTE* pbHeader);
