@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "console/channel_names.h"
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
 #include "platform/error_console.h"
@@ -39,9 +40,12 @@ std::string Underruns(ULONG ulCount) {
   return std::to_string(ulCount) + (ulCount == 1 ? " underrun" : " underruns");
 }
 
-// Which of the frame's channels a mask names.
+// Which of the frame's channels a mask names; beyond two channels each by
+// its number and speaker.
 std::string Channels(BYTE bMask) {
-  if (static_cast<BYTE>(Settings.ulChannels) < 2) return (bMask & 1) != 0 ? "channel" : "";
+  const BYTE bChannels = static_cast<BYTE>(Settings.ulChannels);
+  if (bChannels < 2) return (bMask & 1) != 0 ? "channel" : "";
+  if (bChannels > 2) return MaskedChannels(bMask);
   switch (bMask & 3) {
     case 1: return "first channel";
     case 2: return "second channel";
@@ -141,11 +145,12 @@ std::string DescribeTone(const std::string& label) {
   const ULONG ulChannels = Settings.ulChannels;
   const std::string channels = ulChannels == 1   ? "mono"
                                : ulChannels == 2 ? "stereo"
-                                                 : std::to_string(ulChannels) + " channels";
-  std::snprintf(text, sizeof text, "%s, %s, %lu-bit %lu Hz %s", SignalText().c_str(),
+                                                 : std::to_string(ulChannels) + " channels (" +
+                                                       ChannelNames() + ")";
+  std::snprintf(text, sizeof text, "%s, %s, %lu-bit %lu Hz ", SignalText().c_str(),
                 LevelText().c_str(), static_cast<unsigned long>(Settings.ulBitsPerSample),
-                static_cast<unsigned long>(Settings.ulSamplesPerSec), channels.c_str());
-  std::string description = text;
+                static_cast<unsigned long>(Settings.ulSamplesPerSec));
+  std::string description = text + channels;
   // A muted channel is silent whether inverted or not.
   if (const std::string muted = Channels(Settings.bMuteMask); !muted.empty()) {
     description += ", " + muted + " muted";
@@ -164,6 +169,9 @@ void StartLiveStatus() {
   Status.ullStartMs = MonotonicMilliseconds();
   Status.bStreaming = true;
   ObserveMixer(&Notes);
+  if (Settings.ulRecordLimit != 0) {
+    if (const std::string note = ChannelOrderNote(); !note.empty()) ReportToPerson(note);
+  }
   if (!ErrorConsoleIsTerminal()) return;
   std::string label = PlayingDeviceLabel();
   if (label.empty()) label = Settings.szDeviceName;

@@ -8,6 +8,7 @@
 
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
+#include "control/channel_masks.h"
 #include "control/device_list.h"
 #include "control/device_option.h"
 #include "control/fade_option.h"
@@ -96,6 +97,16 @@ constexpr LongOption kLongOptions[] = {
      .help = "the sweep's length before it starts again (10)"},
     {.name = "sweep-law", .Take = TakeSweepLaw, .valueName = "LAW",
      .help = "log (synchronised) or linear"},
+    {.name = "mute",
+     .Take = TakeMuteList,
+     .Apply = ApplyMuteList,
+     .valueName = "LIST",
+     .help = "silence these channels, numbered from 1: --mute=3,4 (over /m)"},
+    {.name = "invert",
+     .Take = TakeInvertList,
+     .Apply = ApplyInvertList,
+     .valueName = "LIST",
+     .help = "invert these channels, numbered from 1: --invert=2 (over /i)"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // takes a value. Flags and values are read into LongOptionValues first and
 // applied to Settings once the argument text is scanned, so that they hold
 // over what the slash options set.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct LongOptionValues {
   unsigned long long ullSecondsTimes1e9 = 0;
   std::string sSeconds;  // --seconds as written, for the lines that name it
   SignalOptionValues signal;  // --signal and its options
+  // --mute and --invert: the channels named, bit 0 for channel 1.
+  std::optional<unsigned char> muteChannels, invertChannels;
 };
 
 struct LongOption {

@@ -9,6 +9,7 @@ namespace {
 std::atomic<MixerObserver*> observer{nullptr};
 std::mutex labelMutex;
 std::string label;
+std::vector<BYTE> channelPositions;
 
 }  // namespace
 
@@ -22,6 +23,16 @@ std::string PlayingDeviceLabel() {
 void NotePlayingDevice(const std::string& text) {
   std::lock_guard guard(labelMutex);
   label = text;
+}
+
+std::vector<BYTE> PlayingChannelPositions() {
+  std::lock_guard guard(labelMutex);
+  return channelPositions;
+}
+
+void NotePlayingChannels(const std::vector<BYTE>& positions) {
+  std::lock_guard guard(labelMutex);
+  channelPositions = positions;
 }
 
 void NoteUnderrunRecovered(ULONG ulStarvedMs) {

@@ -5,6 +5,7 @@
 // output. Mixers call the Note functions; the program listens with
 // ObserveMixer.
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -26,6 +27,11 @@ void ObserveMixer(MixerObserver* observer);
 // "Ampmix03 (ALSA default)". Empty when no mixer named one.
 std::string PlayingDeviceLabel();
 
+// Where that device puts each channel (speaker_positions.h), as its channel
+// map says; empty when it tells none.
+std::vector<BYTE> PlayingChannelPositions();
+
 void NotePlayingDevice(const std::string& label);
+void NotePlayingChannels(const std::vector<BYTE>& positions);
 void NoteUnderrunRecovered(ULONG ulStarvedMs);
 void NoteOutputLost(const std::string& text);

@@ -1,31 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where a channel's speaker stands: the positions of the WAVE channel mask,
-// each its bit number there, and the positions the usual WAVE order gives
-// each channel count.
+// The speaker positions in words, and the positions the usual WAVE order
+// gives each channel count.
+#include "platform/speaker_positions.h"
 #include "platform/types.h"
-
-inline constexpr BYTE kSpeakerFrontLeft = 0;
-inline constexpr BYTE kSpeakerFrontRight = 1;
-inline constexpr BYTE kSpeakerFrontCentre = 2;
-inline constexpr BYTE kSpeakerLowFrequency = 3;
-inline constexpr BYTE kSpeakerRearLeft = 4;
-inline constexpr BYTE kSpeakerRearRight = 5;
-inline constexpr BYTE kSpeakerFrontLeftOfCentre = 6;
-inline constexpr BYTE kSpeakerFrontRightOfCentre = 7;
-inline constexpr BYTE kSpeakerRearCentre = 8;
-inline constexpr BYTE kSpeakerSideLeft = 9;
-inline constexpr BYTE kSpeakerSideRight = 10;
-inline constexpr BYTE kSpeakerTopCentre = 11;
-inline constexpr BYTE kSpeakerTopFrontLeft = 12;
-inline constexpr BYTE kSpeakerTopFrontCentre = 13;
-inline constexpr BYTE kSpeakerTopFrontRight = 14;
-inline constexpr BYTE kSpeakerTopRearLeft = 15;
-inline constexpr BYTE kSpeakerTopRearCentre = 16;
-inline constexpr BYTE kSpeakerTopRearRight = 17;
-inline constexpr BYTE kSpeakerPositions = 18;
-// A channel whose position is not known.
-inline constexpr BYTE kSpeakerUnknown = 0xFF;
 
 // Each position in words, by its number: "front centre".
 inline constexpr const char* kSpeakerNames[kSpeakerPositions] = {
@@ -33,7 +11,7 @@ inline constexpr const char* kSpeakerNames[kSpeakerPositions] = {
     "rear left",    "rear right",         "front left of centre", "front right of centre",
     "rear centre",  "side left",          "side right",      "top centre",
     "top front left", "top front centre", "top front right", "top rear left",
-    "top rear centre", "top rear right"};
+    "top rear centre", "top rear right", "mono", "no speaker"};
 
 // The WAVE channel mask the usual order gives ulChannels channels (1 to 8),
 // its positions in the order of their bits: mono front centre, stereo, 3.0,

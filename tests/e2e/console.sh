@@ -61,7 +61,7 @@ ways_out="tonegen: Ampmix05 cannot play here: /a0 runs without sound, AMPMIX05=<
 check_device_failure "unbound device" "/a5/r1" "$ways_out" "started." " opening ampmixer device"
 check_device_failure "refused bit depth" "/a0/b12/r1" "" "started." " opening ampmixer device" \
   " informing dart being used"
-check_device_failure "refused channel count" "/a0/c3" "" "started." " opening ampmixer device" \
+check_device_failure "refused channel count" "/a0/c9" "" "started." " opening ampmixer device" \
   " informing dart being used"
 check_device_failure "refused rate" "/a0/s500/f200" "" "started." " opening ampmixer device" \
   " informing dart being used"

@@ -43,13 +43,22 @@ cases=(
   "only_S16_LE|/b8/c1/f997|1|200|S16_LE"
   "only_S16_LE|/b8/c2/w2/f440/i1|2|200|S16_LE"
   "S24_LE_or_S32_LE|/b24/c2/w3/f997|6|000|S24_LE"
+  # Every channel of wider frames in its own place, whatever the container.
+  "bytes|/b8/c3/f997/i2 --mute=3|3|200|"
+  "bytes|/b16/c6/w3/f1000 --mute=3 --invert=2,6|12|000|"
+  "bytes|/b24/c8/w4/f997 --invert=8 --mute=1,5|24|000|"
+  "bytes|/b32/c6/f997 --invert=4|24|000|"
+  "only_S32_LE|/b24/c6/f997 --mute=2 --invert=5|18|000|S32_LE"
+  "only_S24_LE|/b24/c3/w3/f1000 --invert=3|9|000|S24_LE"
+  "only_S16_LE|/b8/c8/w2/f440 --mute=8 --invert=1,7|8|200|S16_LE"
 )
 # The runs go side by side.
 pids=()
 for i in "${!cases[@]}"; do
   IFS='|' read -r pcm args _ <<<"${cases[$i]}"
   mkdir "case$i"
-  (cd "case$i" && AMPMIX05=$pcm exec "$TONEGEN" "/a5/r1/s48000$args" >out.txt 2>err.txt) &
+  # shellcheck disable=SC2086  # the long options are words of their own
+  (cd "case$i" && AMPMIX05=$pcm exec "$TONEGEN" /a5/r1/s48000$args >out.txt 2>err.txt) &
   pids+=($!)
 done
 for i in "${!cases[@]}"; do
@@ -68,14 +77,14 @@ for i in "${!cases[@]}"; do
       "$SUPPORT/unpack_container" "$container" <device.raw >unpacked.raw || fail "$name: container bits"
       got=unpacked.raw
     fi
-    data=$(le_field test.wav 40 4)
+    data=$(wav_data_size test.wav)
     lead=$(($(stat -c %s "$got") - data))
     # At least 10 ms of lead-in, whole frames of silence, then test.wav's data.
     [ "$lead" -ge $((480 * frame)) ] && [ $((lead % frame)) -eq 0 ] ||
       fail "$name: $lead bytes before the samples, not a lead-in of whole frames"
     [ "$lead" -gt 0 ] && [ "$(head -c "$lead" "$got" | tr -d "\\$silence" | wc -c)" -eq 0 ] ||
       fail "$name: the lead-in is not all silence (byte \\$silence)"
-    cmp -s <(tail -c "+$((lead + 1))" "$got") <(tail -c +45 test.wav) ||
+    cmp -s <(tail -c "+$((lead + 1))" "$got") <(tail -c "+$(($(wav_header_bytes test.wav) + 1))" test.wav) ||
       fail "$name: the device did not get exactly test.wav's samples"
   fi
   cd "$WORK"

@@ -50,14 +50,27 @@ opening_lines=(" opening ampmixer device" " informing dart being used" " allocat
 closing_lines=(" closing event semaphore" " deallocating dart buffers" " informing dart use ended"
                " closing ampmixer device")
 
+# The bytes of a recording's header: 68 for WAVE_FORMAT_EXTENSIBLE (more than
+# two channels), else 44. wav_header_bytes <file>
+wav_header_bytes() {
+  if [ "$(le_field "$1" 20 2)" -eq 65534 ]; then echo 68; else echo 44; fi
+}
+
+# The data size a recording's header states: wav_data_size <file>
+wav_data_size() {
+  le_field "$1" $(($(wav_header_bytes "$1") - 4)) 4
+}
+
 # Checks that test.wav is finished: sizes in the header agree with the file.
 check_finished_wav() {
-  local file=$1 size data riff
+  local file=$1 size data riff header
+  header=$(wav_header_bytes "$file")
   size=$(stat -c %s "$file")
-  data=$(le_field "$file" 40 4)
+  data=$(wav_data_size "$file")
   riff=$(le_field "$file" 4 4)
-  [ "$data" -eq $((size - 44)) ] || fail "$file: data size $data, but $((size - 44)) sample bytes"
-  [ "$riff" -eq $((data + 36)) ] || fail "$file: RIFF size $riff, data size $data"
+  [ "$data" -eq $((size - header)) ] ||
+    fail "$file: data size $data, but $((size - header)) sample bytes"
+  [ "$riff" -eq $((data + header - 8)) ] || fail "$file: RIFF size $riff, data size $data"
 }
 
 # Checks a recording's format and samples against the model's for the

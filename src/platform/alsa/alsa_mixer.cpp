@@ -319,6 +319,7 @@ class AlsaMixer final : public AudioMixer {
     mixer.pool = std::move(pool);
     mixer.stream = std::move(stream);
     NotePlayingDevice(device.label);
+    NotePlayingChannels(mixer.layout.channelPositions);
     return 0;
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/alsa/alsa_messages.h"
+#include "platform/alsa/channel_map.h"
 #include "platform/alsa/device_binding.h"
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
@@ -193,5 +194,6 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
   layout->ringFrames = sizes.ringFrames;
   layout->periodFrames = sizes.periodFrames;
   layout->leadInFrames = LeadInFrames(rate);
+  layout->channelPositions = DeviceChannelPositions(pcm, static_cast<unsigned>(channels));
   return 0;
 }

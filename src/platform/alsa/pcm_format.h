@@ -4,6 +4,8 @@
 // a text that says what was asked and what the device takes.
 #include <alsa/asoundlib.h>
 
+#include <vector>
+
 #include "platform/alsa/device_binding.h"
 #include "platform/alsa/sample_repack.h"
 #include "platform/types.h"
@@ -17,6 +19,7 @@ struct PcmLayout {
   snd_pcm_uframes_t ringFrames = 0;  // ALSA's own buffer
   snd_pcm_uframes_t periodFrames = 0;  // freed between two wake-ups of the mixer thread
   snd_pcm_uframes_t leadInFrames = 0;  // silence played each time the device starts
+  std::vector<BYTE> channelPositions;  // the device's channel map; empty: it tells none
 };
 
 // Sets up interleaved playback of `bits`-bit samples (8: unsigned; 16, 24

@@ -8,9 +8,11 @@ text, its own oscillator with every step rounded to a 64-bit mantissa
     check_samples.py <wav file> "<argument text>" [--fade=MS] [--seconds=S]
     check_samples.py --fade-gains <frames>
 
-Checks the header's format fields; with --seconds=S (a decimal number, as
-tonegen's --seconds takes it), that the data holds exactly round(seconds x
-rate) frames, half a frame rounded up; then the samples of the data the header
+Checks the header's format fields (with more than two channels the
+WAVE_FORMAT_EXTENSIBLE header and its channel mask); with --seconds=S (a
+decimal number, as tonegen's --seconds takes it), that the data holds
+exactly round(seconds x rate) frames, half a frame rounded up; then the
+samples of the data the header
 counts: every frame of a short recording, and for a long one its first and
 last frames, every frame of its fades and blocks spread over it, each
 frame's phase computed in integers. With --fade the recording starts with
@@ -18,6 +20,9 @@ the fade-in and ends with the fade-out (at the recording's end, or where a
 break key's fade-out ended it). Exit status 0 when all agree; 1, with the
 first difference on stderr, when not. --fade-gains prints the fade-in gains
 of a fade over that many frames, one a line, for the unit tests.
+
+The argument text may hold the words --mute=LIST and --invert=LIST (channels
+numbered from 1), which take the place of /m and /i.
 """
 import fractions
 import random
@@ -46,7 +51,21 @@ def read_number(text, pos):
     return value, pos
 
 
+def take_long_options(text):
+    """The --mute and --invert words out of the text: (masks, the rest)."""
+    masks, rest = {}, []
+    for word in text.split(b" "):
+        name, _, value = word.partition(b"=")
+        if name in (b"--mute", b"--invert"):
+            channels = [int(n) for n in value.split(b",")] if value else []
+            masks[name[2:].decode()] = sum(1 << (n - 1) for n in set(channels))
+        else:
+            rest.append(word)
+    return masks, b" ".join(rest)
+
+
 def parse(text):
+    masks, text = take_long_options(text)
     s = {"bits": 32, "channels": 2, "rate": 192000, "frequency": 1000, "waveform": 0,
          "attenuation": 0, "mute": 0, "invert": 0, "seconds": 0}
     pos = 0
@@ -80,6 +99,7 @@ def parse(text):
         elif letter == "w" and n <= 4:
             s["waveform"] = n
         # /a picks the device only.
+    s.update(masks)
     bound = s["rate"] // 2 - 1 if s["rate"] >= 2 else 0
     s["frequency"] = min(s["frequency"], bound)
     align = (s["bits"] // 8 * s["channels"]) & 0xFFFFFFFF
@@ -216,7 +236,8 @@ def fade_frames(s, ms):
 def frame_layout(s):
     low = s["bits"] & 0xFF
     width = 4 if low > 24 else 3 if low == 24 else 2 if low == 16 else 1
-    return width, 1 if s["channels"] & 0xFF <= 1 else 2
+    low = s["channels"] & 0xFF
+    return width, min(max(low, 1), 8)
 
 
 def encode(s, x):
@@ -249,6 +270,34 @@ def frames_to_check(count, fade):
     return sorted(picked)
 
 
+# --- Header --------------------------------------------------------------------
+
+# The speakers of the WAVE channel mask, by bit.
+FL, FR, FC, LFE, BL, BR, FLC, FRC, BC, SL, SR = (1 << bit for bit in range(11))
+# The layout a file of each count states: 3.0, quad, 5.0, 5.1, 6.1, 7.1.
+CHANNEL_MASKS = {3: FL | FR | FC, 4: FL | FR | BL | BR, 5: FL | FR | FC | BL | BR,
+                 6: FL | FR | FC | LFE | BL | BR, 7: FL | FR | FC | LFE | BC | SL | SR,
+                 8: FL | FR | FC | LFE | BL | BR | SL | SR}
+PCM_SUBFORMAT = bytes.fromhex("0100000000001000800000aa00389b71")
+
+
+def check_header(s, wav):
+    """The header's problem, or None; and the data's offset and size."""
+    fields = (s["channels"] & 0xFFFF, s["rate"], s["byte_rate"], s["block_align"],
+              s["bits"] & 0xFFFF)
+    if s["channels"] <= 2:
+        header = struct.unpack("<4sI4s4sIHHIIHH4sI", wav[:44])
+        expected = (b"RIFF", header[1], b"WAVE", b"fmt ", 16, 1) + fields + (b"data",
+                                                                                   header[12])
+        return (None if header == expected else f"header {header}, expected {expected}"), 44, \
+            header[12]
+    header = struct.unpack("<4sI4s4sIHHIIHHHHI16s4sI", wav[:68])
+    expected = (b"RIFF", header[1], b"WAVE", b"fmt ", 40, 0xFFFE) + fields + (
+        22, s["bits"] & 0xFFFF, CHANNEL_MASKS[s["channels"]], PCM_SUBFORMAT, b"data", header[16])
+    return (None if header == expected else f"header {header}, expected {expected}"), 68, \
+        header[16]
+
+
 def frames_of(seconds, rate):
     """round(seconds x rate), half up, from the decimal text, exactly."""
     exact = fractions.Fraction(seconds) * rate
@@ -259,14 +308,11 @@ def check(path, text, fade_ms=0, seconds=None):
     s = parse(text.encode())
     with open(path, "rb") as f:
         wav = f.read()
-    header = struct.unpack("<4sI4s4sIHHIIHH4sI", wav[:44])
-    expected = (b"RIFF", header[1], b"WAVE", b"fmt ", 16, 1, s["channels"] & 0xFFFF, s["rate"],
-                s["byte_rate"], s["block_align"], s["bits"] & 0xFFFF, b"data", header[12])
-    if header != expected:
-        return f"header {header}, expected {expected}"
-    data = header[12]
-    if len(wav) < 44 + data:
-        return f"data size {data}, but only {len(wav) - 44} bytes behind the header"
+    problem, start, data = check_header(s, wav)
+    if problem:
+        return problem
+    if len(wav) < start + data:
+        return f"data size {data}, but only {len(wav) - start} bytes behind the header"
     width, count = frame_layout(s)
     frame_bytes = width * count
     if data % frame_bytes:
@@ -279,7 +325,7 @@ def check(path, text, fade_ms=0, seconds=None):
     for frame in frames_to_check(frames, fade.n):
         value = oscillator.value(oscillator.phase(frame))
         want = encode(s, fade.apply(value, fade.gain(frame)))
-        at = 44 + frame * frame_bytes
+        at = start + frame * frame_bytes
         got = wav[at:at + frame_bytes]
         if got != want:
             return f"frame {frame} of {frames}: {got.hex()}, expected {want.hex()}"

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where a channel's speaker stands, as mixers report it: numbered as the bits
+// of the WAVE channel mask (front left is bit 0), then the positions that
+// mask has no bit for.
+#include "platform/types.h"
+
+inline constexpr BYTE kSpeakerFrontLeft = 0;
+inline constexpr BYTE kSpeakerFrontRight = 1;
+inline constexpr BYTE kSpeakerFrontCentre = 2;
+inline constexpr BYTE kSpeakerLowFrequency = 3;
+inline constexpr BYTE kSpeakerRearLeft = 4;
+inline constexpr BYTE kSpeakerRearRight = 5;
+inline constexpr BYTE kSpeakerFrontLeftOfCentre = 6;
+inline constexpr BYTE kSpeakerFrontRightOfCentre = 7;
+inline constexpr BYTE kSpeakerRearCentre = 8;
+inline constexpr BYTE kSpeakerSideLeft = 9;
+inline constexpr BYTE kSpeakerSideRight = 10;
+inline constexpr BYTE kSpeakerTopCentre = 11;
+inline constexpr BYTE kSpeakerTopFrontLeft = 12;
+inline constexpr BYTE kSpeakerTopFrontCentre = 13;
+inline constexpr BYTE kSpeakerTopFrontRight = 14;
+inline constexpr BYTE kSpeakerTopRearLeft = 15;
+inline constexpr BYTE kSpeakerTopRearCentre = 16;
+inline constexpr BYTE kSpeakerTopRearRight = 17;
+inline constexpr BYTE kSpeakerMono = 18;        // the one channel of a mono output
+inline constexpr BYTE kSpeakerNotConnected = 19;  // a channel the output does not play
+inline constexpr BYTE kSpeakerPositions = 20;
+// A channel whose position is not known.
+inline constexpr BYTE kSpeakerUnknown = 0xFF;
+
