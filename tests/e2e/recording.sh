@@ -90,6 +90,59 @@ exact_length_case() {  # rate, format, seconds
   check_samples "$file" "$args" --seconds="$3"
 }
 
+# Three to eight channels at every width, each channel muted or inverted on
+# its own by the long options: the 68-byte header and every sample.
+channels=()
+i=0
+for count in 3 4 5 6 7 8; do
+  for bits in 8 16 24 32; do
+    channels+=("/a0/r1/w$((i % 5))/b$bits/c$count/s8000/f$((311 + 97 * i)) --mute=$((i % count + 1)) --invert=$(((i + 1) % count + 1)),$count")
+    i=$((i + 1))
+  done
+done
+record_channels_case() {  # argument text and long options, as words
+  local status=0
+  # shellcheck disable=SC2086  # the words are split on purpose
+  "$TONEGEN" $1 >out.txt || status=$?
+  [ "$status" -eq 0 ] || { fail "$1: exit status $status"; return; }
+  [ "$(stat -c %s test.wav)" -eq $((68 + $(le_field test.wav 28 4))) ] ||
+    fail "$1: not a 68-byte header and one second"
+  check_finished_wav test.wav
+  check_samples test.wav "$1"
+}
+
+# Readers that know WAVE_FORMAT_EXTENSIBLE open a 6-channel file as 5.1 and
+# find each channel where its mask puts it: the muted third channel is the
+# front centre, the inverted sixth the complement of the first.
+six_channel_readers() {
+  local args="/a0/r1/b24/c6/s48000/f997 --mute=3 --invert=6" layout
+  # shellcheck disable=SC2086  # the words are split on purpose
+  "$TONEGEN" $args >/dev/null || { fail "$args: exit status"; return; }
+  check_samples test.wav "$args"
+  tail -c +69 test.wav >data.raw
+  [ "$(soxi -c test.wav)" -eq 6 ] && [ "$(soxi -b test.wav)" -eq 24 ] || fail "sox: format"
+  sox test.wav -t s24 sox.raw && cmp -s sox.raw data.raw || fail "sox: not the file's samples"
+  sox test.wav -t s24 sox3.raw remix 3 && [ "$(tr -d '\0' <sox3.raw | wc -c)" -eq 0 ] ||
+    fail "sox: the third channel is not silent"
+  if ! command -v ffmpeg >/dev/null; then
+    fail "ffmpeg is missing (scripts/install-deps --test installs it)"
+    return
+  fi
+  layout=$(ffprobe -v error -show_entries stream=channels,channel_layout -of csv=p=0 test.wav)
+  [ "$layout" = "6,5.1" ] || fail "ffprobe: $layout, not 6 channels of 5.1"
+  ffmpeg -v error -i test.wav -f s24le -c:a pcm_s24le ffmpeg.raw && cmp -s ffmpeg.raw data.raw ||
+    fail "ffmpeg: not the file's samples"
+  ffmpeg -v error -i test.wav -filter_complex "channelsplit=channel_layout=5.1:channels=FC+FL+BR[FC][FL][BR]" \
+    -map "[FC]" -f s24le -c:a pcm_s24le fc.raw -map "[FL]" -f s24le -c:a pcm_s24le fl.raw \
+    -map "[BR]" -f s24le -c:a pcm_s24le br.raw || { fail "ffmpeg: no channels split"; return; }
+  [ "$(tr -d '\0' <fc.raw | wc -c)" -eq 0 ] || fail "ffmpeg: the front centre is not silent"
+  [ "$(stat -c %s fl.raw)" -eq 144000 ] && /usr/bin/python3 -c '
+import sys
+front_left, rear_right = (open(name, "rb").read() for name in sys.argv[1:])
+sys.exit(bytes(255 - b for b in front_left) != rear_right)' fl.raw br.raw ||
+    fail "ffmpeg: the rear right is not the front left inverted"
+}
+
 # An existing test.wav is replaced, not appended to.
 replace_existing_file() {
   head -c 100000 /dev/urandom >test.wav
@@ -105,11 +158,15 @@ done
 for i in "${!matrix[@]}"; do
   start_case "matrix/$i" record_matrix_case "${matrix[i]}"
 done
+for i in "${!channels[@]}"; do
+  start_case "channels/$i" record_channels_case "${channels[i]}"
+done
 start_case replaced replace_existing_file
 for i in "${!exact_rates[@]}"; do
   for seconds in 1 2.5; do
     start_case "exact/${exact_rates[i]}-$seconds" exact_length_case "${exact_rates[i]}" "${exact_formats[i]}" "$seconds"
   done
 done
+start_case readers six_channel_readers
 
 finish
