@@ -46,6 +46,11 @@ cases=(
   "/a0/r1/b16/s48000 --signal=jtest"
   "/a0/r1/b16/s48000 --signal=pink --fade=200"
   "/a0/r1/b24/c1/s96000 --signal=sweep --sweep-seconds=0.3 --fade=100"
+  "/a0/r1/b24/c6/s48000/f997 --mute=3 --invert=6"
+  "/a0/r1/b16/c8/s44100/w3/f1000 --invert=2,8 --mute=5"
+  "/a0/r1/b8/c3/s8000/w4/f440 --invert=3"
+  "/a0/r1/b32/c5/s96000/w2/f5000 --mute=1"
+  "/a0/r1/c7/s22050/v5/f997"
 )
 # Each run ends with a pause of 3 s: all of them run at once.
 for i in "${!cases[@]}"; do

@@ -18,8 +18,9 @@ libs=$(dirname "$(echo "$pipewire_root"/usr/lib/*/libpipewire-0.3.so.0)")
 rate=48000
 
 # Starts dbus-daemon (WirePlumber needs a session bus), PipeWire with one
-# null sink named "tone" at the given rate, WirePlumber, and PipeWire's
-# PulseAudio server; stopped when the script (or the case) ends.
+# null sink named "tone" at the given rate and channel positions (stereo
+# unless given), WirePlumber, and PipeWire's PulseAudio server; stopped when
+# the script (or the case) ends. start_pipewire <rate> [<positions>]
 start_pipewire() {
   local dir=$PWD/pipewire
   mkdir -p "$dir/runtime" "$dir/state"
@@ -70,7 +71,7 @@ context.objects = [
       factory.name = support.null-audio-sink
       node.name = tone
       media.class = Audio/Sink
-      audio.position = [ FL FR ]
+      audio.position = [ ${2:-FL FR} ]
       audio.rate = $1
       monitor.channel-volumes = false
       object.linger = true
@@ -148,9 +149,12 @@ route_command() {
   fi
 }
 
-# Captures the sink's monitor into capture.raw until stop_capture.
-start_capture() {  # format
-  PULSE_SERVER=unix:$pulse_socket parec -d tone.monitor --format="$1" --rate=$rate --channels=2 \
+# Captures the sink's monitor into capture.raw until stop_capture, in the
+# sink's own channel map (stereo unless given), so nothing is remixed.
+start_capture() {  # format [channel map]
+  local map=${2:-front-left,front-right}
+  PULSE_SERVER=unix:$pulse_socket parec -d tone.monitor --format="$1" --rate=$rate \
+    --channels=$(($(tr -cd , <<<"$map" | wc -c) + 1)) --channel-map="$map" \
     --raw --latency-msec=10 >capture.raw &
   capture_pid=$!
   sleep 0.5
@@ -162,18 +166,22 @@ stop_capture() {  # seconds of the sink's silence to keep after the run
   capture_pid=""
 }
 
-# On a PipeWire of its own, plays a two-second recording while the sink's
+# On a PipeWire of its own, plays a recording of a few seconds while the sink's
 # monitor is captured, checks which PipeWire client played it, and compares
-# the capture with test.wav.
-# play_case <route: alsa or pulse> <argument text> <capture format> <frame bytes>
+# the capture with test.wav. The sink is stereo, or has the channels of the
+# ALSA positions and capture map given, and stderr holds nothing, or the
+# line given.
+# play_case <route: alsa or pulse> <argument text and long options> <capture format>
+#   <frame bytes> [<sink positions> <capture map> <stderr line>]
 play_case() {
   local route=$1 args=$2 format=$3 frame=$4 status=0 label="$1 $2" clients
   local -a run words
-  start_pipewire $rate
+  start_pipewire $rate "${5:-}"
   route_command "$route"
   rm -f test.wav
-  start_capture "$format"
-  "${run[@]}" "$TONEGEN" "${words[@]}" "$args" >out.txt 2>err.txt &
+  start_capture "$format" "${6:-}"
+  # shellcheck disable=SC2086  # the long options are words of their own
+  "${run[@]}" "$TONEGEN" "${words[@]}" $args >out.txt 2>err.txt &
   local tonegen_pid=$!
   sleep 1
   clients=$("$pipewire_root/usr/bin/pw-dump" 2>/dev/null | grep -o '"client.api": "[^"]*"' | sort -u | tr '\n' ' ')
@@ -181,7 +189,11 @@ play_case() {
   stop_capture 0.3
 
   [ "$status" -eq 0 ] || { fail "$label: exit status $status: $(cat -A out.txt)"; return; }
-  [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+  if [ -n "${7:-}" ]; then
+    same_bytes err.txt "$7"$'\n' || fail "$label: stderr: $(cat err.txt)"
+  else
+    [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+  fi
   local api='"client.api": "alsa"'
   [ "$route" = pulse ] && api='"client.api": "pipewire-pulse"'
   grep -qF "$api" <<<"$clients" || fail "$label: played by no client with $api (clients: $clients)"
@@ -239,6 +251,21 @@ start_case alsa-16 play_case alsa "/r2/f997/b16/s$rate" s16le 4
 start_case alsa-24 play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
 start_case device-16 play_case device "/r2/f997/b16/s$rate/w3" s16le 4
 start_case pulse-16 play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
+# Six and eight channels, each muted or inverted on its own, on sinks in
+# ALSA's order, which both routes play in: no channel is moved or mixed.
+# PipeWire's ALSA plugin reports that order, which the recording's (the
+# usual WAVE order) differs from; the pulse plugin reports none.
+six="FL FR RL RR FC LFE"
+six_map=front-left,front-right,rear-left,rear-right,front-center,lfe
+eight="$six SL SR"
+eight_map=$six_map,side-left,side-right
+note="tonegen: the output plays channels 3 on rear left, 4 on rear right, 5 on front centre and 6 on low frequency, where test.wav has them as front centre, low frequency, rear left and rear right"
+start_case alsa-6 play_case alsa "/r2/f997/b16/s$rate/c6 --mute=3 --invert=6" s16le 12 \
+  "$six" "$six_map" "$note"
+start_case pulse-8 play_case pulse "/r2/f1000/b24/s$rate/c8/w3 --mute=8 --invert=2,5" s24le 24 \
+  "$eight" "$eight_map"
+start_case alsa-8 play_case alsa "/r2/f440/b24/s$rate/c8/w4 --mute=1 --invert=7" s24le 24 \
+  "$eight" "$eight_map" "$note"
 start_case alsa-break break_case alsa
 start_case pulse-break break_case pulse
 finish

@@ -31,12 +31,14 @@ int main(int argc, char** argv) {
   const std::vector<unsigned char> capture = ReadAll(argv[2]);
   const size_t frame = std::strtoul(argv[3], nullptr, 10);
   const size_t maxMissing = std::strtoul(argv[4], nullptr, 10);
-  if (wav.size() <= 44 || frame == 0) {
+  // 44 bytes of header, 68 for WAVE_FORMAT_EXTENSIBLE (format tag 0xFFFE).
+  const size_t header = wav.size() > 21 && wav[20] == 0xFE && wav[21] == 0xFF ? 68 : 44;
+  if (wav.size() <= header || frame == 0) {
     std::fprintf(stderr, "no samples in %s\n", argv[1]);
     return 1;
   }
-  const unsigned char* played = wav.data() + 44;
-  const size_t playedFrames = (wav.size() - 44) / frame;
+  const unsigned char* played = wav.data() + header;
+  const size_t playedFrames = (wav.size() - header) / frame;
   const size_t capturedFrames = capture.size() / frame;
 
   // The first captured frame that is not silent.
