@@ -80,7 +80,13 @@ std::string StatusText(ULONGLONG ullNow) {
                   static_cast<double>(Settings.ulRecordLimit) / Settings.ulByteRate);
     text += recorded + Escaped(Settings.szRecordFile) + ", ";
   }
-  return text + Underruns(Status.ulUnderruns);
+  text += Underruns(Status.ulUnderruns);
+  // On a walk, the channel whose turn it is by the time since the stream began.
+  if (const ULONG ulTurn = Settings.ulWalkFrames; ulTurn != 0 && Settings.ulChannels != 0) {
+    const ULONGLONG ullFrame = (ullNow - Status.ullStartMs) * Settings.ulSamplesPerSec / 1000;
+    text += ", now " + ChannelName(static_cast<ULONG>(ullFrame / ulTurn % Settings.ulChannels) + 1);
+  }
+  return text;
 }
 
 void DrawStatus(ULONGLONG ullNow) {
@@ -158,6 +164,12 @@ std::string DescribeTone(const std::string& label) {
   if (const std::string inverted = Channels(Settings.bInvertMask & ~Settings.bMuteMask);
       !inverted.empty()) {
     description += ", " + inverted + " inverted";
+  }
+  if (Settings.ulWalkFrames != 0 && Settings.ulSamplesPerSec != 0) {
+    char turn[64];
+    std::snprintf(turn, sizeof turn, ", one channel at a time, %.4g s each",
+                  static_cast<double>(Settings.ulWalkFrames) / Settings.ulSamplesPerSec);
+    description += turn;
   }
   return description + ", " + Escaped(label);
 }

@@ -15,6 +15,7 @@
 #include "control/output_option.h"
 #include "control/seconds_option.h"
 #include "control/usage.h"
+#include "control/walk_option.h"
 #include "platform/audio_outputs.h"
 #include "records/exit_status.h"
 
@@ -107,6 +108,13 @@ constexpr LongOption kLongOptions[] = {
      .Apply = ApplyInvertList,
      .valueName = "LIST",
      .help = "invert these channels, numbered from 1: --invert=2 (over /i)"},
+    {.name = "walk",
+     .Take = TakeWalkSeconds,
+     .Apply = ApplyWalk,
+     .valueName = "SECONDS",
+     .valueWhenAbsent = "2",
+     .help = "one channel at a time, SECONDS each (default 2), each turn opening with as many "
+             "pips as its channel's number; the others silent"},
 };
 
 }  // namespace

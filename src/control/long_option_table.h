@@ -26,6 +26,7 @@ struct LongOptionValues {
   SignalOptionValues signal;  // --signal and its options
   // --mute and --invert: the channels named, bit 0 for channel 1.
   std::optional<unsigned char> muteChannels, invertChannels;
+  std::optional<unsigned long> walkMs;  // --walk: each turn in milliseconds
 };
 
 struct LongOption {
@@ -44,6 +45,9 @@ struct LongOption {
   // refused, or "". nullptr: nothing to apply.
   std::string (*Apply)(const LongOptionValues& values) = nullptr;
   std::string_view valueName = {};  // the value in --help: "FILE" for "--output=FILE"
+  // Not empty: the value is optional, given only as "--name=value"; the word
+  // "--name" alone takes this one, and the next word is never the value.
+  std::string_view valueWhenAbsent = {};
   std::string_view help = {};       // its text in --help: "show this help"
   // Other whole words that mean the same: "/?" for help.
   std::span<const std::string_view> otherWords = {};

@@ -42,9 +42,12 @@ NamedOption FindLongOption(std::string_view word, std::span<const LongOption> op
   return {};
 }
 
-// "--output=FILE", the form a refusal points to.
+// "--output=FILE", the form a refusal points to; "--walk[=SECONDS]" where the
+// value is optional.
 std::string ValueForm(const LongOption& option) {
-  return "--" + std::string(option.name) + "=" + std::string(option.valueName);
+  const std::string form = "--" + std::string(option.name) + "=" + std::string(option.valueName);
+  return option.valueWhenAbsent.empty() ? form : "--" + std::string(option.name) + "[=" +
+                                                     std::string(option.valueName) + "]";
 }
 
 int Refuse(const std::string& reason) {
@@ -83,6 +86,8 @@ CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOp
         std::string_view value;
         if (named.value) {
           value = *named.value;
+        } else if (!option->valueWhenAbsent.empty()) {
+          value = option->valueWhenAbsent;
         } else if (i + 1 < words.size()) {
           value = words[++i];
         } else {

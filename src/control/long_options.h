@@ -2,7 +2,8 @@
 #pragma once
 // The long options of long_option_table.h ("--help") and their one-letter
 // forms ("-h"), each only as a whole word of the command line; a value is
-// written "--name=value", "--name value", "-x value" or "-xvalue". They are
+// written "--name=value", "--name value", "-x value" or "-xvalue", an optional
+// one only "--name=value". They are
 // read before the argument text is built: an answer ends the run at once,
 // opening no device and starting no tone; a flag or a value is taken and the
 // scan goes on. Any other word starting with "--" is refused, and so is a bad

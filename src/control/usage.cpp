@@ -64,13 +64,18 @@ std::string SlashOptionLines() {
   return lines;
 }
 
+// "=FILE" after a long option's name; "[=SECONDS]" for an optional value.
+std::string ValueText(const LongOption& option) {
+  if (option.Take == nullptr) return "";
+  const std::string value = "=" + std::string(option.valueName);
+  return option.valueWhenAbsent.empty() ? value : "[" + value + "]";
+}
+
 // "-h, --help"; without a short form, "--name" under the long forms.
 std::string Forms(const LongOption& option) {
   const std::string shortForm =
       option.shortForm != 0 ? std::string("-") + option.shortForm + ", " : "    ";
-  std::string forms = shortForm + "--" + std::string(option.name);
-  if (option.Take != nullptr) forms += "=" + std::string(option.valueName);
-  return forms;
+  return shortForm + "--" + std::string(option.name) + ValueText(option);
 }
 
 // The help, with the other words that mean the same: "show this help (also /? -? /h)".
@@ -109,7 +114,7 @@ std::string LongOptionSynopsis(bool bFlags, const std::string& tail = "") {
     if (option.shortForm != 0) {
       forms = std::string("-") + option.shortForm + (value.empty() ? "" : " " + value) + " | ";
     }
-    forms += "--" + std::string(option.name) + (value.empty() ? "" : "=" + value);
+    forms += "--" + std::string(option.name) + ValueText(option);
     if (bFlags) groups.push_back("[" + forms + "]");
     else groups.push_back((groups.empty() ? "" : "| ") + forms);
   }

@@ -58,6 +58,7 @@ struct SETTINGS {
   ULONGLONG ullPlayLimit = 0;
   bool bQuiet = false;  // -q: no console lines on standard output
   SIGNAL_SETTINGS signal;
+  ULONG ulWalkFrames = 0;  // --walk: frames of each channel's turn; 0: every channel at once
 };
 
 extern SETTINGS Settings;

@@ -8,6 +8,7 @@
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
 #include "synth/value_block.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -29,7 +30,15 @@ void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer) {
     const ULONG cFrames = std::min(cFramesLeft, kFramesPerBlock);
     NextValues(alValues, cFrames);
     FadeValues(alValues, cFrames);
-    pbWrite = layout.pfnWriteFrames(layout, alValues, cFrames, pbWrite);
+    // Without a walk, one gate holds every frame.
+    for (ULONG ulDone = 0; ulDone < cFrames;) {
+      const WALK_GATE gate = CurrentWalkGate();
+      const ULONG cGated = std::min(cFrames - ulDone, gate.cFrames);
+      const FRAME_LAYOUT gated = gate.bAudible == 0xFF ? layout : SilencedExcept(layout, gate.bAudible);
+      pbWrite = gated.pfnWriteFrames(gated, alValues + ulDone, cGated, pbWrite);
+      AdvanceWalk(cGated);
+      ulDone += cGated;
+    }
     cFramesLeft -= cFrames;
   }
   SilenceRemainder(pbWrite, pbBuffer + cbBuffer);
@@ -43,6 +52,7 @@ void FillBufferFrameByFrame(BYTE* pbBuffer, ULONG cbBuffer) {
     FadeValues(&lSample, 1);
     position = EncodeFrame(position.pbWrite, position.cbFree);
     Advance();
+    AdvanceWalk(1);
   }
   SilenceRemainder(position.pbWrite, pbBuffer + cbBuffer);
 }

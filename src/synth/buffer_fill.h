@@ -8,6 +8,7 @@
 // is worked out once per buffer and the values a block of frames at a time.
 void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer);
 
-// The same bytes, frame by frame through NextValue, FadeValues, EncodeFrame and Advance:
+// The same bytes, frame by frame through NextValue, FadeValues, EncodeFrame,
+// Advance and AdvanceWalk:
 // the straightforward reference that FillBuffer must match.
 void FillBufferFrameByFrame(BYTE* pbBuffer, ULONG cbBuffer);

@@ -9,6 +9,7 @@
 
 #include "records/settings.h"
 #include "synth/oscillator.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ ULONG SampleBytes() {
 }
 
 // The sample of the given width for x, muted or inverted as the channel's
-// bits say. Narrower widths keep the top bits; 8-bit is offset by half scale.
-ULONG ChannelSample(ULONG x, ULONG cbSample, BYTE bChannelBit) {
-  if (Settings.bMuteMask & bChannelBit) return cbSample == 1 ? 0x80 : 0;
+// bits say, silent where the channel is not audible. Narrower widths keep the
+// top bits; 8-bit is offset by half scale.
+ULONG ChannelSample(ULONG x, ULONG cbSample, BYTE bChannelBit, BYTE bAudible) {
+  if ((Settings.bMuteMask | ~bAudible) & bChannelBit) return cbSample == 1 ? 0x80 : 0;
   const ULONG ulSample = cbSample == 1 ? ((x >> 24) + 0x80) & 0xFF : x >> (32 - 8 * cbSample);
   return (Settings.bInvertMask & bChannelBit) ? ~ulSample : ulSample;
 }
@@ -170,6 +172,16 @@ FRAME_LAYOUT CurrentFrameLayout() {
   return layout;
 }
 
+FRAME_LAYOUT SilencedExcept(FRAME_LAYOUT layout, BYTE bAudible) {
+  const ULONG ulSilent = layout.cbSample == 1 ? 0x80 : 0;
+  for (ULONG ulChannel = 0; ulChannel < layout.cSamples; ++ulChannel) {
+    if ((bAudible >> ulChannel & 1) != 0) continue;
+    layout.aulKeep[ulChannel] = 0;
+    layout.aulFlip[ulChannel] = ulSilent;
+  }
+  return layout;
+}
+
 ULONG EncodedFrameSamples() {
   const ULONG ulLow = static_cast<BYTE>(Settings.ulChannels);
   return ulLow == 0 ? 1 : ulLow > kMaxChannels ? kMaxChannels : ulLow;
@@ -183,9 +195,10 @@ FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree) {
   const ULONG cbSample = SampleBytes();
   const ULONG cSamples = EncodedFrameSamples();
   if (cbFree < cbSample * cSamples) return {pbWrite, 0};
+  const BYTE bAudible = CurrentWalkGate().bAudible;
   for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
-    const ULONG ulSample =
-        ChannelSample(static_cast<ULONG>(lSample), cbSample, static_cast<BYTE>(1u << ulChannel));
+    const ULONG ulSample = ChannelSample(static_cast<ULONG>(lSample), cbSample,
+                                         static_cast<BYTE>(1u << ulChannel), bAudible);
     for (ULONG i = 0; i < cbSample; ++i) *pbWrite++ = static_cast<BYTE>(ulSample >> (8 * i));
   }
   return {pbWrite, cbFree - cbSample * cSamples};

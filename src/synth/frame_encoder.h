@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Writes lSample as one frame in the sample width and channel count of
-// Settings, applying each channel's mute and invert bit.
+// Settings, applying each channel's mute and invert bit and the walk's gate
+// (walk.h): a channel out of its turn is silent.
 #include "platform/types.h"
 
 // The most channels a frame holds.
@@ -45,3 +46,6 @@ struct FRAME_LAYOUT {
 };
 
 FRAME_LAYOUT CurrentFrameLayout();
+
+// The layout with every channel outside bAudible (bit 0 channel 1) silent.
+FRAME_LAYOUT SilencedExcept(FRAME_LAYOUT layout, BYTE bAudible);

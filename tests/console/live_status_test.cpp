@@ -137,6 +137,31 @@ TEST_F(LiveStatusTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecon
                     "show tonegen: 0:01.3 elapsed, 2.0 of 2 s recorded into test.wav, 0 underruns", "end"}));
 }
 
+// On a walk the status line names the channel whose turn it is, round again
+// after the last.
+TEST_F(LiveStatusTest, OnAWalkTheStatusNamesTheChannelNowPlaying) {
+  FakeErrorConsole errors(true);
+  ParseOptions("/a0/c3/s1000");
+  Settings.ulWalkFrames = 1000;
+  StartLiveStatus();
+  for (int i = 0; i < 6; ++i) {
+    errors.Advance(500);
+    UpdateLiveStatus(0);
+  }
+  EndLiveStatus();
+  EXPECT_EQ(errors.Events(),
+            (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 32-bit 1000 Hz 3 channels (1 front "
+                    "left, 2 front right, 3 front centre), one channel at a time, 1 s each, Ampmix00",
+                    "show tonegen: 0:00.0 elapsed, 0 underruns, now 1 front left",
+                    "show tonegen: 0:00.5 elapsed, 0 underruns, now 1 front left",
+                    "show tonegen: 0:01.0 elapsed, 0 underruns, now 2 front right",
+                    "show tonegen: 0:01.5 elapsed, 0 underruns, now 2 front right",
+                    "show tonegen: 0:02.0 elapsed, 0 underruns, now 3 front centre",
+                    "show tonegen: 0:02.5 elapsed, 0 underruns, now 3 front centre",
+                    "show tonegen: 0:03.0 elapsed, 0 underruns, now 1 front left",
+                    "show tonegen: 0:03.0 elapsed, 0 underruns, now 1 front left", "end"}));
+}
+
 TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummedUp) {
   for (const bool bTerminal : {true, false}) {
     SCOPED_TRACE(bTerminal);

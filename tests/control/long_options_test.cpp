@@ -31,6 +31,7 @@ std::string TakeLength(std::string_view value, LongOptionValues& /*values*/) {
 const LongOption kValueTable[] = {
     {.name = "quiet", .shortForm = 'q', .flag = &LongOptionValues::bQuiet},
     {.name = "length", .shortForm = 'L', .Take = TakeLength, .valueName = "S"},
+    {.name = "turn", .Take = TakeLength, .valueName = "S", .valueWhenAbsent = "2"},
 };
 
 TEST(ReadCommandLine, TakesTheFlagsAndLeavesTheRestAsTheArgumentText) {
@@ -103,6 +104,10 @@ TEST(ReadCommandLine, TakesAValueInEachOfItsFormsAndLeavesTheRestAsText) {
       // After "--" it is text; a flag's short form takes nothing joined to it.
       {{"--", "--length=1", "-L2"}, {}, "--length=1 -L2"},
       {{"-qL1"}, {}, "-qL1"},
+      // An optional value: only joined by "="; the next word stays text.
+      {{"--turn", "/a0"}, {"2"}, "/a0"},
+      {{"--turn", "3", "--turn=4"}, {"2", "4"}, "3"},
+      {{"--turn="}, {""}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -126,6 +131,7 @@ TEST(ReadCommandLine, RefusesABadOrMissingValueNamingTheForm) {
       {{"-L", "bad"}, "tonegen: bad value \"bad\" for --length: not a length; write --length=S"},
       {{"/a0", "--length"}, "tonegen: --length needs a value; write --length=S"},
       {{"-L"}, "tonegen: --length needs a value; write --length=S"},
+      {{"--turn=bad"}, "tonegen: bad value \"bad\" for --turn: not a length; write --turn[=S]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -51,6 +51,8 @@ cases=(
   "only_S32_LE|/b24/c6/f997 --mute=2 --invert=5|18|000|S32_LE"
   "only_S24_LE|/b24/c3/w3/f1000 --invert=3|9|000|S24_LE"
   "only_S16_LE|/b8/c8/w2/f440 --mute=8 --invert=1,7|8|200|S16_LE"
+  # A walk, round all three channels and on to the first again.
+  "only_S32_LE|/b24/c3/f997/r4 --walk=1 --invert=2|9|000|S32_LE"
 )
 # The runs go side by side.
 pids=()

@@ -264,6 +264,8 @@ start_case alsa-6 play_case alsa "/r2/f997/b16/s$rate/c6 --mute=3 --invert=6" s1
   "$six" "$six_map" "$note"
 start_case pulse-8 play_case pulse "/r2/f1000/b24/s$rate/c8/w3 --mute=8 --invert=2,5" s24le 24 \
   "$eight" "$eight_map"
+start_case pulse-walk play_case pulse "/r3/f997/b16/s$rate/c6 --walk=1.3 --invert=2" s16le 12 \
+  "$six" "$six_map"
 start_case alsa-8 play_case alsa "/r2/f440/b24/s$rate/c8/w4 --mute=1 --invert=7" s24le 24 \
   "$eight" "$eight_map" "$note"
 start_case alsa-break break_case alsa

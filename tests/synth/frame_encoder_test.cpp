@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/options.h"
+#include "records/run_state.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/frame_encoder.h"
@@ -108,6 +110,34 @@ TEST(FillBuffer, LeavesARemainderSilent) {
   const Bytes narrow = Filled("/b8/c2/f0/w2", {5});
   EXPECT_EQ(narrow, (Bytes{0x00, 0x00, 0x00, 0x00, 0x80}));
   EXPECT_EQ(Filled("/b24/c2/f0/w2", {5}), Bytes(5, 0x00));
+}
+
+// Which channels sound in each frame of a walk over three channels at 1000
+// frames per second, turns of 1000 frames: channel n's turn opens with n
+// pips of 50 frames, 150 frames apart, then the tone from frame 150 n + 200
+// of the turn to its end.
+TEST(FillBuffer, WalksTheChannelsWithTheirPipsInOrderAndRoundAgain) {
+  Settings = SETTINGS{};
+  RestoreRunStates();
+  ParseOptions("/b8/c3/s1000/f0/w2");  // a standing square: every frame sounds low
+  Settings.ulWalkFrames = 1000;
+  SetUpOscillator();
+  Bytes buffer(3 * 4000);
+  for (ULONG ulAt = 0; ulAt < buffer.size(); ulAt += 3 * 250) FillBuffer(&buffer[ulAt], 3 * 250);
+  // [from, to) of the frames in which each channel sounds.
+  const std::vector<std::pair<ULONG, ULONG>> sounding[3] = {
+      {{0, 50}, {350, 1000}, {3000, 3050}, {3350, 4000}},
+      {{1000, 1050}, {1150, 1200}, {1500, 2000}},
+      {{2000, 2050}, {2150, 2200}, {2300, 2350}, {2650, 3000}}};
+  for (ULONG ulChannel = 0; ulChannel < 3; ++ulChannel) {
+    std::vector<std::pair<ULONG, ULONG>> got;
+    for (ULONG ulFrame = 0; ulFrame < 4000; ++ulFrame) {
+      if (buffer[3 * ulFrame + ulChannel] == 0x80) continue;  // silent
+      if (!got.empty() && got.back().second == ulFrame) ++got.back().second;
+      else got.emplace_back(ulFrame, ulFrame + 1);
+    }
+    EXPECT_EQ(got, sounding[ulChannel]) << "channel " << ulChannel + 1;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/options.h"
+#include "records/run_state.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
@@ -23,19 +24,22 @@ struct FILLED {
   LONG lSampleAfter;
 };
 
-// Masks of more than two channels, which no slash option sets.
+// Masks of more than two channels and the walk's turn, which no slash
+// option sets.
 struct MASKS {
   BYTE bMute = 0;
   BYTE bInvert = 0;
+  ULONG ulWalkFrames = 0;
 };
 
 FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
             const std::vector<ULONG>& bufferSizes, const MASKS* masks = nullptr) {
-  Settings = SETTINGS{};
+  RestoreRunStates();  // the walk starts again at its first frame
   ParseOptions(arguments.c_str());
   if (masks != nullptr) {
     Settings.bMuteMask = masks->bMute;
     Settings.bInvertMask = masks->bInvert;
+    Settings.ulWalkFrames = masks->ulWalkFrames;
   }
   SetUpOscillator();
   lSample = 0;
@@ -96,6 +100,22 @@ TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryChannelCount) {
                      std::to_string(mask.bInvert));
         ExpectSameAsFrameByFrame(arguments, {2401, 1203, 97}, &mask);
       }
+    }
+  }
+}
+
+// The walk's gates fall inside blocks and buffers and across them: turns of
+// a few hundred frames to several blocks, with masks, at rates where a pip is
+// a few frames and where it is none.
+TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillOnAWalk) {
+  const char* formats[] = {"/b16/c6/s8000", "/b24/c3/s1000", "/b8/c8/s44100", "/b32/c2/s8000",
+                           "/b16/c1/s8000", "/b24/c5/s19"};
+  const MASKS walks[] = {{0, 0, 2000}, {0x04, 0x21, 1723}, {0, 0, 12011}, {0x01, 0x02, 401}};
+  for (const char* format : formats) {
+    for (const MASKS& walk : walks) {
+      SCOPED_TRACE("walk of " + std::to_string(walk.ulWalkFrames));
+      ExpectSameAsFrameByFrame(std::string("/w4/f997") + format, {24001, 1203, 97, 8 * 4001},
+                               &walk);
     }
   }
 }

@@ -22,7 +22,9 @@ first difference on stderr, when not. --fade-gains prints the fade-in gains
 of a fade over that many frames, one a line, for the unit tests.
 
 The argument text may hold the words --mute=LIST and --invert=LIST (channels
-numbered from 1), which take the place of /m and /i.
+numbered from 1), which take the place of /m and /i, and --walk[=SECONDS]:
+one channel at a time, each turn opening with as many pips as its channel's
+number.
 """
 import fractions
 import random
@@ -56,7 +58,9 @@ def take_long_options(text):
     masks, rest = {}, []
     for word in text.split(b" "):
         name, _, value = word.partition(b"=")
-        if name in (b"--mute", b"--invert"):
+        if name == b"--walk":
+            masks["walk_ms"] = int(fractions.Fraction(value.decode() or "2") * 1000)
+        elif name in (b"--mute", b"--invert"):
             channels = [int(n) for n in value.split(b",")] if value else []
             masks[name[2:].decode()] = sum(1 << (n - 1) for n in set(channels))
         else:
@@ -67,7 +71,7 @@ def take_long_options(text):
 def parse(text):
     masks, text = take_long_options(text)
     s = {"bits": 32, "channels": 2, "rate": 192000, "frequency": 1000, "waveform": 0,
-         "attenuation": 0, "mute": 0, "invert": 0, "seconds": 0}
+         "attenuation": 0, "mute": 0, "invert": 0, "seconds": 0, "walk_ms": 0}
     pos = 0
     while pos < len(text) and text[pos] != 0:
         if text[pos] != ord("/"):
@@ -240,12 +244,35 @@ def frame_layout(s):
     return width, min(max(low, 1), 8)
 
 
-def encode(s, x):
+# --- The walk ------------------------------------------------------------------
+
+# A turn: pips of 50 ms, each followed by 100 ms of silence, as many as the
+# channel's number; 200 ms more of silence; then the tone to the turn's end.
+PIP_MS, PIP_PERIOD_MS, GAP_MS = 50, 150, 200
+
+
+def walk_audible(s, frame):
+    """The channels (a mask) that sound at this frame of the stream."""
+    if not s["walk_ms"]:
+        return 0xFF
+    count = frame_layout(s)[1]
+    turn = max(s["walk_ms"] * s["rate"] // 1000, 1)
+    channel = frame // turn % count
+    at = frame % turn
+    pip = PIP_MS * s["rate"] // 1000
+    period = PIP_PERIOD_MS * s["rate"] // 1000
+    pips_end = period * (channel + 1)
+    sounding = (pip == 0 or at >= pips_end + GAP_MS * s["rate"] // 1000 or
+                (at < pips_end and at % period < pip))
+    return 1 << channel if sounding else 0
+
+
+def encode(s, x, audible=0xFF):
     width, count = frame_layout(s)
     out = b""
     for channel in range(count):
         bit = 1 << channel
-        if s["mute"] & bit:
+        if s["mute"] & bit or not audible & bit:
             sample = 0x80 if width == 1 else 0
         else:
             sample = {4: x, 3: x >> 8, 2: x >> 16, 1: (x >> 24) + 0x80}[width]
@@ -324,7 +351,7 @@ def check(path, text, fade_ms=0, seconds=None):
     fade = Fade(fade_frames(s, fade_ms), frames)
     for frame in frames_to_check(frames, fade.n):
         value = oscillator.value(oscillator.phase(frame))
-        want = encode(s, fade.apply(value, fade.gain(frame)))
+        want = encode(s, fade.apply(value, fade.gain(frame)), walk_audible(s, frame))
         at = start + frame * frame_bytes
         got = wav[at:at + frame_bytes]
         if got != want:

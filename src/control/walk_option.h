@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// --walk[=SECONDS]: the tone on one channel at a time, SECONDS each (2 when
+// not given; up to three decimals), each turn opening with as many pips as
+// the channel's number.
+#include <string>
+#include <string_view>
+
+#include "control/long_option_table.h"
+
+std::string TakeWalkSeconds(std::string_view value, LongOptionValues& values);
+std::string ApplyWalk(const LongOptionValues& values);
