@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "records/speakers.h"
+
 namespace {
 
 std::string Number(ULONG n) { return std::to_string(n); }
@@ -39,6 +41,17 @@ std::string WaveformChoices() {
   return text;
 }
 
+// "channels: 1 to 8; eight in the usual order 1 front left, ..., 8 side right".
+std::string ChannelHelp() {
+  std::string order;
+  for (ULONG ulChannel = 0; ulChannel < 8; ++ulChannel) {
+    order += (ulChannel == 0 ? "" : ", ") + Number(ulChannel + 1) + " " +
+             kSpeakerNames[WavePosition(8, ulChannel)];
+  }
+  return "channels: 1 to 8, named by the device's channel map, else in the usual order (eight: " +
+         order + ")";
+}
+
 constexpr const char* kChannelChoices = "1 the first channel, 2 the second, 3 both";
 
 std::vector<SlashOption> Rows() {
@@ -60,7 +73,7 @@ std::vector<SlashOption> Rows() {
        .Store = [](SETTINGS& s, ULONG n) { s.ulChannels = n; },
        .Field = [](const SETTINGS& s) -> ULONG { return s.ulChannels; },
        .Meaning = [](ULONG n) { return Plural(n, "channel", "channels"); },
-       .example = "/c1", .help = "channels: 1 or 2"},
+       .example = "/c1", .help = ChannelHelp()},
       {.letter = kRateLetter, .rule = NumberRule::kIgnoreZero, .ulLimit = 0,
        .Store = [](SETTINGS& s, ULONG n) { s.ulSamplesPerSec = n; },
        .Field = [](const SETTINGS& s) -> ULONG { return s.ulSamplesPerSec; },
@@ -91,13 +104,15 @@ std::vector<SlashOption> Rows() {
        .Store = [](SETTINGS& s, ULONG n) { s.bMuteMask = static_cast<BYTE>(n); },
        .Field = [](const SETTINGS& s) -> ULONG { return s.bMuteMask; },
        .Meaning = [](ULONG n) { return Channels(n, "muted"); },
-       .example = "/m1", .help = "mute: 1 first channel, 2 second, 3 both", .noun = "mute",
+       .example = "/m1", .help = "mute: 1 first channel, 2 second, 3 both (any: --mute)",
+       .noun = "mute",
        .choices = kChannelChoices},
       {.letter = 'i', .rule = NumberRule::kIgnoreAbove, .ulLimit = 3,
        .Store = [](SETTINGS& s, ULONG n) { s.bInvertMask = static_cast<BYTE>(n); },
        .Field = [](const SETTINGS& s) -> ULONG { return s.bInvertMask; },
        .Meaning = [](ULONG n) { return Channels(n, "inverted"); },
-       .example = "/i1", .help = "invert: 1 first channel, 2 second, 3 both", .noun = "invert",
+       .example = "/i1", .help = "invert: 1 first channel, 2 second, 3 both (any: --invert)",
+       .noun = "invert",
        .choices = kChannelChoices},
       {.letter = 'r', .rule = NumberRule::kClampAbove, .ulLimit = 300,
        .Store = [](SETTINGS& s, ULONG n) { s.ulRecordLimit = n; },
