@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Cost of filling a mixer buffer, per waveform and sample width (stereo), for
-// the block-wise fill and beside it the straightforward frame-by-frame fill
-// that it must match byte for byte.
+// Cost of filling a mixer buffer, per waveform and sample width (stereo; and
+// 6 and 8 channels for the square wave, whose values cost least, so that the
+// encoder's share shows), for the block-wise fill and beside it the
+// straightforward frame-by-frame fill that it must match byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -48,6 +49,16 @@ void Register() {
         const std::string arguments = std::string(waveform.option) + format.option + "/f997";
         benchmark::RegisterBenchmark(
             (std::string(fill.name) + "/" + waveform.name + "/" + format.name).c_str(),
+            [fill, arguments](benchmark::State& state) {
+              FillBuffers(state, fill.pfnFill, arguments);
+            });
+      }
+    }
+    for (const char* width : {"32", "24", "16", "8"}) {
+      for (const char* channels : {"6", "8"}) {
+        const std::string arguments = std::string("/w2/f997/b") + width + "/c" + channels;
+        benchmark::RegisterBenchmark(
+            (std::string(fill.name) + "/square/" + width + "bit_" + channels + "ch").c_str(),
             [fill, arguments](benchmark::State& state) {
               FillBuffers(state, fill.pfnFill, arguments);
             });
