@@ -34,7 +34,8 @@ void FillBuffer(BYTE* pbBuffer, ULONG cbBuffer) {
     for (ULONG ulDone = 0; ulDone < cFrames;) {
       const WALK_GATE gate = CurrentWalkGate();
       const ULONG cGated = std::min(cFrames - ulDone, gate.cFrames);
-      const FRAME_LAYOUT gated = gate.bAudible == 0xFF ? layout : SilencedExcept(layout, gate.bAudible);
+      const FRAME_LAYOUT gated =
+          gate.bAudible == 0xFF ? layout : SilencedExcept(layout, gate.bAudible);
       pbWrite = gated.pfnWriteFrames(gated, alValues + ulDone, cGated, pbWrite);
       AdvanceWalk(cGated);
       ulDone += cGated;

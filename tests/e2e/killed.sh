@@ -80,8 +80,34 @@ killed_while_streaming() {
   check_samples test.wav /r300/b16/s48000
 }
 
+# The same with six channels and the 68-byte header: its sizes are kept up
+# to date in their own places, and readers that know the header open it.
+killed_while_streaming_six_channels() {
+  local args=/r300/b16/s48000/c6 size data riff behind
+  start_sound_server 48000 s16le 6
+  # shellcheck disable=SC2086  # the options are words of their own
+  "$TONEGEN" $args >out.txt &
+  pid=$!
+  kill_after 2.5
+  size=$(stat -c %s test.wav)
+  data=$(le_field test.wav 64 4)
+  riff=$(le_field test.wav 4 4)
+  behind=$((size - 68 - data))
+  [ "$(le_field test.wav 20 2)" -eq 65534 ] || fail "six channels: not the extensible header"
+  [ "$data" -ge 576000 ] || fail "six channels killed: data size $data after 2.5 s"
+  [ "$behind" -ge 0 ] && [ "$behind" -le $((576000 + 57600)) ] ||
+    fail "six channels killed: data size $data, $((size - 68)) sample bytes"
+  [ "$riff" -eq $((data + 60)) ] || fail "six channels killed: RIFF size $riff, data size $data"
+  [ "$(soxi -s test.wav 2>soxi.txt)" = $((data / 12)) ] ||
+    fail "six channels killed: soxi does not read $((data / 12)) frames: $(cat soxi.txt)"
+  [ "$(ffprobe -v error -count_packets -show_entries stream=channels -of csv=p=0 test.wav)" = 6 ] ||
+    fail "six channels killed: ffprobe does not open 6 channels"
+  check_samples test.wav "$args"
+}
+
 # Each case in a folder of its own, side by side.
 start_case killed-in-the-pause killed_in_the_pause
 start_case killed-while-streaming killed_while_streaming
+start_case killed-six-channels killed_while_streaming_six_channels
 
 finish

@@ -251,10 +251,14 @@ start_case alsa-16 play_case alsa "/r2/f997/b16/s$rate" s16le 4
 start_case alsa-24 play_case alsa "/r2/f997/b24/s$rate/w3/i2" s24le 6
 start_case device-16 play_case device "/r2/f997/b16/s$rate/w3" s16le 4
 start_case pulse-16 play_case pulse "/r2/f997/b16/s$rate/w4" s16le 4
-# Six and eight channels, each muted or inverted on its own, on sinks in
-# ALSA's order, which both routes play in: no channel is moved or mixed.
-# PipeWire's ALSA plugin reports that order, which the recording's (the
-# usual WAVE order) differs from; the pulse plugin reports none.
+start_case alsa-break break_case alsa
+start_case pulse-break break_case pulse
+wait_for_cases
+# Then, not to run more servers at once than the machine keeps in real time:
+# six and eight channels, each muted or inverted on its own, and a walk, on
+# sinks in ALSA's order, which both routes play in: no channel is moved or
+# mixed. PipeWire's ALSA plugin reports that order, which the recording's
+# (the usual WAVE order) differs from; the pulse plugin reports none.
 six="FL FR RL RR FC LFE"
 six_map=front-left,front-right,rear-left,rear-right,front-center,lfe
 eight="$six SL SR"
@@ -268,6 +272,4 @@ start_case pulse-walk play_case pulse "/r3/f997/b16/s$rate/c6 --walk=1.3 --inver
   "$six" "$six_map"
 start_case alsa-8 play_case alsa "/r2/f440/b24/s$rate/c8/w4 --mute=1 --invert=7" s24le 24 \
   "$eight" "$eight_map" "$note"
-start_case alsa-break break_case alsa
-start_case pulse-break break_case pulse
 finish
