@@ -59,55 +59,44 @@ killed_in_the_pause() {
   check_samples test.wav /r1/b16/s48000
 }
 
-# Killed while streaming in real time, 2.5 s in.
+# Killed while streaming in real time, 2.5 s in, in stereo and with six
+# channels, whose 68-byte header has its sizes in places of its own.
+# killed_while_streaming <argument text> <channels>
 killed_while_streaming() {
-  local size data riff behind
-  start_sound_server 48000 s16le 2
-  "$TONEGEN" /r300/b16/s48000 >out.txt &
-  pid=$!
-  kill_after 2.5
-  size=$(stat -c %s test.wav)
-  data=$(le_field test.wav 40 4)
-  riff=$(le_field test.wav 4 4)
-  behind=$((size - 44 - data))
-  echo "killed while streaming: $((size - 44)) sample bytes on disk, $data in the header"
-  [ "$data" -ge 192000 ] || fail "killed while streaming: data size $data after 2.5 s"
-  [ "$behind" -ge 0 ] || fail "killed while streaming: data size $data, but only $((size - 44)) sample bytes"
-  # A second of audio (192000 bytes) and the buffer that passed the mark.
-  [ "$behind" -le $((192000 + 19200)) ] || fail "killed while streaming: the header is $behind bytes behind"
-  [ "$riff" -eq $((data + 36)) ] || fail "killed while streaming: RIFF size $riff, data size $data"
-  readers_agree test.wav $((data / 4))
-  check_samples test.wav /r300/b16/s48000
-}
-
-# The same with six channels and the 68-byte header: its sizes are kept up
-# to date in their own places, and readers that know the header open it.
-killed_while_streaming_six_channels() {
-  local args=/r300/b16/s48000/c6 size data riff behind
-  start_sound_server 48000 s16le 6
+  local args=$1 channels=$2 header size data riff behind second frame label="killed while streaming $1"
+  start_sound_server 48000 s16le "$channels"
   # shellcheck disable=SC2086  # the options are words of their own
   "$TONEGEN" $args >out.txt &
   pid=$!
   kill_after 2.5
+  header=$(wav_header_bytes test.wav)
+  second=$(le_field test.wav 28 4)
+  frame=$(le_field test.wav 32 2)
   size=$(stat -c %s test.wav)
-  data=$(le_field test.wav 64 4)
+  data=$(wav_data_size test.wav)
   riff=$(le_field test.wav 4 4)
-  behind=$((size - 68 - data))
-  [ "$(le_field test.wav 20 2)" -eq 65534 ] || fail "six channels: not the extensible header"
-  [ "$data" -ge 576000 ] || fail "six channels killed: data size $data after 2.5 s"
-  [ "$behind" -ge 0 ] && [ "$behind" -le $((576000 + 57600)) ] ||
-    fail "six channels killed: data size $data, $((size - 68)) sample bytes"
-  [ "$riff" -eq $((data + 60)) ] || fail "six channels killed: RIFF size $riff, data size $data"
-  [ "$(soxi -s test.wav 2>soxi.txt)" = $((data / 12)) ] ||
-    fail "six channels killed: soxi does not read $((data / 12)) frames: $(cat soxi.txt)"
-  [ "$(ffprobe -v error -count_packets -show_entries stream=channels -of csv=p=0 test.wav)" = 6 ] ||
-    fail "six channels killed: ffprobe does not open 6 channels"
+  behind=$((size - header - data))
+  echo "$label: $((size - header)) sample bytes on disk, $data in the header"
+  [ "$header" -eq $((channels > 2 ? 68 : 44)) ] || fail "$label: a header of $header bytes"
+  [ "$data" -ge "$second" ] || fail "$label: data size $data after 2.5 s"
+  [ "$behind" -ge 0 ] || fail "$label: data size $data, but only $((size - header)) sample bytes"
+  # A second of audio and the buffer that passed the mark.
+  [ "$behind" -le $((second + second / 10)) ] || fail "$label: the header is $behind bytes behind"
+  [ "$riff" -eq $((data + header - 8)) ] || fail "$label: RIFF size $riff, data size $data"
+  if [ "$channels" -eq 2 ]; then
+    readers_agree test.wav $((data / frame))
+  else
+    [ "$(soxi -s test.wav 2>soxi.txt)" = $((data / frame)) ] ||
+      fail "$label: soxi does not read $((data / frame)) frames: $(cat soxi.txt)"
+    [ "$(ffprobe -v error -show_entries stream=channels -of csv=p=0 test.wav)" = "$channels" ] ||
+      fail "$label: ffprobe does not open $channels channels"
+  fi
   check_samples test.wav "$args"
 }
 
 # Each case in a folder of its own, side by side.
 start_case killed-in-the-pause killed_in_the_pause
-start_case killed-while-streaming killed_while_streaming
-start_case killed-six-channels killed_while_streaming_six_channels
+start_case killed-while-streaming killed_while_streaming /r300/b16/s48000 2
+start_case killed-six-channels killed_while_streaming /r300/b16/s48000/c6 6
 
 finish
