@@ -84,14 +84,16 @@ TEST_F(ChannelNamesTest, TheToneIsDescribedWithItsChannelsAndTheirMasksByName) {
   Settings.bMuteMask = 0x04;
   Settings.bInvertMask = 0x24;  // the muted one is not named again
   EXPECT_EQ(DescribeTone("Ampmix03 (ALSA default)"),
-            "1000 Hz sine, 0 dBFS, 24-bit 48000 Hz 6 channels (1 front left, 2 front right, "
-            "3 front centre, 4 low frequency, 5 rear left, 6 rear right), channel 3 front centre "
-            "muted, channel 6 rear right inverted, Ampmix03 (ALSA default)");
+            "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 24-bit 48000 Hz 6 channels (1 front "
+            "left, 2 front right, 3 front centre, 4 low frequency, 5 rear left, 6 rear right), "
+            "channel 3 front centre muted, channel 6 rear right inverted, Ampmix03 (ALSA "
+            "default)");
   Settings.ulWalkFrames = 72000;
   EXPECT_EQ(DescribeTone("Ampmix00"),
-            "1000 Hz sine, 0 dBFS, 24-bit 48000 Hz 6 channels (1 front left, 2 front right, "
-            "3 front centre, 4 low frequency, 5 rear left, 6 rear right), channel 3 front centre "
-            "muted, channel 6 rear right inverted, one channel at a time, 1.5 s each, Ampmix00");
+            "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 24-bit 48000 Hz 6 channels (1 front "
+            "left, 2 front right, 3 front centre, 4 low frequency, 5 rear left, 6 rear right), "
+            "channel 3 front centre muted, channel 6 rear right inverted, one channel at a time, "
+            "1.5 s each, Ampmix00");
 }
 
 }  // namespace

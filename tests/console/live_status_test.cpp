@@ -150,7 +150,8 @@ TEST_F(LiveStatusTest, OnAWalkTheStatusNamesTheChannelNowPlaying) {
   }
   EndLiveStatus();
   EXPECT_EQ(errors.Events(),
-            (Events{"line tonegen: playing 499 Hz sine, 0 dBFS, 32-bit 1000 Hz 3 channels (1 front "
+            (Events{"line tonegen: playing 499 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 1000 Hz "
+                    "3 channels (1 front "
                     "left, 2 front right, 3 front centre), one channel at a time, 1 s each, Ampmix00",
                     "show tonegen: 0:00.0 elapsed, 0 underruns, now 1 front left",
                     "show tonegen: 0:00.5 elapsed, 0 underruns, now 1 front left",

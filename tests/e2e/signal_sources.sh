@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The signals of --signal in test.wav, frame by frame against the independent
-# model (support/check_signals.py) at every width, mono and stereo, with mute
-# and invert; what an analyser shows of the pink noise and the sweeps; the
-# seed; the levels' lines on stderr and the refusals.
+# model (support/check_signals.py) at every width, mono, stereo and more
+# channels, with mute and invert and a walk; what an analyser shows of the
+# pink noise and the sweeps; the seed; the levels' lines on stderr and the
+# refusals.
 source "$(dirname "$0")/lib.bash"
 SIGNAL_CHECK=$(dirname "$SAMPLE_CHECK")/check_signals.py
 
@@ -25,6 +26,10 @@ cases=(
   "/a0/r1/b24/c1/s96000/v6 --signal=jtest"
   "/a0/r1/b8/s44100/i1 --signal=jtest"
   "/a0/r1/b32/s192000/m1 --signal=jtest"
+  # More channels, each muted or inverted on its own, and a walk.
+  "/a0/r1/b24/c6/s48000 --signal=pink --mute=3 --invert=6"
+  "/a0/r1/b16/c8/s44100 --signal=sweep --sweep-seconds=0.3 --invert=2,7 --mute=8"
+  "/a0/r3/b16/c3/s22050 --signal=white --walk=0.9 --invert=2"
   # Two pink periods at 192000 Hz for the analyser; sweeps that end well
   # inside the recording.
   "/a0/r6/b32/c1/s192000 --signal=pink --analyse"

@@ -8,6 +8,9 @@ definition names, in its order (Python's floats are those doubles).
 
     check_signals.py <wav file> "<argument text>" [--signal=... and its options]
 
+--mute, --invert and --walk among the options are check_samples.py's, as
+words of the argument text.
+
 Checks every frame of the data (with check_samples.py's reading of the
 argument text and its frame encoder); with --analyse also what an analyser
 shows: for pink noise its RMS level, its slope of -3 dB per octave, its band
@@ -368,12 +371,18 @@ def analyse_sweep(values, o, s):
 
 # --- The check --------------------------------------------------------------------
 
+CHANNEL_OPTIONS = ("--mute=", "--invert=", "--walk")
+
+
 def check(path, text, words):
-    s = check_samples.parse(text.encode())
-    o = options(words, s)
+    channel_words = [w for w in words if w.startswith(CHANNEL_OPTIONS)]
+    s = check_samples.parse(" ".join([text] + channel_words).encode())
+    o = options([w for w in words if w not in channel_words], s)
     with open(path, "rb") as f:
         wav = f.read()
-    data = struct.unpack("<I", wav[40:44])[0]
+    problem, start, data = check_samples.check_header(s, wav)
+    if problem:
+        return problem
     width, count = check_samples.frame_layout(s)
     frame_bytes = width * count
     frames = data // frame_bytes
@@ -382,8 +391,8 @@ def check(path, text, words):
     for frame in range(frames):
         x = value(frame) & 0xFFFFFFFF
         values.append(signed32(x))
-        want = check_samples.encode(s, x)
-        at = 44 + frame * frame_bytes
+        want = check_samples.encode(s, x, check_samples.walk_audible(s, frame))
+        at = start + frame * frame_bytes
         got = wav[at:at + frame_bytes]
         if got != want:
             return f"frame {frame} of {frames}: {got.hex()}, expected {want.hex()}"
