@@ -86,10 +86,12 @@ file_size_limit() {
 
 # Standard descriptors closed at the start are opened on /dev/null, so that
 # neither test.wav nor a sound server's connection takes the number of one
-# and gets console lines written into it.
+# and gets console lines written into it. The tone plays on a sound server,
+# in real time, so that the run lasts until it is stopped.
 closed_descriptors() {
   local pid fd target
-  env --default-signal=INT "$TONEGEN" "${output_args[@]}" /a0/r300/b8/c1/s8000 <&- >&- 2>&- &
+  start_sound_server 8000 u8 1
+  env --default-signal=INT "$TONEGEN" "${output_args[@]}" /r300/b8/c1/s8000 <&- >&- 2>&- &
   pid=$!
   for _ in $(seq 100); do [ -e "$recording" ] && break; sleep 0.1; done
   for fd in 0 1 2; do
@@ -99,7 +101,7 @@ closed_descriptors() {
   kill -s INT "$pid"
   wait "$pid" || true
   check_finished_wav "$recording"
-  check_samples "$recording" "/a0/r300/b8/c1/s8000"
+  check_samples "$recording" "/r300/b8/c1/s8000"
 }
 
 for name in test.wav "out/other name.wav"; do
