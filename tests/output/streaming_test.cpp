@@ -143,37 +143,46 @@ TEST_P(RecordingRun, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSil
   }
 }
 
-// With fades the recording ends in the fade-out at its last frame: frame
-// by frame the unfaded tone at the fade-in's gains, mirrored (the last frame
-// silent), the rest of the last buffer silent, and that buffer the end.
-TEST(RunGenerator, TimedRecordingWithFadesEndsInTheFadeOutAtItsLastFrame) {
+// With fades a timed run ends in the fade-out at its last frame, recorded or
+// only played: frame by frame the unfaded tone at the fade-in's gains,
+// mirrored (the last frame silent), the rest of the last buffer silent, and
+// that buffer the end.
+TEST(RunGenerator, TimedRunWithFadesEndsInTheFadeOutAtItsLastFrame) {
   constexpr ULONG kFrames = 20 * kBufferSize / 8 + 1, kFade = 50;
-  RestoreRunStates();
-  FakeOs os;
-  ScriptedMixer mixer;
-  mixer.SetBufferSize(kBufferSize);
-  Settings.ulRecordLimit = kFrames * 8;
-  OpenPlayback();
-  ASSERT_EQ(CreateRecording(), NO_ERROR);
-  const std::string tone = Tone(kFrames * 8);
-  Settings.ulFadeFrames = kFade;
+  for (const bool bRecording : {true, false}) {
+    SCOPED_TRACE(bRecording ? "recorded" : "only played");
+    RestoreRunStates();
+    FakeOs os;
+    ScriptedMixer mixer;
+    mixer.SetBufferSize(kBufferSize);
+    if (bRecording) Settings.ulRecordLimit = kFrames * 8;
+    else Settings.ullPlayLimit = kFrames * 8;
+    OpenPlayback();
+    if (bRecording) {
+      ASSERT_EQ(CreateRecording(), NO_ERROR);
+    }
+    const std::string tone = Tone(kFrames * 8);
+    Settings.ulFadeFrames = kFade;
 
-  EXPECT_EQ(RunGenerator(), kExitAsAsked);
-  FinaliseRecording();
-  ClosePlayback();
+    EXPECT_EQ(RunGenerator(), kExitAsAsked);
+    if (bRecording) FinaliseRecording();
+    ClosePlayback();
 
-  const std::string file = os.FileContents("test.wav").value();
-  ASSERT_EQ(file.size(), 44 + kFrames * 8);
-  const std::string played = SubmittedInRingOrder(mixer);
-  EXPECT_EQ(file.substr(44), played.substr(0, kFrames * 8));
-  EXPECT_EQ(played.substr(kFrames * 8), std::string(played.size() - kFrames * 8, '\0'));
-  EXPECT_EQ(mixer.Submissions().back().ulFlags, MIX_BUFFER_EOS);
-  for (ULONG f = 0; f < kFrames; ++f) {
-    const ULONG j = std::min(f, kFrames - 1 - f);
-    const LONG lGain = j < kFade ? FadeInGain(j, kFade) : kFadeUnity;
-    const LONG lValue = FadedValue(static_cast<LONG>(LeField(tone, 8 * f, 4)), lGain);
-    ASSERT_EQ(static_cast<LONG>(LeField(file, 44 + 8 * f, 4)), lValue) << "frame " << f;
-    ASSERT_EQ(LeField(file, 48 + 8 * f, 4), LeField(file, 44 + 8 * f, 4)) << "frame " << f;
+    const std::string played = SubmittedInRingOrder(mixer);
+    if (bRecording) {
+      const std::string file = os.FileContents("test.wav").value();
+      ASSERT_EQ(file.size(), 44 + kFrames * 8);
+      EXPECT_EQ(file.substr(44), played.substr(0, kFrames * 8));
+    }
+    EXPECT_EQ(played.substr(kFrames * 8), std::string(played.size() - kFrames * 8, '\0'));
+    EXPECT_EQ(mixer.Submissions().back().ulFlags, MIX_BUFFER_EOS);
+    for (ULONG f = 0; f < kFrames; ++f) {
+      const ULONG j = std::min(f, kFrames - 1 - f);
+      const LONG lGain = j < kFade ? FadeInGain(j, kFade) : kFadeUnity;
+      const LONG lValue = FadedValue(static_cast<LONG>(LeField(tone, 8 * f, 4)), lGain);
+      ASSERT_EQ(static_cast<LONG>(LeField(played, 8 * f, 4)), lValue) << "frame " << f;
+      ASSERT_EQ(LeField(played, 4 + 8 * f, 4), LeField(played, 8 * f, 4)) << "frame " << f;
+    }
   }
 }
 
