@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "control/options.h"
 
+#include <string>
+
+#include "console/error_lines.h"
 #include "control/option_table.h"
+#include "control/seconds_option.h"
 
 NUMBER_READ ReadNumber(const char* pszPosition) {
   ULONG ulValue = 0;
@@ -21,7 +25,16 @@ void DeriveValues() {
   const ULONG ulBlockAlign = (Settings.ulBitsPerSample / 8) * Settings.ulChannels;
   Settings.usBlockAlign = static_cast<USHORT>(ulBlockAlign);
   Settings.ulByteRate = ulBlockAlign * Settings.ulSamplesPerSec;
-  Settings.ulRecordLimit = Settings.ulByteRate * Settings.ulRecordLimit;
+  // /r's seconds in bytes, no more than a WAV file can count: at the widest
+  // formats 300 s would pass its 32-bit sizes.
+  const ULONG ulSeconds = Settings.ulRecordLimit;
+  const ULONGLONG ullBytes = ULONGLONG{Settings.ulByteRate} * ulSeconds;
+  const ULONG ulLongest = LongestRecordingBytes();
+  Settings.ulRecordLimit = static_cast<ULONG>(ullBytes < ulLongest ? ullBytes : ulLongest);
+  if (ullBytes > ulLongest) {
+    ReportToPerson("/r" + std::to_string(ulSeconds) + " is longer than a WAV file holds of " +
+                   FormatText() + ": " + LongestRecordingText() + " are recorded");
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ ULONGLONG FrameBytes() {
   return ULONGLONG{Settings.ulBitsPerSample / 8} * Settings.ulChannels;
 }
 
+}  // namespace
+
 std::string FormatText() {
   const ULONG ulChannels = Settings.ulChannels;
   return std::to_string(Settings.ulBitsPerSample) + "-bit " +
@@ -27,8 +29,6 @@ std::string FormatText() {
                             : std::to_string(ulChannels) + " channels") +
          " at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
 }
-
-}  // namespace
 
 std::string TakeSeconds(std::string_view value, LongOptionValues& values) {
   const std::size_t point = value.find('.');
@@ -64,7 +64,7 @@ ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate) {
   return ullWhole * ulRate + (2 * ullPart * ulRate + kNanoseconds) / (2 * kNanoseconds);
 }
 
-ULONG LongestRecordingBytes() { return LongestWavData(FrameBytes()); }
+ULONG LongestRecordingBytes() { return LongestWavData(FrameBytes(), Settings.ulChannels); }
 
 std::string LongestRecordingText() {
   const ULONGLONG cbFrame = FrameBytes();

@@ -29,6 +29,9 @@ ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate);
 // whole frames; 0 when a frame holds no byte.
 ULONG LongestRecordingBytes();
 
+// The scanned format in words: "32-bit stereo at 192000 Hz".
+std::string FormatText();
+
 // How long the longest recording of the scanned format lasts, in seconds
 // rounded down to the millisecond ("2796.202 s"), so that a length written
 // so is taken.

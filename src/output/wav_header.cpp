@@ -42,7 +42,7 @@ WAV_HEADER_FORM CurrentHeaderForm() {
 }
 
 void TakeHeaderFormat() {
-  const bool bExtensible = Settings.ulChannels > 2;
+  const bool bExtensible = WavHeaderBytes(Settings.ulChannels) == kLongestWavHeader;
   WavHeader.usFormatTag = bExtensible ? kFormatExtensible : kFormatPcm;
   WavHeader.ulFmtSize = bExtensible ? 16 + sizeof(WAV_FORMAT_EXTENSION) : 16;
   WavExtension.usValidBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);

@@ -9,6 +9,11 @@
 
 inline constexpr ULONG kLongestWavHeader = 68;
 
+// The header's bytes for a channel count: 44, or 68 above two channels.
+inline constexpr ULONG WavHeaderBytes(ULONG ulChannels) {
+  return ulChannels > 2 ? kLongestWavHeader : 44;
+}
+
 // Where the header's parts lie for the channel count in WavHeader.
 struct WAV_HEADER_FORM {
   ULONG cbHeader;    // 44 or 68

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "output/wav_limit.h"
 
-namespace {
+#include "output/wav_header.h"
 
-// The RIFF size is the data size and the 36 bytes of header after it.
-constexpr ULONGLONG kMostDataBytes = 0xFFFFFFFFull - 36;
-
-}  // namespace
-
-ULONG LongestWavData(ULONGLONG cbFrame) {
+ULONG LongestWavData(ULONGLONG cbFrame, ULONG ulChannels) {
   if (cbFrame == 0) return 0;
-  return static_cast<ULONG>(kMostDataBytes / cbFrame * cbFrame);
+  // The whole file, header and data, stays within 32 bits: the RIFF size
+  // (the file less 8 bytes) then fits too, and so does the file's size as
+  // the recording finishes it.
+  const ULONGLONG ullMostDataBytes = 0xFFFFFFFFull - WavHeaderBytes(ulChannels);
+  return static_cast<ULONG>(ullMostDataBytes / cbFrame * cbFrame);
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "control/options.h"
+#include "doubles/fake_error_console.h"
 #include "records/settings.h"
 
 namespace {
@@ -128,6 +130,35 @@ TEST(ParseOptions, TableOfArgumentTexts) {
        })},
   };
   for (const OptionCase& c : cases) ExpectSameSettings(Parsed(c.pszArguments), c.expected, c.pszArguments);
+}
+
+// /r's seconds become no more bytes than a WAV file can count with its
+// header in 32 bits, in whole frames, with a line that says so; a length that
+// fits is taken as it is, without one.
+TEST(ParseOptions, RecordsNoLongerThanAWavFileHolds) {
+  struct Case {
+    const char* pszArguments;
+    ULONG ulRecordLimit;
+    const char* pszLine;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"/s768000/b32/c8/r300", (0xFFFFFFFFu - 68) / 32 * 32,
+       "tonegen: /r300 is longer than a WAV file holds of 32-bit 8 channels at 768000 Hz: "
+       "174.762 s are recorded"},
+      {"/s768000/b32/c6/r300", (0xFFFFFFFFu - 68) / 24 * 24,
+       "tonegen: /r300 is longer than a WAV file holds of 32-bit 6 channels at 768000 Hz: "
+       "233.016 s are recorded"},
+      {"/s768000/b24/c6/r300", 768000u * 18 * 300, nullptr},
+      {"/s768000/b32/c8/r174", 768000u * 32 * 174, nullptr},
+      {"/s768000/b32/c2/r300", 768000u * 8 * 300, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszArguments);
+    FakeErrorConsole errors;
+    EXPECT_EQ(Parsed(c.pszArguments).ulRecordLimit, c.ulRecordLimit);
+    EXPECT_EQ(errors.Lines(), c.pszLine != nullptr ? std::vector<std::string>{c.pszLine}
+                                                   : std::vector<std::string>{});
+  }
 }
 
 TEST(ReadNumber, ReadsFromTheByteAfterThePositionAndStopsAtANonDigit) {

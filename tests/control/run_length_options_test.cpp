@@ -119,10 +119,11 @@ TEST_F(RunLengthTest, OutputTakesTheLengthOfSlashROrOfSecondsOrRecordsUntilStopp
   EXPECT_STREQ(Settings.szRecordFile, "b.wav");
   EXPECT_EQ(Settings.ulRecordLimit, 24000u * 4);
 
-  // No length: all that a WAV file counts, 2^32 - 37 bytes in whole frames.
+  // No length: all that a WAV file counts, 2^32 - 1 bytes with the header, in
+  // whole frames.
   RestoreRunStates();
   ASSERT_EQ(Apply("/s48000/b24", {"-oc.wav"}), "");
-  EXPECT_EQ(Settings.ulRecordLimit, (0xFFFFFFFFu - 36) / 6 * 6);
+  EXPECT_EQ(Settings.ulRecordLimit, (0xFFFFFFFFu - 44) / 6 * 6);
   EXPECT_EQ(errors.Lines().back(),
             "tonegen: recording into c.wav until stopped, at most 14913.080 s (all that a WAV file holds)");
 }
