@@ -5,6 +5,7 @@
 # no others: an include across a forbidden edge fails the build.
 #
 #   control (the program, the command line)
+#     -> loopback (the check signal and what a path did to it)
 #     -> output (recording, playback, streaming)
 #       -> synth (oscillator, encoder)
 #         -> console (what the person is told), records (the shared records)
@@ -68,7 +69,8 @@ tonegen_layer(tonegen_console console LINKS tonegen_records tonegen_platform)
 tonegen_layer(tonegen_synth synth LINKS tonegen_records)
 target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
-tonegen_layer(tonegen_control control LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
+tonegen_layer(tonegen_loopback loopback LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
+tonegen_layer(tonegen_control control LINKS tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
 
 # The one version, shown by --version (and used by the package); only the
 # file that shows it is rebuilt when it changes.

@@ -85,3 +85,12 @@ void ReportMciError(ULONG ulError) {
   WriteConsole(MciErrorText, cbText + 2);
   ReportToPerson(Escaped(reason));
 }
+
+void WriteAnswerLine(std::string_view text) {
+  EndLiveStatus();
+  AwaitErrorLines();
+  std::string line(text);
+  line += '\n';
+  ULONG cbWritten = 0;
+  DosWrite(HF_STDOUT, line.data(), static_cast<ULONG>(line.size()), &cbWritten);
+}

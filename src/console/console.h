@@ -4,6 +4,8 @@
 // start-up and shut-down, status lines for failed system calls and the
 // mixer's text for failed device commands. Each failure also has its reason
 // on standard error. With Settings.bQuiet nothing goes to standard output.
+#include <string_view>
+
 #include "platform/types.h"
 
 // The progress lines, in the order of a run.
@@ -34,3 +36,7 @@ bool ReportStatus(APIRET rc);
 // Writes the mixer's text for a failed device command followed by CR LF, and
 // the same text as a line on stderr; 0 writes nothing.
 void ReportMciError(ULONG ulError);
+
+// Writes a line of the program's answer to a question, `text` and LF, on
+// standard output, also with Settings.bQuiet.
+void WriteAnswerLine(std::string_view text);

@@ -14,6 +14,7 @@
 #include "control/fade_option.h"
 #include "control/output_option.h"
 #include "control/seconds_option.h"
+#include "control/loopback_option.h"
 #include "control/usage.h"
 #include "control/walk_option.h"
 #include "platform/audio_outputs.h"
@@ -115,6 +116,12 @@ constexpr LongOption kLongOptions[] = {
      .valueWhenAbsent = "2",
      .help = "one channel at a time, SECONDS each (default 2), each turn opening with as many "
              "pips as its channel's number; the others silent"},
+    {.name = "loopback",
+     .Take = TakeLoopback,
+     .Apply = ApplyLoopback,
+     .valueName = "CAPTURE",
+     .help = "play a check signal (/r seconds, 5 without /r) and compare what the ALSA capture "
+             "device CAPTURE records with it: bit-perfect (exit 0) or what the path changed (exit 1)"},
 };
 
 }  // namespace

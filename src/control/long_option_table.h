@@ -27,6 +27,7 @@ struct LongOptionValues {
   // --mute and --invert: the channels named, bit 0 for channel 1.
   std::optional<unsigned char> muteChannels, invertChannels;
   std::optional<unsigned long> walkMs;  // --walk: each turn in milliseconds
+  std::string loopbackCapture;  // --loopback: the capture device; "" for no check
 };
 
 struct LongOption {

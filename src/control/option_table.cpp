@@ -115,7 +115,10 @@ std::vector<SlashOption> Rows() {
        .noun = "invert",
        .choices = kChannelChoices},
       {.letter = 'r', .rule = NumberRule::kClampAbove, .ulLimit = 300,
-       .Store = [](SETTINGS& s, ULONG n) { s.ulRecordLimit = n; },
+       .Store = [](SETTINGS& s, ULONG n) {
+         s.ulRecordLimit = n;
+         s.bRecordLimitGiven = true;
+       },
        .Field = [](const SETTINGS& s) -> ULONG { return s.ulRecordLimit; },
        .Meaning = [](ULONG n) { return n == 0 ? "no recording" : Number(n) + " s recorded"; },
        .example = "/r10", .help = "record n seconds into test.wav",

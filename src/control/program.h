@@ -11,5 +11,9 @@
 ULONG ProgramEntry(const char* pszArguments);
 
 // Run once by the exit list: finishes the recording file, closes the device
-// and writes "stopped.".
+// and writes "stopped.", then what TellAfterStopped tells.
 void ExitRoutine(ULONG ulReason);
+
+// What a run has to tell after the console's last line ("stopped."), its
+// answer; nullptr for nothing.
+extern void (*TellAfterStopped)();

@@ -160,17 +160,22 @@ std::string UsageText() {
          BindingVariable('1') + "=hw:1,0; set but empty, it unbinds it. -D <ALSA name> plays on\n"
          "that output, whatever /a says. tonegen -l or aplay -L lists the names.\n"
          "\n"
-         "Exit status: 0 the run reached its length (or -h, -V, -l); 1 a device,\n"
-         "file or output failure ended the run; 2 an unknown long option, a bad value,\n"
-         "or --strict and a text with anything told on standard error; nothing played;\n"
-         "128+N ended by signal N (130 for Ctrl-C), the file finished.\n"
+         "Exit status: 0 the run reached its length (or -h, -V, -l), or the --loopback\n"
+         "path is bit-perfect; 1 a device, file or output failure ended the run, or the\n"
+         "--loopback path is not bit-perfect or gave back nothing usable; 2 an unknown\n"
+         "long option, a bad value, or --strict and a text with anything told on\n"
+         "standard error; nothing played; 128+N ended by signal N (130 for Ctrl-C), the\n"
+         "file finished.\n"
          "\n"
          "Examples:\n"
          "  tonegen /f440                    440 Hz sine at full scale until Ctrl-C\n"
          "  tonegen /a0/r10/b24/s96000/v20   10 s of 24-bit 96 kHz at -20 dBFS into\n"
          "                                   test.wav, playing nothing\n"
          "  tonegen /a0/s44100/b16 --seconds=2.5 -o ref.wav\n"
-         "                                   exactly 110250 frames into ref.wav\n";
+         "                                   exactly 110250 frames into ref.wav\n"
+         "  tonegen --loopback=hw:2,0 /b24/s96000\n"
+         "                                   does the default output reach the input\n"
+         "                                   hw:2,0 bit-perfect at 24-bit 96 kHz?\n";
 }
 
 std::string VersionText() { return "tonegen " TONEGEN_VERSION "\n"; }

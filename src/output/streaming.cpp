@@ -21,18 +21,6 @@ constexpr ULONG kBufferWaitMs = 2000;
 constexpr ULONG kPauseMs = 3000;
 constexpr ULONG kPauseStepMs = 10;
 
-// Counts the buffers handed back since the last call into ulFreeBuffers and,
-// while none is free, waits for one. Returns true when a wait failed.
-bool CreditReturnedBuffers() {
-  for (;;) {
-    ULONG ulPosts = 0;
-    DosResetEventSem(hevBufferDone, &ulPosts);
-    ulFreeBuffers += ulPosts;
-    if (ulFreeBuffers != 0) return false;
-    if (ReportStatus(DosWaitEventSem(hevBufferDone, kBufferWaitMs))) return true;
-  }
-}
-
 // Whether a break key is held for the fade-out (DosDeferBreak).
 bool BreakHeld() {
   ULONG ulSignal = 0;
@@ -86,17 +74,24 @@ ULONG StreamBuffers() {
   }
 }
 
-// The closing pause: lets the output play out what it was given, for at most
-// kPauseMs of sleep; an output that has played it all, or plays nothing, ends
-// it at once, and so does the end of the process (a break cuts the sleep short).
+}  // namespace
+
+bool CreditReturnedBuffers() {
+  for (;;) {
+    ULONG ulPosts = 0;
+    DosResetEventSem(hevBufferDone, &ulPosts);
+    ulFreeBuffers += ulPosts;
+    if (ulFreeBuffers != 0) return false;
+    if (ReportStatus(DosWaitEventSem(hevBufferDone, kBufferWaitMs))) return true;
+  }
+}
+
 void AwaitPlayedOut() {
   for (ULONG ulPaused = 0; ulPaused < kPauseMs && PlaybackHasLeftToPlay();
        ulPaused += kPauseStepMs) {
     if (DosSleep(kPauseStepMs) != NO_ERROR) return;
   }
 }
-
-}  // namespace
 
 ULONG RunGenerator() {
   // With fades a break key is held for the fade-out, which is played out

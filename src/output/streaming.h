@@ -14,3 +14,12 @@
 // process result code: kExitAsAsked at the length or the end of a fade-out,
 // kExitFailed after a failure.
 ULONG RunGenerator();
+
+// Counts the buffers handed back since the last call into ulFreeBuffers and,
+// while none is free, waits for one. Returns true when a wait failed.
+bool CreditReturnedBuffers();
+
+// The closing pause: lets the output play out what it was given, for at most
+// 3000 ms of sleep; an output that has played it all, or plays nothing, ends
+// it at once, and so does the end of the process (a break cuts the sleep short).
+void AwaitPlayedOut();

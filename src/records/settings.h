@@ -59,6 +59,8 @@ struct SETTINGS {
   bool bQuiet = false;  // -q: no console lines on standard output
   SIGNAL_SETTINGS signal;
   ULONG ulWalkFrames = 0;  // --walk: frames of each channel's turn; 0: every channel at once
+  bool bRecordLimitGiven = false;           // the text has /r, even /r0
+  const char* pszLoopbackCapture = nullptr; // --loopback: the capture device compared with
 };
 
 extern SETTINGS Settings;

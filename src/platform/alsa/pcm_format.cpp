@@ -41,6 +41,11 @@ constexpr std::array<unsigned, 15> kCommonRates = {8000,   11025,  16000,  22050
                                                    44100,  48000,  88200,  96000,  176400,
                                                    192000, 352800, 384000, 705600, 768000};
 
+// What the device does with samples, for the refusals: "play" or "record".
+const char* Verb(snd_pcm_t* pcm) {
+  return snd_pcm_stream(pcm) == SND_PCM_STREAM_CAPTURE ? "record" : "play";
+}
+
 // "8, 16 or 24"; what does not fit in the room ends in "...".
 std::string OneOf(const std::vector<unsigned>& values) {
   constexpr std::size_t kRoom = 36;
@@ -64,11 +69,11 @@ ULONG RefuseBits(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
   }
   if (taken.empty()) {
     return Fail(MIXERR_UNSUPPORTED_BITS,
-                "%s cannot play %lu-bit samples; it takes none of 8, 16, 24 or 32 bits.", device,
-                static_cast<unsigned long>(bits));
+                "%s cannot %s %lu-bit samples; it takes none of 8, 16, 24 or 32 bits.", device,
+                Verb(pcm), static_cast<unsigned long>(bits));
   }
-  return Fail(MIXERR_UNSUPPORTED_BITS, "%s cannot play %lu-bit samples; it takes %s bits.", device,
-              static_cast<unsigned long>(bits), OneOf(taken).c_str());
+  return Fail(MIXERR_UNSUPPORTED_BITS, "%s cannot %s %lu-bit samples; it takes %s bits.", device,
+              Verb(pcm), static_cast<unsigned long>(bits), OneOf(taken).c_str());
 }
 
 ULONG RefuseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
@@ -82,16 +87,16 @@ ULONG RefuseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* dev
     unsigned low = 0, high = 0;
     snd_pcm_hw_params_get_channels_min(space, &low);
     snd_pcm_hw_params_get_channels_max(space, &high);
-    return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %u to %u.",
-                device, static_cast<unsigned long>(channels), plural, low, high);
+    return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot %s %lu channel%s; it takes %u to %u.",
+                device, Verb(pcm), static_cast<unsigned long>(channels), plural, low, high);
   }
   // "1 to 8" for an unbroken run of three or more counts, else each of them.
   const bool unbroken = taken.size() >= 3 && taken.back() - taken.front() + 1 == taken.size();
   const std::string counts = unbroken ? std::to_string(taken.front()) + " to " +
                                             std::to_string(taken.back())
                                       : OneOf(taken);
-  return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot play %lu channel%s; it takes %s.", device,
-              static_cast<unsigned long>(channels), plural, counts.c_str());
+  return Fail(MIXERR_UNSUPPORTED_CHANNELS, "%s cannot %s %lu channel%s; it takes %s.", device,
+              Verb(pcm), static_cast<unsigned long>(channels), plural, counts.c_str());
 }
 
 ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device, ULONG rate) {
@@ -104,12 +109,13 @@ ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
   const auto asked = static_cast<unsigned long>(rate);
   if (low > high) {
     return Fail(MIXERR_UNSUPPORTED_RATE,
-                "%s cannot play at %lu Hz, nor at any rate from 1000 to 768000 Hz.", device, asked);
+                "%s cannot %s at %lu Hz, nor at any rate from 1000 to 768000 Hz.", device,
+                Verb(pcm), asked);
   }
   // A range the device takes throughout, or only some rates in it?
   if (low == high || snd_pcm_hw_params_test_rate(pcm, space, low + (high - low) / 2 + 1, 0) == 0) {
-    return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot play at %lu Hz; it takes %u to %u Hz.", device,
-                asked, low, high);
+    return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot %s at %lu Hz; it takes %u to %u Hz.", device,
+                Verb(pcm), asked, low, high);
   }
   std::vector<unsigned> taken;
   for (unsigned common : kCommonRates) {
@@ -118,8 +124,8 @@ ULONG RefuseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* space, const char* device,
       taken.push_back(common);
     }
   }
-  return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot play at %lu Hz; it takes %s Hz.", device, asked,
-              OneOf(taken).c_str());
+  return Fail(MIXERR_UNSUPPORTED_RATE, "%s cannot %s at %lu Hz; it takes %s Hz.", device,
+              Verb(pcm), asked, OneOf(taken).c_str());
 }
 
 // The first of the formats for `bits` that the device takes with `channels`

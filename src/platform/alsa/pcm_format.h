@@ -22,7 +22,7 @@ struct PcmLayout {
   std::vector<BYTE> channelPositions;  // the device's channel map; empty: it tells none
 };
 
-// Sets up interleaved playback of `bits`-bit samples (8: unsigned; 16, 24
+// Sets up interleaved playback (or capture, on a capture device) of `bits`-bit samples (8: unsigned; 16, 24
 // packed in 3 bytes, 32: signed little-endian), `channels` channels and
 // `rate` frames per second, each taken exactly or refused. A device that
 // refuses 24 or 8 bits but takes a container holding the same values gets

@@ -57,3 +57,29 @@ void RepackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t s
       break;
   }
 }
+
+void UnpackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t samples) {
+  switch (repacking) {
+    case Repacking::kPacked24InLow:
+      for (std::size_t i = 0; i < samples; ++i, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+      break;
+    case Repacking::kPacked24InHigh:
+      for (std::size_t i = 0; i < samples; ++i, in += 4, out += 3) {
+        out[0] = in[1];
+        out[1] = in[2];
+        out[2] = in[3];
+      }
+      break;
+    case Repacking::kUnsigned8InHigh:
+      for (std::size_t i = 0; i < samples; ++i, in += 2, ++out) {
+        *out = static_cast<BYTE>(in[1] ^ 0x80);
+      }
+      break;
+    case Repacking::kNone:
+      break;
+  }
+}

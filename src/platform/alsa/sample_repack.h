@@ -23,3 +23,9 @@ const char* ContainerName(Repacking repacking);
 // Repacks `samples` samples from the program's format at `in` into the
 // container at `out` (DeviceSampleBytes() each).
 void RepackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t samples);
+
+// The reverse, for what a capture device gives: the program's format at `out`
+// from the container at `in`. What the program's format cannot hold (the low
+// byte of S32_LE, the top byte of S24_LE, the low byte of S16_LE for 8 bits)
+// is dropped.
+void UnpackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t samples);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/system/system_platform.h"
 
+#include "platform/alsa/alsa_capture.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/audio_capture.h"
 #include "platform/audio_mixer.h"
 #include "platform/error_console.h"
 #include "platform/os_services.h"
@@ -12,4 +14,5 @@ void UseSystemPlatform() {
   UseOsServices(&PosixOsServices());
   UseErrorConsole(&PosixErrorConsole());
   UseAudioMixer(&AlsaAudioMixer());
+  UseAudioCapture(&AlsaAudioCapture());
 }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "control/loopback_run.h"
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/error_lines.h"
+#include "control/program.h"
+#include "loopback/check_playback.h"
+#include "loopback/check_signal.h"
+#include "loopback/loopback_analysis.h"
+#include "output/playback.h"
+#include "output/recording.h"
+#include "platform/audio_capture.h"
+#include "platform/os_services.h"
+#include "records/exit_status.h"
+#include "records/run_state.h"
+#include "records/settings.h"
+
+namespace {
+
+constexpr ULONG kDefaultSeconds = 5;
+// The capture may hold this much beyond the signal: what comes before it
+// (the output's start, the path's delay) and after it.
+constexpr ULONG kCaptureMarginSeconds = 8;
+// How long the capture goes on once the output has played the signal out:
+// for the end still on its way through the path.
+constexpr ULONG kTailMs = 500;
+
+std::vector<std::string> AnswerLines;
+
+const RunState kLoopbackRunState{AnswerLines};
+
+void WriteAnswer() {
+  for (const std::string& line : AnswerLines) WriteAnswerLine(line);
+}
+
+// Closes what start-up opened before the exit routine was registered, and ends.
+[[noreturn]] void EndStartUp(const std::string& reason) {
+  if (!reason.empty()) ReportToPerson(reason);
+  StopCapture();
+  ClosePlayback();
+  WriteProgress(Progress::kStopped);
+  DosExit(EXIT_PROCESS, kExitFailed);
+}
+
+}  // namespace
+
+ULONG RunLoopbackCheck() {
+  const CheckFormat format{Settings.ulBitsPerSample, Settings.ulChannels, Settings.ulSamplesPerSec};
+  const ULONG ulFrames = Settings.ulRecordLimit != 0 ? Settings.ulRecordLimit / Settings.usBlockAlign
+                                                     : kDefaultSeconds * format.ulSamplesPerSec;
+  const CheckSignal signal(format, ulFrames);
+  WriteProgress(Progress::kStarted);
+  OpenPlayback();
+  // The capture runs before the first frame plays, so that all of it is caught.
+  const std::string failure =
+      StartCapture(Settings.pszLoopbackCapture,
+                   {format.ulBitsPerSample, format.ulChannels, format.ulSamplesPerSec},
+                   ulFrames + kCaptureMarginSeconds * format.ulSamplesPerSec);
+  if (!failure.empty()) EndStartUp(failure + "; nothing was compared");
+  if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) EndStartUp("");
+  DosExitList(EXLST_ADD, ExitRoutine);
+
+  ULONG ulLeadFrames = 0;
+  const ULONG ulPlayed = PlayCheckSignal(signal, &ulLeadFrames);
+  if (ulPlayed == kExitAsAsked) DosSleep(kTailMs);
+  const CapturedSound sound = StopCapture();
+  if (!sound.failure.empty()) {
+    ReportToPerson(sound.failure + "; nothing was compared");
+    return kExitFailed;
+  }
+  if (ulPlayed != kExitAsAsked) return kExitFailed;
+
+  const LoopbackVerdict verdict = AnalyseLoopback(signal, sound.frames, ulLeadFrames);
+  AnswerLines = verdict.findings;
+  AnswerLines.push_back(verdict.answer);
+  TellAfterStopped = WriteAnswer;
+  return verdict.bBitPerfect ? kExitAsAsked : kExitFailed;
+}

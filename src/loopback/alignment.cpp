@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "loopback/alignment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "loopback/correlation.h"
+
+namespace {
+
+std::vector<double> Scaled(const Channel& channel, std::size_t first, std::size_t count, int sign = 1) {
+  std::vector<double> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = sign * static_cast<double>(channel[first + i]);
+  return values;
+}
+
+// The peak of `values` near `at`, to a fraction: the parabola through it and
+// its neighbours.
+double Refined(const std::vector<double>& values, std::size_t at) {
+  if (at == 0 || at + 1 >= values.size()) return static_cast<double>(at);
+  const double before = values[at - 1], peak = values[at], after = values[at + 1];
+  const double curve = before - 2 * peak + after;
+  if (curve >= 0) return static_cast<double>(at);
+  return static_cast<double>(at) + 0.5 * (before - after) / curve;
+}
+
+}  // namespace
+
+std::optional<ULONG> FindMarkerExactly(std::span<const Channel> sent, std::span<const Channel> got,
+                                       ULONG marker) {
+  if (got.empty() || got[0].size() < marker || marker == 0) return std::nullopt;
+  const std::size_t last = got[0].size() - marker;
+  for (std::size_t d = 0; d <= last; ++d) {
+    if (got[0][d] != sent[0][0]) continue;
+    bool same = true;
+    for (std::size_t c = 0; c < sent.size() && same; ++c) {
+      same = std::equal(sent[c].begin(), sent[c].begin() + marker, got[c].begin() + d);
+    }
+    if (same) return static_cast<ULONG>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<ULONG> FindMarkerByCorrelation(std::span<const Channel> sent,
+                                             std::span<const Channel> got, ULONG marker,
+                                             ULONG window) {
+  if (got.empty() || marker == 0) return std::nullopt;
+  const std::size_t length = std::min<std::size_t>(window, got[0].size());
+  if (length < marker) return std::nullopt;
+  std::vector<double> score(length - marker + 1, 0.0);
+  for (const Channel& s : sent) {
+    const std::vector<double> pattern = Scaled(s, 0, marker);
+    for (const Channel& g : got) {
+      const std::vector<double> correlation = CrossCorrelate(pattern, Scaled(g, 0, length));
+      for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
+    }
+  }
+  const auto best = std::max_element(score.begin(), score.end());
+  if (*best <= 0) return std::nullopt;
+  return static_cast<ULONG>(best - score.begin());
+}
+
+std::vector<BlockOffset> FollowBlocks(const Channel& sent, int sign, const Channel& got,
+                                      ULONG offset) {
+  std::vector<BlockOffset> blocks;
+  double previous = offset;
+  const auto captured = static_cast<long>(got.size());
+  for (std::size_t start = 0; start + kBlockFrames <= sent.size(); start += kBlockFrames) {
+    const long expected = std::lround(previous) + static_cast<long>(start);
+    const long low = std::max(0L, expected - static_cast<long>(kBlockFrames));
+    const long high = std::min(captured, expected + 2 * static_cast<long>(kBlockFrames));
+    if (high - low < static_cast<long>(kBlockFrames) || expected + static_cast<long>(kBlockFrames) > captured) break;
+    const std::vector<double> correlation =
+        CrossCorrelate(Scaled(sent, start, kBlockFrames, sign),
+                       Scaled(got, static_cast<std::size_t>(low), static_cast<std::size_t>(high - low)));
+    const auto peak = static_cast<std::size_t>(
+        std::max_element(correlation.begin(), correlation.end()) - correlation.begin());
+    const double at = static_cast<double>(low) + Refined(correlation, peak);
+    blocks.push_back({static_cast<ULONG>(start), at - static_cast<double>(start)});
+    previous = blocks.back().offset;
+  }
+  return blocks;
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "loopback/check_signal.h"
+
+#include <cstdint>
+
+namespace {
+
+// A 64-bit mix of a counter (the finaliser of splitmix64): consecutive inputs
+// give unrelated outputs, in integers alone.
+std::uint64_t Mix(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+constexpr std::uint64_t kChannelStride = 0x9E3779B97F4A7C15ULL;
+
+}  // namespace
+
+LONG CheckSignal::Sample(ULONG frame, ULONG channel) const {
+  const ULONG bits = format_.ulBitsPerSample;
+  const std::uint64_t word = Mix((channel + 1) * kChannelStride + frame);
+  const auto top = static_cast<std::int64_t>(word >> (64 - bits));  // 0 to 2^bits - 1
+  return static_cast<LONG>(top - (std::int64_t{1} << (bits - 1)));
+}
+
+void CheckSignal::Write(ULONG first, ULONG count, BYTE* out) const {
+  const ULONG bytes = format_.ulBitsPerSample / 8;
+  for (ULONG frame = first; frame < first + count; ++frame) {
+    for (ULONG channel = 0; channel < format_.ulChannels; ++channel) {
+      auto value = static_cast<std::uint32_t>(Sample(frame, channel));
+      if (bytes == 1) value ^= 0x80;  // offset binary
+      for (ULONG b = 0; b < bytes; ++b) *out++ = static_cast<BYTE>(value >> (8 * b));
+    }
+  }
+}
+
+LONG ReadSample(const BYTE* in, ULONG bits) {
+  if (bits == 8) return static_cast<LONG>(in[0]) - 0x80;
+  std::uint32_t value = 0;
+  const ULONG bytes = bits / 8;
+  for (ULONG b = 0; b < bytes; ++b) value |= std::uint32_t{in[b]} << (8 * b);
+  const ULONG shift = 32 - bits;  // sign-extends from the sample's top bit
+  return static_cast<LONG>(static_cast<std::int32_t>(value << shift) >> shift);
+}

@@ -1,0 +1,460 @@
+// SPDX-License-Identifier: MIT
+#include "loopback/loopback_analysis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "loopback/alignment.h"
+
+namespace {
+
+// A source below this gain (-40 dB) is not counted as part of a channel.
+constexpr double kLeastSource = 0.01;
+// Gains this close to 1 are no level change.
+constexpr double kUnityDb = 0.001;
+// The frames the channel map and the levels are measured over.
+constexpr ULONG kMapFrames = 65536;
+// The part of a channel's sound its sources must explain for the channel to
+// carry the signal at all.
+constexpr double kLeastExplained = 0.1;
+
+std::string Printed(const char* format, double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Decibels(double gain) { return Printed("%+.2f dB", 20 * std::log10(gain)); }
+
+std::string Milliseconds(double frames, ULONG rate) {
+  return Printed("%.1f ms", frames * 1000 / rate);
+}
+
+std::string FormatName(const CheckFormat& format) {
+  const std::string channels = format.ulChannels == 1   ? "mono"
+                               : format.ulChannels == 2 ? "stereo"
+                                                        : std::to_string(format.ulChannels) + " channels";
+  return std::to_string(format.ulBitsPerSample) + "-bit " + std::to_string(format.ulSamplesPerSec) +
+         " Hz " + channels;
+}
+
+// How one captured channel relates to the sent ones.
+struct ChannelPath {
+  std::vector<double> gains;  // of each sent channel in it
+  std::vector<ULONG> sources; // the sent channels that count, strongest first
+  bool bSilent = false;       // nothing but digital zero
+  bool bSignal = false;       // its sources explain it
+  // With exactly one source: its sign and how exactly it arrived.
+  int sign = 1;
+  double gain = 0;
+};
+
+class Analysis {
+ public:
+  Analysis(const CheckSignal& signal, std::span<const BYTE> captured, ULONG ulLeadFrames)
+      : format_(signal.Format()), lead_(ulLeadFrames), frames_(signal.Frames()) {
+    const ULONG channels = format_.ulChannels, bytes = format_.ulBitsPerSample / 8;
+    full_ = std::ldexp(1.0, static_cast<int>(format_.ulBitsPerSample) - 1);
+    sent_.assign(channels, Channel(frames_));
+    for (ULONG c = 0; c < channels; ++c)
+      for (ULONG f = 0; f < frames_; ++f) sent_[c][f] = signal.Sample(f, c);
+    const std::size_t got = captured.size() / (bytes * channels);
+    got_.assign(channels, Channel(got));
+    const BYTE* in = captured.data();
+    for (std::size_t f = 0; f < got; ++f)
+      for (ULONG c = 0; c < channels; ++c, in += bytes) got_[c][f] = ReadSample(in, format_.ulBitsPerSample);
+  }
+
+  LoopbackVerdict Run() {
+    if (frames_ == 0) return Unusable("the check signal is empty");
+    if (std::all_of(got_.begin(), got_.end(), [](const Channel& c) {
+          return std::all_of(c.begin(), c.end(), [](LONG v) { return v == 0; });
+        })) {
+      Tell("nothing of the signal came back: the capture held only silence");
+      TellWhatToCheck();
+      return Unusable("nothing of the signal came back (only silence)");
+    }
+    const ULONG marker = std::min(kMarkerFrames, frames_);
+    std::optional<ULONG> offset = FindMarkerExactly(sent_, got_, marker);
+    if (!offset) {
+      offset = FindMarkerByCorrelation(sent_, got_, marker,
+                                       kMarkerSearchSeconds * format_.ulSamplesPerSec + marker);
+    }
+    if (offset) MapChannels(*offset);
+    if (!offset || std::none_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; })) {
+      Tell("nothing recognisable came back: the capture holds sound, but not the signal that was sent");
+      TellWhatToCheck();
+      return Unusable("nothing recognisable came back");
+    }
+    offset_ = *offset;
+    if (AllIdentical()) {
+      verdict_.bBitPerfect = true;
+      verdict_.answer = "bit-perfect: " + FormatName(format_) + ", " + std::to_string(frames_) +
+                        " frames identical, " + PathDelay();
+      return verdict_;
+    }
+    TellChannels();
+    TellLevels();
+    const bool bSteady = FollowTiming();
+    if (bSteady) TellBits();
+    TellEnd();
+    std::string briefs;
+    for (const std::string& brief : briefs_) briefs += (briefs.empty() ? "" : ", ") + brief;
+    if (briefs.empty()) briefs = "the samples differ";
+    verdict_.answer = "not bit-perfect: " + briefs + "; " + FormatName(format_) + ", " +
+                      std::to_string(CountIdentical()) + " of " + std::to_string(frames_) +
+                      " frames identical, " + PathDelay();
+    return verdict_;
+  }
+
+ private:
+  std::string Name(ULONG channel) const {
+    return format_.ulChannels == 1 ? "the channel" : "channel " + std::to_string(channel + 1);
+  }
+
+  void Tell(const std::string& line) { verdict_.findings.push_back(line); }
+  void Brief(const std::string& brief) {
+    if (std::find(briefs_.begin(), briefs_.end(), brief) == briefs_.end()) briefs_.push_back(brief);
+  }
+
+  void TellWhatToCheck() {
+    Tell("check that the capture device is the input the output is looped to (a cable from the "
+         "output to the input, or a sound server's monitor of the output's sink), that it is "
+         "connected, and that nothing on the way is muted or turned to 0");
+  }
+
+  LoopbackVerdict Unusable(const std::string& why) {
+    verdict_.answer = "not bit-perfect: " + why + "; " + FormatName(format_);
+    return verdict_;
+  }
+
+  std::string PathDelay() const {
+    const double delay = static_cast<double>(offset_) - lead_;
+    return "path delay " + Printed("%.0f", delay) + " frames (" + Milliseconds(delay, format_.ulSamplesPerSec) + ")";
+  }
+
+  // Frames of the signal the capture holds from the offset on.
+  ULONG Covered(long offset) const {
+    const long left = static_cast<long>(got_[0].size()) - offset;
+    return static_cast<ULONG>(std::clamp<long>(left, 0, frames_));
+  }
+
+  bool AllIdentical() const {
+    if (Covered(offset_) < frames_) return false;
+    for (ULONG c = 0; c < format_.ulChannels; ++c) {
+      if (!std::equal(sent_[c].begin(), sent_[c].end(), got_[c].begin() + offset_)) return false;
+    }
+    return true;
+  }
+
+  // Fits each captured channel as a sum of the sent ones over the first frames.
+  void MapChannels(ULONG offset) {
+    const ULONG channels = format_.ulChannels;
+    const ULONG frames = std::min(Covered(offset), kMapFrames);
+    paths_.assign(channels, {});
+    std::vector<double> energy(channels, 0.0);
+    for (ULONG i = 0; i < channels; ++i)
+      for (ULONG f = 0; f < frames; ++f) energy[i] += static_cast<double>(sent_[i][f]) * sent_[i][f];
+    for (ULONG j = 0; j < channels; ++j) {
+      ChannelPath& path = paths_[j];
+      path.gains.assign(channels, 0.0);
+      double own = 0;
+      for (ULONG f = 0; f < frames; ++f) own += static_cast<double>(got_[j][offset + f]) * got_[j][offset + f];
+      path.bSilent = std::all_of(got_[j].begin(), got_[j].end(), [](LONG v) { return v == 0; });
+      for (ULONG i = 0; i < channels; ++i) {
+        double cross = 0;
+        for (ULONG f = 0; f < frames; ++f) cross += static_cast<double>(got_[j][offset + f]) * sent_[i][f];
+        path.gains[i] = energy[i] > 0 ? cross / energy[i] : 0;
+      }
+      const double strongest = std::abs(*std::max_element(path.gains.begin(), path.gains.end(),
+                                        [](double a, double b) { return std::abs(a) < std::abs(b); }));
+      double explained = 0;
+      for (ULONG i = 0; i < channels; ++i) {
+        if (std::abs(path.gains[i]) >= kLeastSource && std::abs(path.gains[i]) >= 0.1 * strongest) {
+          path.sources.push_back(i);
+          explained += path.gains[i] * path.gains[i] * energy[i];
+        }
+      }
+      std::sort(path.sources.begin(), path.sources.end(), [&](ULONG a, ULONG b) {
+        return std::abs(path.gains[a]) > std::abs(path.gains[b]);
+      });
+      path.bSignal = own > 0 && explained >= kLeastExplained * own;
+      if (!path.bSignal) path.sources.clear();
+      if (path.sources.size() == 1) {
+        const double gain = path.gains[path.sources[0]];
+        path.sign = gain < 0 ? -1 : 1;
+        path.gain = std::abs(gain);
+      }
+    }
+  }
+
+  void TellChannels() {
+    const ULONG channels = format_.ulChannels;
+    for (ULONG j = 0; j < channels; ++j) {
+      const ChannelPath& path = paths_[j];
+      if (path.bSilent) {
+        Tell(Name(j) + " came back silent: nothing arrived on it (a muted, unconnected or unrouted channel)");
+        Brief("channel silent");
+      } else if (!path.bSignal) {
+        Tell(Name(j) + " carries nothing of the signal: it holds some other sound");
+        Brief("channel lost");
+      }
+    }
+    // Moved channels: a swap when two trade places.
+    for (ULONG j = 0; j < channels; ++j) {
+      const ChannelPath& path = paths_[j];
+      if (path.sources.size() != 1 || path.sources[0] == j) continue;
+      const ULONG i = path.sources[0];
+      const bool bSwap = i < channels && paths_[i].sources.size() == 1 && paths_[i].sources[0] == j;
+      if (bSwap && i < j) continue;  // told with its partner
+      if (bSwap) {
+        Tell("channels " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are swapped: " +
+             Name(i) + " came back on " + Name(j) + " and " + Name(j) + " on " + Name(i) +
+             " (a channel map, or cables crossed)");
+        Brief("channels swapped");
+      } else {
+        Tell(Name(i) + " came back on " + Name(j) + " (a channel map, or cables crossed)");
+        Brief("channels moved");
+      }
+    }
+    for (ULONG j = 0; j < channels; ++j) {
+      if (paths_[j].sources.size() != 1 || paths_[j].sign > 0) continue;
+      Tell(Name(j) + " is inverted: its polarity is reversed (a phase switch, an inverting stage, "
+                     "or swapped wires of a balanced cable)");
+      Brief("channel inverted");
+    }
+    for (ULONG j = 0; j < channels; ++j) {
+      const ChannelPath& path = paths_[j];
+      if (path.sources.size() < 2) continue;
+      std::string parts;
+      for (ULONG i : path.sources) {
+        parts += (parts.empty() ? "" : " and ") + Name(i) + " (" + Decibels(std::abs(path.gains[i])) +
+                 (path.gains[i] < 0 ? ", inverted" : "") + ")";
+      }
+      Tell(Name(j) + " carries " + parts + " mixed together (a mono downmix, or a channel mix in the path)");
+      Brief("channels mixed");
+    }
+  }
+
+  void TellLevels() {
+    std::vector<ULONG> changed;
+    for (ULONG j = 0; j < format_.ulChannels; ++j) {
+      const ChannelPath& path = paths_[j];
+      if (path.sources.size() == 1 && std::abs(20 * std::log10(path.gain)) >= kUnityDb) changed.push_back(j);
+    }
+    if (changed.empty()) return;
+    std::string levels;
+    const double first = paths_[changed[0]].gain;
+    const bool bSame = changed.size() == format_.ulChannels &&
+                       std::all_of(changed.begin(), changed.end(), [&](ULONG j) {
+                         return std::abs(20 * std::log10(paths_[j].gain / first)) < 0.005;
+                       });
+    if (format_.ulChannels == 1) {
+      levels = "level " + Decibels(first);
+    } else if (bSame) {
+      levels = "level " + Decibels(first) + " on every channel";
+    } else {
+      for (ULONG j : changed) levels += (levels.empty() ? "level " : ", ") + Decibels(paths_[j].gain) + " on " + Name(j);
+    }
+    const bool bLouder = std::any_of(changed.begin(), changed.end(), [&](ULONG j) { return paths_[j].gain > 1; });
+    Tell(levels + (bLouder ? ": a gain stage in the path changes the level" : ": a volume control is not at 100%"));
+    Brief("level changed");
+  }
+
+  // The channel the timing is followed on: the strongest one with one source.
+  std::optional<ULONG> TimingChannel() const {
+    std::optional<ULONG> best;
+    for (ULONG j = 0; j < format_.ulChannels; ++j) {
+      if (paths_[j].sources.empty()) continue;
+      if (!best || std::abs(paths_[j].gains[paths_[j].sources[0]]) >
+                       std::abs(paths_[*best].gains[paths_[*best].sources[0]]))
+        best = j;
+    }
+    return best;
+  }
+
+  // The expected value of a captured channel with one source, at frame f.
+  LONG Expected(ULONG j, ULONG f) const {
+    const ChannelPath& path = paths_[j];
+    const double value = path.sign * static_cast<double>(sent_[path.sources[0]][f]);
+    return static_cast<LONG>(std::clamp(value, -full_, full_ - 1));
+  }
+
+  // Follows the blocks' offsets; tells of frames dropped or repeated, or of a
+  // drift. True when the capture follows the signal frame for frame, in
+  // segments_, so that its samples can be compared.
+  bool FollowTiming() {
+    segments_ = {{0, static_cast<long>(offset_)}};
+    const std::optional<ULONG> channel = TimingChannel();
+    if (!channel) return false;
+    const ChannelPath& path = paths_[*channel];
+    const ULONG source = path.sources[0];
+    const int sign = path.gains[source] < 0 ? -1 : 1;
+    const std::vector<BlockOffset> blocks = FollowBlocks(sent_[source], sign, got_[*channel], offset_);
+    if (blocks.size() < 2) return true;
+    const ULONG rate = format_.ulSamplesPerSec;
+    const bool bWhole = std::all_of(blocks.begin(), blocks.end(), [](const BlockOffset& b) {
+      return std::abs(b.offset - std::round(b.offset)) < 0.05;
+    });
+    if (bWhole) {
+      for (std::size_t k = 1; k < blocks.size(); ++k) {
+        const long before = std::lround(blocks[k - 1].offset), after = std::lround(blocks[k].offset);
+        if (before == after) continue;
+        const ULONG at = WhereOffsetChanges(*channel, before, blocks[k - 1].ulStart, blocks[k].ulStart + kBlockFrames);
+        segments_.push_back({at, after});
+        const long count = std::labs(after - before);
+        const std::string frames = std::to_string(count) + (count == 1 ? " frame" : " frames");
+        const std::string where = Printed("%.3f s", static_cast<double>(at) / rate);
+        if (after < before) {
+          Tell(frames + " dropped " + where + " into the check (" + Milliseconds(static_cast<double>(count), rate) +
+               " of the signal lost: an underrun or overrun on the way)");
+          Brief("frames dropped");
+        } else {
+          Tell(frames + " repeated " + where + " into the check (" + Milliseconds(static_cast<double>(count), rate) +
+               " inserted: an underrun or a buffer played twice on the way)");
+          Brief("frames repeated");
+        }
+      }
+      return true;
+    }
+    // A least-squares line through the offsets: its slope is the drift.
+    double sumT = 0, sumO = 0, sumTT = 0, sumTO = 0;
+    for (const BlockOffset& b : blocks) {
+      sumT += b.ulStart;
+      sumO += b.offset;
+      sumTT += static_cast<double>(b.ulStart) * b.ulStart;
+      sumTO += b.ulStart * b.offset;
+    }
+    const double n = static_cast<double>(blocks.size());
+    const double slope = (n * sumTO - sumT * sumO) / (n * sumTT - sumT * sumT);
+    const double drift = blocks.back().offset - blocks.front().offset;
+    const double span = static_cast<double>(blocks.back().ulStart - blocks.front().ulStart) / rate;
+    if (std::abs(drift) >= 0.5) {
+      const double ratio = 1 + slope;
+      Tell("resampled or a different clock: the capture is not the signal at any single offset; it drifts by " +
+           Printed("%+.1f", drift) + " frames over " + Printed("%.1f", span) + " s (ratio " +
+           Printed("%.7f", ratio) + ", " + Printed("%+.1f", slope * 1e6) +
+           " ppm: the input runs on another clock than the output, or a resampler adapts the rate)");
+      Brief("resampled or a different clock");
+    } else {
+      Tell("resampled: the capture lies between the sent frames (at an offset of " +
+           Printed("%.2f", blocks.front().offset - static_cast<double>(offset_)) +
+           " frames from the nearest), a sample rate conversion or a filter is in the path");
+      Brief("resampled");
+    }
+    return false;
+  }
+
+  // The first frame in [from, to) of the signal where `channel` no longer
+  // follows it at `offset`.
+  ULONG WhereOffsetChanges(ULONG channel, long offset, ULONG from, ULONG to) const {
+    const double tolerance = full_ / 128;
+    const double gain = paths_[channel].sources.size() == 1 ? paths_[channel].gain : 1;
+    for (ULONG f = from; f < std::min(to, frames_); ++f) {
+      const long at = offset + static_cast<long>(f);
+      if (at < 0 || at >= static_cast<long>(got_[channel].size())) return f;
+      if (std::abs(got_[channel][at] - gain * Expected(channel, f)) > tolerance) return f;
+    }
+    return from;
+  }
+
+  // Where frame f of the signal lies in the capture.
+  long At(ULONG f) const {
+    long offset = segments_[0].second;
+    for (const auto& [start, later] : segments_) {
+      if (f >= start) offset = later;
+    }
+    return offset + static_cast<long>(f);
+  }
+
+  ULONG CountIdentical() const {
+    ULONG same = 0;
+    for (ULONG f = 0; f < frames_; ++f) {
+      const long at = At(f);
+      if (at < 0 || at >= static_cast<long>(got_[0].size())) continue;
+      bool bSame = true;
+      for (ULONG c = 0; c < format_.ulChannels && bSame; ++c) bSame = got_[c][at] == sent_[c][f];
+      same += bSame ? 1 : 0;
+    }
+    return same;
+  }
+
+  // What became of the bits of each channel that came back whole and at its level.
+  void TellBits() {
+    const ULONG bits = format_.ulBitsPerSample;
+    const std::uint32_t mask = bits == 32 ? 0xFFFFFFFFU : (1U << bits) - 1;
+    for (ULONG j = 0; j < format_.ulChannels; ++j) {
+      const ChannelPath& path = paths_[j];
+      if (path.sources.size() != 1 || std::abs(20 * std::log10(path.gain)) >= kUnityDb) continue;
+      std::int64_t largest = 0;
+      ULONG changed = 0, compared = 0;
+      std::uint32_t gotBits = 0, sentBits = 0;
+      for (ULONG f = 0; f < frames_; ++f) {
+        const long at = At(f);
+        if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
+        const LONG expected = Expected(j, f), value = got_[j][at];
+        const std::int64_t difference = std::int64_t{value} - expected;
+        largest = std::max(largest, std::abs(difference));
+        changed += difference != 0 ? 1 : 0;
+        ++compared;
+        gotBits |= static_cast<std::uint32_t>(value) & mask;
+        sentBits |= static_cast<std::uint32_t>(expected) & mask;
+      }
+      if (changed == 0) continue;
+      const int zeroGot = gotBits == 0 ? static_cast<int>(bits) : std::countr_zero(gotBits);
+      const int zeroSent = sentBits == 0 ? static_cast<int>(bits) : std::countr_zero(sentBits);
+      const int altered = std::bit_width(static_cast<std::uint64_t>(largest));
+      const std::string top = std::to_string(static_cast<int>(bits) - (zeroGot > zeroSent ? zeroGot : altered));
+      if (zeroGot > zeroSent && largest < (std::int64_t{1} << zeroGot)) {
+        Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, the low " +
+             std::to_string(zeroGot) + " are always 0 (a stage in the path carries " + top +
+             "-bit samples)");
+        Brief("fewer bits");
+      } else if (altered <= static_cast<int>(bits) - 4) {
+        Tell("low bits changed on " + Name(j) + ": the top " + top + " bits arrive as sent, the low " +
+             std::to_string(altered) + " are altered in " + std::to_string(changed) + " of " +
+             std::to_string(compared) + " frames, by up to " + std::to_string(largest) +
+             " (floating-point mixing, dither, or a volume a step below 100%)");
+        Brief("low bits changed");
+      } else {
+        Tell("samples altered on " + Name(j) + " in " + std::to_string(changed) + " of " + std::to_string(compared) +
+             " frames, by up to " + Printed("%.1f%%", 100.0 * static_cast<double>(largest) / full_) +
+             " of full scale (a filter, an effect or a resampler in the path)");
+        Brief("samples altered");
+      }
+    }
+  }
+
+  void TellEnd() {
+    const long last = At(frames_ - 1);
+    if (last < static_cast<long>(got_[0].size())) return;
+    const double missing = static_cast<double>(last - static_cast<long>(got_[0].size()) + 1);
+    Tell("the capture ended before the signal: its last " + Printed("%.0f", missing) + " frames (" +
+         Milliseconds(missing, format_.ulSamplesPerSec) + ") did not come back");
+    Brief("end missing");
+  }
+
+  CheckFormat format_;
+  double lead_;
+  ULONG frames_;
+  double full_ = 0;
+  std::vector<Channel> sent_, got_;
+  std::vector<ChannelPath> paths_;
+  ULONG offset_ = 0;
+  // From each first frame of the signal on, where it lies in the capture.
+  std::vector<std::pair<ULONG, long>> segments_;
+  LoopbackVerdict verdict_;
+  std::vector<std::string> briefs_;
+};
+
+}  // namespace
+
+LoopbackVerdict AnalyseLoopback(const CheckSignal& sent, std::span<const BYTE> captured,
+                                ULONG ulLeadFrames) {
+  return Analysis(sent, captured, ulLeadFrames).Run();
+}
