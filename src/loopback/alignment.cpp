@@ -14,14 +14,14 @@ std::vector<double> Scaled(const Channel& channel, std::size_t first, std::size_
   return values;
 }
 
-// The peak of `values` near `at`, to a fraction: the parabola through it and
-// its neighbours.
+// The peak of `values` at `at`, to a fraction: the centroid of it and its
+// neighbours (their negative parts left out). A capture between two frames,
+// as a resampler gives it, correlates with both in proportion to how near it
+// lies to each.
 double Refined(const std::vector<double>& values, std::size_t at) {
-  if (at == 0 || at + 1 >= values.size()) return static_cast<double>(at);
-  const double before = values[at - 1], peak = values[at], after = values[at + 1];
-  const double curve = before - 2 * peak + after;
-  if (curve >= 0) return static_cast<double>(at);
-  return static_cast<double>(at) + 0.5 * (before - after) / curve;
+  if (at == 0 || at + 1 >= values.size() || values[at] <= 0) return static_cast<double>(at);
+  const double before = std::max(0.0, values[at - 1]), after = std::max(0.0, values[at + 1]);
+  return static_cast<double>(at) + (after - before) / (before + values[at] + after);
 }
 
 }  // namespace

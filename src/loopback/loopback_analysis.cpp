@@ -98,9 +98,12 @@ class Analysis {
                         " frames identical, " + PathDelay();
       return verdict_;
     }
-    TellChannels();
-    TellLevels();
     const bool bSteady = FollowTiming();
+    if (bSteady) RefineGains();
+    TellChannels();
+    // A level is measured at one offset: a capture that drifts has none.
+    if (bSteady) TellLevels();
+    TellTiming();
     if (bSteady) TellBits();
     TellEnd();
     std::string briefs;
@@ -152,44 +155,83 @@ class Analysis {
     return true;
   }
 
-  // Fits each captured channel as a sum of the sent ones over the first frames.
+  // The gains of the sent channels in captured channel j, by least squares
+  // over `frames` frames of the signal, each found in the capture by `at`.
+  template <typename At>
+  std::vector<double> FitGains(ULONG j, ULONG frames, At at) const {
+    const ULONG channels = format_.ulChannels;
+    // The normal equations, the sent channels' products beside what they
+    // have in common with the captured one; solved by elimination.
+    std::vector<std::vector<double>> system(channels, std::vector<double>(channels + 1, 0.0));
+    for (ULONG f = 0; f < frames; ++f) {
+      const long position = at(f);
+      if (position < 0 || position >= static_cast<long>(got_[j].size())) continue;
+      const double y = got_[j][position];
+      for (ULONG a = 0; a < channels; ++a) {
+        const double x = sent_[a][f];
+        for (ULONG b = a; b < channels; ++b) system[a][b] += x * sent_[b][f];
+        system[a][channels] += x * y;
+      }
+    }
+    for (ULONG a = 0; a < channels; ++a)
+      for (ULONG b = 0; b < a; ++b) system[a][b] = system[b][a];
+    for (ULONG a = 0; a < channels; ++a) {
+      const double pivot = system[a][a];
+      if (pivot == 0) continue;
+      for (ULONG r = 0; r < channels; ++r) {
+        if (r == a) continue;
+        const double factor = system[r][a] / pivot;
+        for (ULONG c = a; c <= channels; ++c) system[r][c] -= factor * system[a][c];
+      }
+    }
+    std::vector<double> gains(channels, 0.0);
+    for (ULONG a = 0; a < channels; ++a) gains[a] = system[a][a] != 0 ? system[a][channels] / system[a][a] : 0;
+    return gains;
+  }
+
+  // Which sent channels each captured one carries, over the signal's first frames.
   void MapChannels(ULONG offset) {
     const ULONG channels = format_.ulChannels;
-    const ULONG frames = std::min(Covered(offset), kMapFrames);
+    const ULONG frames = std::min(Covered(offset), kMarkerFrames);
     paths_.assign(channels, {});
-    std::vector<double> energy(channels, 0.0);
-    for (ULONG i = 0; i < channels; ++i)
-      for (ULONG f = 0; f < frames; ++f) energy[i] += static_cast<double>(sent_[i][f]) * sent_[i][f];
     for (ULONG j = 0; j < channels; ++j) {
       ChannelPath& path = paths_[j];
-      path.gains.assign(channels, 0.0);
-      double own = 0;
-      for (ULONG f = 0; f < frames; ++f) own += static_cast<double>(got_[j][offset + f]) * got_[j][offset + f];
       path.bSilent = std::all_of(got_[j].begin(), got_[j].end(), [](LONG v) { return v == 0; });
-      for (ULONG i = 0; i < channels; ++i) {
-        double cross = 0;
-        for (ULONG f = 0; f < frames; ++f) cross += static_cast<double>(got_[j][offset + f]) * sent_[i][f];
-        path.gains[i] = energy[i] > 0 ? cross / energy[i] : 0;
+      path.gains = FitGains(j, frames, [&](ULONG f) { return static_cast<long>(offset + f); });
+      double own = 0, explained = 0;
+      for (ULONG f = 0; f < frames; ++f) {
+        const double y = got_[j][offset + f];
+        double fit = 0;
+        for (ULONG i = 0; i < channels; ++i) fit += path.gains[i] * sent_[i][f];
+        own += y * y;
+        explained += (y - fit) * (y - fit);
       }
+      explained = own - explained;
       const double strongest = std::abs(*std::max_element(path.gains.begin(), path.gains.end(),
                                         [](double a, double b) { return std::abs(a) < std::abs(b); }));
-      double explained = 0;
-      for (ULONG i = 0; i < channels; ++i) {
+      path.bSignal = own > 0 && explained >= kLeastExplained * own;
+      for (ULONG i = 0; i < channels && path.bSignal; ++i) {
         if (std::abs(path.gains[i]) >= kLeastSource && std::abs(path.gains[i]) >= 0.1 * strongest) {
           path.sources.push_back(i);
-          explained += path.gains[i] * path.gains[i] * energy[i];
         }
       }
-      std::sort(path.sources.begin(), path.sources.end(), [&](ULONG a, ULONG b) {
-        return std::abs(path.gains[a]) > std::abs(path.gains[b]);
-      });
-      path.bSignal = own > 0 && explained >= kLeastExplained * own;
-      if (!path.bSignal) path.sources.clear();
-      if (path.sources.size() == 1) {
-        const double gain = path.gains[path.sources[0]];
-        path.sign = gain < 0 ? -1 : 1;
-        path.gain = std::abs(gain);
-      }
+      SetSign(path);
+    }
+  }
+
+  static void SetSign(ChannelPath& path) {
+    if (path.sources.size() != 1) return;
+    const double gain = path.gains[path.sources[0]];
+    path.sign = gain < 0 ? -1 : 1;
+    path.gain = std::abs(gain);
+  }
+
+  // The gains again over the whole signal, once its frames are found.
+  void RefineGains() {
+    for (ULONG j = 0; j < format_.ulChannels; ++j) {
+      if (paths_[j].sources.empty()) continue;
+      paths_[j].gains = FitGains(j, frames_, [&](ULONG f) { return At(f); });
+      SetSign(paths_[j]);
     }
   }
 
@@ -285,9 +327,9 @@ class Analysis {
     return static_cast<LONG>(std::clamp(value, -full_, full_ - 1));
   }
 
-  // Follows the blocks' offsets; tells of frames dropped or repeated, or of a
-  // drift. True when the capture follows the signal frame for frame, in
-  // segments_, so that its samples can be compared.
+  // Follows the blocks' offsets, for frames dropped or repeated or a drift
+  // (told by TellTiming). True when the capture follows the signal frame for
+  // frame, in segments_, so that its samples can be compared.
   bool FollowTiming() {
     segments_ = {{0, static_cast<long>(offset_)}};
     const std::optional<ULONG> channel = TimingChannel();
@@ -298,27 +340,38 @@ class Analysis {
     const std::vector<BlockOffset> blocks = FollowBlocks(sent_[source], sign, got_[*channel], offset_);
     if (blocks.size() < 2) return true;
     const ULONG rate = format_.ulSamplesPerSec;
-    const bool bWhole = std::all_of(blocks.begin(), blocks.end(), [](const BlockOffset& b) {
-      return std::abs(b.offset - std::round(b.offset)) < 0.05;
-    });
-    if (bWhole) {
-      for (std::size_t k = 1; k < blocks.size(); ++k) {
-        const long before = std::lround(blocks[k - 1].offset), after = std::lround(blocks[k].offset);
-        if (before == after) continue;
-        const ULONG at = WhereOffsetChanges(*channel, before, blocks[k - 1].ulStart, blocks[k].ulStart + kBlockFrames);
-        segments_.push_back({at, after});
-        const long count = std::labs(after - before);
-        const std::string frames = std::to_string(count) + (count == 1 ? " frame" : " frames");
-        const std::string where = Printed("%.3f s", static_cast<double>(at) / rate);
-        if (after < before) {
-          Tell(frames + " dropped " + where + " into the check (" + Milliseconds(static_cast<double>(count), rate) +
-               " of the signal lost: an underrun or overrun on the way)");
-          Brief("frames dropped");
-        } else {
-          Tell(frames + " repeated " + where + " into the check (" + Milliseconds(static_cast<double>(count), rate) +
-               " inserted: an underrun or a buffer played twice on the way)");
-          Brief("frames repeated");
+    // Whole offsets but for a few blocks, those across a change (two peaks,
+    // one frame apart, look like one between them): frames dropped or repeated.
+    std::vector<BlockOffset> whole;
+    for (const BlockOffset& b : blocks) {
+      if (std::abs(b.offset - std::round(b.offset)) < 0.05) whole.push_back(b);
+    }
+    if (whole.size() * 5 >= blocks.size() * 4) {
+      long before = static_cast<long>(offset_);
+      ULONG from = 0;
+      for (const BlockOffset& b : whole) {
+        const long after = std::lround(b.offset);
+        if (after != before) {
+          const ULONG at = WhereOffsetChanges(*channel, before, from, b.ulStart + kBlockFrames);
+          const long count = std::labs(after - before);
+          // The frames dropped are nowhere in the capture.
+          if (after < before) segments_.push_back({at, kNowhere});
+          segments_.push_back({after < before ? at + static_cast<ULONG>(count) : at, after});
+          const std::string frames = std::to_string(count) + (count == 1 ? " frame" : " frames");
+          const std::string where = Printed("%.3f s", static_cast<double>(at) / rate);
+          const std::string length = Milliseconds(static_cast<double>(count), rate);
+          if (after < before) {
+            timing_.push_back({frames + " dropped " + where + " into the check (" + length +
+                                   " of the signal lost: an underrun or overrun on the way)",
+                               "frames dropped"});
+          } else {
+            timing_.push_back({frames + " repeated " + where + " into the check (" + length +
+                                   " inserted: an underrun or a buffer played twice on the way)",
+                               "frames repeated"});
+          }
         }
+        before = after;
+        from = b.ulStart;
       }
       return true;
     }
@@ -332,22 +385,29 @@ class Analysis {
     }
     const double n = static_cast<double>(blocks.size());
     const double slope = (n * sumTO - sumT * sumO) / (n * sumTT - sumT * sumT);
-    const double drift = blocks.back().offset - blocks.front().offset;
-    const double span = static_cast<double>(blocks.back().ulStart - blocks.front().ulStart) / rate;
+    const double span = static_cast<double>(blocks.back().ulStart - blocks.front().ulStart);
+    const double drift = slope * span;
     if (std::abs(drift) >= 0.5) {
-      const double ratio = 1 + slope;
-      Tell("resampled or a different clock: the capture is not the signal at any single offset; it drifts by " +
-           Printed("%+.1f", drift) + " frames over " + Printed("%.1f", span) + " s (ratio " +
-           Printed("%.7f", ratio) + ", " + Printed("%+.1f", slope * 1e6) +
-           " ppm: the input runs on another clock than the output, or a resampler adapts the rate)");
-      Brief("resampled or a different clock");
+      timing_.push_back(
+          {"resampled or a different clock: the capture is not the signal at any single offset; it drifts by " +
+               Printed("%+.1f", drift) + " frames over " + Printed("%.1f", span / rate) + " s (ratio " +
+               Printed("%.7f", 1 + slope) + ", " + Printed("%+.1f", slope * 1e6) +
+               " ppm: the input runs on another clock than the output, or a resampler adapts the rate)",
+           "resampled or a different clock"});
     } else {
-      Tell("resampled: the capture lies between the sent frames (at an offset of " +
-           Printed("%.2f", blocks.front().offset - static_cast<double>(offset_)) +
-           " frames from the nearest), a sample rate conversion or a filter is in the path");
-      Brief("resampled");
+      timing_.push_back({"resampled: the capture lies between the sent frames (at an offset of " +
+                             Printed("%.2f", sumO / n - static_cast<double>(offset_)) +
+                             " frames from the nearest), a sample rate conversion or a filter is in the path",
+                         "resampled"});
     }
     return false;
+  }
+
+  void TellTiming() {
+    for (const auto& [line, brief] : timing_) {
+      Tell(line);
+      Brief(brief);
+    }
   }
 
   // The first frame in [from, to) of the signal where `channel` no longer
@@ -363,13 +423,13 @@ class Analysis {
     return from;
   }
 
-  // Where frame f of the signal lies in the capture.
+  // Where frame f of the signal lies in the capture; -1 where it does not.
   long At(ULONG f) const {
     long offset = segments_[0].second;
     for (const auto& [start, later] : segments_) {
       if (f >= start) offset = later;
     }
-    return offset + static_cast<long>(f);
+    return offset == kNowhere ? -1 : offset + static_cast<long>(f);
   }
 
   ULONG CountIdentical() const {
@@ -446,8 +506,11 @@ class Analysis {
   std::vector<Channel> sent_, got_;
   std::vector<ChannelPath> paths_;
   ULONG offset_ = 0;
-  // From each first frame of the signal on, where it lies in the capture.
+  // From each first frame of the signal on, where it lies in the capture
+  // (less the frame), or kNowhere.
+  static constexpr long kNowhere = -1L << 40;
   std::vector<std::pair<ULONG, long>> segments_;
+  std::vector<std::pair<std::string, std::string>> timing_;  // a line and its brief
   LoopbackVerdict verdict_;
   std::vector<std::string> briefs_;
 };

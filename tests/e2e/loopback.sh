@@ -10,28 +10,32 @@
 source "$(dirname "$0")/pipewire_server.bash"
 source "$(dirname "$0")/lib.bash"
 
-# Runs the check through PipeWire's PulseAudio server, the capture from the
-# sink's monitor. check_case <argument text> [stream volume for pactl]
-# Sets status, and out.txt and err.txt.
+# ALSA's devices for the runs: PipeWire's, and from the sink's monitor, its
+# channels swapped or mixed to mono by ALSA's route plugin (which needs a plug
+# before the pulse plugin, passing the same format through); and a capture
+# device that never delivers a frame (a test plugin).
+write_alsa_config() {
+  config=$PWD/loopback.conf
+  cat "$alsa_config" - >"$config" <<CONF
+pcm_type.fixed_buffer { lib "$SUPPORT/libalsa_fixed_buffer.so" }
+pcm.stalled { type fixed_buffer format [S16_LE S24_3LE S32_LE] bytes 33604 }
+pcm.swapped { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.1 1 ttable.1.0 1 }
+pcm.mono_mix { type route slave { pcm "plug:tone_monitor" channels 2 }
+               ttable.0.0 0.5 ttable.0.1 0.5 ttable.1.0 0.5 ttable.1.1 0.5 }
+CONF
+}
+
+# Runs the check through PipeWire's PulseAudio server, the capture from
+# `capture` (the sink's monitor by default). Sets status, and fills out.txt
+# and err.txt. run_check <argument text> [capture]
 run_check() {
-  local args=$1 volume=${2:-}
+  local args=$1 capture=${2:-tone_monitor}
   local -a run
   route_command pulse
+  write_alsa_config
   status=0
-  "${run[@]}" ALSA_CONFIG_PATH="$alsa_config" "$TONEGEN" -q --loopback=tone_monitor "$args" \
-    >out.txt 2>err.txt &
-  local pid=$!
-  if [ -n "$volume" ]; then
-    # The stream's volume, once the stream is there.
-    for _ in $(seq 50); do
-      PULSE_SERVER=unix:$pulse_socket pactl list short sink-inputs | grep -q . && break
-      sleep 0.05
-    done
-    local input
-    input=$(PULSE_SERVER=unix:$pulse_socket pactl list short sink-inputs | cut -f1 | head -n1)
-    PULSE_SERVER=unix:$pulse_socket pactl set-sink-input-volume "$input" "$volume"
-  fi
-  wait "$pid" || status=$?
+  "${run[@]}" ALSA_CONFIG_PATH="$config" "$TONEGEN" -q --loopback="$capture" "$args" >out.txt 2>err.txt ||
+    status=$?
 }
 
 # expect <label> <status> <pattern of the last line> [pattern of a finding]...
@@ -67,6 +71,51 @@ volume_case() {
     "^level -6\.0[0-9] dB on every channel: a volume control is not at 100%$"
 }
 
+route_case() {  # capture, finding, brief
+  start_pipewire $rate
+  run_check "/b16/s$rate/r2" "$1"
+  expect "$1" 1 "^not bit-perfect: $3; 16-bit $rate Hz stereo" "$2"
+}
+
+# A capture device that gives nothing is told within seconds, exit 1.
+stalled_case() {
+  start_pipewire $rate
+  local start=$SECONDS
+  run_check "/b16/s$rate/r5" stalled
+  [ "$status" -eq 1 ] || fail "stalled: exit status $status"
+  grep -qF "tonegen: the capture from stalled stopped delivering: nothing came for 2 s; nothing was compared" err.txt ||
+    fail "stalled: $(cat err.txt)"
+  [ ! -s out.txt ] || fail "stalled: an answer: $(cat out.txt)"
+  [ $((SECONDS - start)) -le 4 ] || fail "stalled: took $((SECONDS - start)) s"
+}
+
+missing_case() {
+  start_pipewire $rate
+  run_check "/b16/s$rate/r1" no_such_capture
+  [ "$status" -eq 1 ] || fail "missing: exit status $status"
+  grep -qF "tonegen: the capture device no_such_capture cannot be opened: Unknown PCM no_such_capture; nothing was compared" err.txt ||
+    fail "missing: $(cat err.txt)"
+}
+
+# The sound server goes away in the middle of the check: the capture and
+# the output fail with it, and the check ends within seconds, exit 1.
+server_gone_case() {
+  start_pipewire $rate
+  local start=$SECONDS
+  ( sleep 1.5; kill "${server_pids[@]}" ) &
+  run_check "/b16/s$rate/r10"
+  [ "$status" -eq 1 ] || fail "server gone: exit status $status"
+  grep -qF "tonegen: the capture from tone_monitor failed: " err.txt || fail "server gone: $(cat err.txt)"
+  [ $((SECONDS - start)) -le 8 ] || fail "server gone: took $((SECONDS - start)) s"
+}
+
+start_case swapped route_case swapped \
+  "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
+start_case mono-mix route_case mono_mix \
+  "^channel 1 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" "channels mixed"
+start_case stalled stalled_case
+start_case missing missing_case
+start_case server-gone server_gone_case
 start_case pipewire-16 pipewire_case 16
 start_case pipewire-24 pipewire_case 24
 start_case pipewire-32 pipewire_case 32

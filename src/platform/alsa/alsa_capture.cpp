@@ -97,8 +97,12 @@ void Capture(Run& run) {
       continue;
     }
     if (got == -EPIPE) {
-      // Frames were lost: what came back is no longer the path's own.
-      failure = Ended(run, "fell behind and lost frames (an overrun)");
+      // A device that can go on lost frames: what came back is no longer the
+      // path's own. One that cannot has failed (a sound server gone).
+      ForgetAlsaMessages();
+      const int error = snd_pcm_prepare(run.pcm);
+      failure = error < 0 ? Ended(run, "failed: " + AlsaReason(error))
+                          : Ended(run, "fell behind and lost frames (an overrun)");
       break;
     }
     if (got < 0 && got != -EAGAIN && got != -EINTR) {

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+// The analysis against captures made here, each carrying one fault of a
+// real path, built from the sent samples by the fault's own arithmetic (a
+// gain, a truncation, a resampler's interpolation, ...), and checked for the
+// words and figures a person reads. The capture holds silence before the
+// signal (the path's delay) and after it, as a real one does.
+#include "loopback/loopback_analysis.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr ULONG kRate = 48000;
+constexpr ULONG kFrames = kRate;  // one second
+constexpr ULONG kBefore = 3000;   // silence before the signal in the capture
+constexpr ULONG kLead = 600;      // of which the capture held this much at the start
+constexpr ULONG kAfter = 2400;
+
+using Frames = std::vector<std::vector<std::int64_t>>;  // [frame][channel]
+
+// The samples as sent, read through the signal's public face.
+Frames Sent(const CheckSignal& signal) {
+  Frames frames(signal.Frames(), std::vector<std::int64_t>(signal.Format().ulChannels));
+  for (ULONG f = 0; f < signal.Frames(); ++f)
+    for (ULONG c = 0; c < signal.Format().ulChannels; ++c) frames[f][c] = signal.Sample(f, c);
+  return frames;
+}
+
+// Little-endian bytes of the frames, 8 bits offset by 128, each sample first
+// limited to the width as a real converter limits it.
+std::vector<BYTE> Bytes(const Frames& frames, ULONG bits) {
+  const std::int64_t high = (std::int64_t{1} << (bits - 1)) - 1, low = -high - 1;
+  std::vector<BYTE> bytes;
+  for (const auto& frame : frames) {
+    for (std::int64_t sample : frame) {
+      auto value = static_cast<std::uint32_t>(std::clamp(sample, low, high));
+      if (bits == 8) value = (value + 128) & 0xFF;
+      for (ULONG b = 0; b < bits / 8; ++b) bytes.push_back(static_cast<BYTE>(value >> (8 * b)));
+    }
+  }
+  return bytes;
+}
+
+// What came back: silence, the frames, silence.
+std::vector<BYTE> Captured(const Frames& path, ULONG bits, ULONG channels, ULONG before = kBefore) {
+  Frames all(before, std::vector<std::int64_t>(channels, 0));
+  all.insert(all.end(), path.begin(), path.end());
+  all.insert(all.end(), kAfter, std::vector<std::int64_t>(channels, 0));
+  return Bytes(all, bits);
+}
+
+// Each sample through `change`.
+Frames Each(const Frames& sent, const std::function<std::int64_t(std::int64_t, ULONG)>& change) {
+  Frames out = sent;
+  for (auto& frame : out)
+    for (ULONG c = 0; c < frame.size(); ++c) frame[c] = change(frame[c], c);
+  return out;
+}
+
+// A resampler's output: frame m is the input at m / ratio + shift, by linear
+// interpolation.
+Frames Resampled(const Frames& sent, double ratio, double shift) {
+  Frames out;
+  for (ULONG m = 0;; ++m) {
+    const double at = m / ratio + shift;
+    const auto i = static_cast<std::size_t>(std::floor(at));
+    if (at < 0) {
+      out.push_back(sent[0]);
+      continue;
+    }
+    if (i + 1 >= sent.size()) break;
+    const double part = at - std::floor(at);
+    std::vector<std::int64_t> frame(sent[0].size());
+    for (ULONG c = 0; c < frame.size(); ++c)
+      frame[c] = std::llround(sent[i][c] * (1 - part) + sent[i + 1][c] * part);
+    out.push_back(frame);
+  }
+  return out;
+}
+
+LoopbackVerdict Analyse(const CheckSignal& signal, const std::vector<BYTE>& captured) {
+  return AnalyseLoopback(signal, captured, kLead);
+}
+
+std::string Joined(const LoopbackVerdict& verdict) {
+  std::string text;
+  for (const std::string& line : verdict.findings) text += line + "\n";
+  return text + verdict.answer;
+}
+
+TEST(LoopbackAnalysis, AnIdenticalCaptureIsBitPerfectWithItsPathDelay) {
+  for (ULONG bits : {8U, 16U, 24U, 32U}) {
+    const CheckSignal signal({bits, 2, kRate}, kFrames);
+    const LoopbackVerdict verdict = Analyse(signal, Captured(Sent(signal), bits, 2));
+    EXPECT_TRUE(verdict.bBitPerfect) << Joined(verdict);
+    EXPECT_TRUE(verdict.findings.empty()) << Joined(verdict);
+    // 3000 frames into the capture, which held 600 when the signal went out.
+    EXPECT_EQ(verdict.answer, "bit-perfect: " + std::to_string(bits) +
+                                  "-bit 48000 Hz stereo, 48000 frames identical, "
+                                  "path delay 2400 frames (50.0 ms)");
+  }
+  const CheckSignal mono({16, 1, 96000}, 96000);
+  EXPECT_EQ(AnalyseLoopback(mono, Captured(Sent(mono), 16, 1, 4410 + 100), 100).answer,
+            "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames (45.9 ms)");
+}
+
+TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const Frames silence(kFrames, {0, 0});
+  LoopbackVerdict verdict = Analyse(signal, Captured(silence, 16, 2));
+  EXPECT_FALSE(verdict.bBitPerfect);
+  EXPECT_EQ(verdict.answer, "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo");
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
+  EXPECT_THAT(verdict.findings, Contains(AllOf(HasSubstr("capture device"), HasSubstr("muted"))));
+
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-20000, 20000);
+  const Frames other = Each(silence, [&](std::int64_t, ULONG) { return noise(random); });
+  verdict = Analyse(signal, Captured(other, 16, 2));
+  EXPECT_EQ(verdict.answer, "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo");
+  EXPECT_FALSE(verdict.bBitPerfect);
+  EXPECT_TRUE(Analyse(signal, {}).answer.starts_with("not bit-perfect: nothing of the signal came back"));
+}
+
+TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
+  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  LoopbackVerdict verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) {
+                                      return std::llround(v * 0.5);
+                                    }), 24, 2));
+  EXPECT_FALSE(verdict.bBitPerfect);
+  EXPECT_THAT(verdict.findings, Contains("level -6.02 dB on every channel: a volume control is not at 100%"));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
+  EXPECT_THAT(verdict.answer, HasSubstr("path delay 2400 frames (50.0 ms)"));
+
+  // 98% on the left, 100% on the right; the smallest level told, 0.001 dB, on its own.
+  verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG c) {
+                      return c == 0 ? std::llround(v * 0.98) : v;
+                    }), 24, 2));
+  EXPECT_THAT(verdict.findings, Contains("level -0.18 dB on channel 1: a volume control is not at 100%"));
+  verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) {
+                      return std::llround(v * std::pow(10.0, -0.0015 / 20));
+                    }), 24, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("level -0.00 dB on every channel")));
+}
+
+TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
+  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  // A 16-bit stage: the low 8 bits of a 24-bit sample are cut off.
+  LoopbackVerdict verdict =
+      Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
+  EXPECT_THAT(verdict.findings, Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 are "
+                                         "always 0 (a stage in the path carries 16-bit samples)"));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits; 24-bit"));
+
+  // Dither of up to 3 on every sample, as a float mix or dither gives: the top 21 bits stay.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> dither(-3, 3);
+  verdict = Analyse(signal, Captured(Each(sent, [&](std::int64_t v, ULONG) { return v + dither(random); }), 24, 2));
+  EXPECT_THAT(verdict.findings, Contains(AllOf(StartsWith("low bits changed on channel 1: the top 22 bits arrive as "
+                                                          "sent, the low 2 are altered in "),
+                                               HasSubstr("by up to 3 (floating-point mixing, dither"))));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: low bits changed; 24-bit"));
+  // One sample changed in its lowest bit.
+  Frames one = sent;
+  one[30000][1] ^= 1;
+  verdict = Analyse(signal, Captured(one, 24, 2));
+  EXPECT_EQ(verdict.findings, std::vector<std::string>{"low bits changed on channel 2: the top 23 bits arrive as "
+                                                       "sent, the low 1 are altered in 1 of 48000 frames, by up to "
+                                                       "1 (floating-point mixing, dither, or a volume a step below "
+                                                       "100%)"});
+  EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
+}
+
+TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  struct Case {
+    const char* fault;
+    std::function<std::vector<std::int64_t>(const std::vector<std::int64_t>&)> path;
+    std::vector<std::string> findings;
+    const char* brief;
+  };
+  const Case cases[] = {
+      {"swap", [](const auto& f) { return std::vector<std::int64_t>{f[1], f[0]}; },
+       {"channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2 (a channel "
+        "map, or cables crossed)"},
+       "channels swapped"},
+      {"inversion", [](const auto& f) { return std::vector<std::int64_t>{f[0], -f[1]}; },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or swapped wires of "
+        "a balanced cable)"},
+       "channel inverted"},
+      {"downmix", [](const auto& f) {
+         const std::int64_t mono = (f[0] + f[1]) / 2;
+         return std::vector<std::int64_t>{mono, mono};
+       },
+       {"channel 1 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono downmix, or a "
+        "channel mix in the path)",
+        "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono downmix, or a "
+        "channel mix in the path)"},
+       "channels mixed"},
+      {"silent channel", [](const auto& f) { return std::vector<std::int64_t>{f[0], 0}; },
+       {"channel 2 came back silent: nothing arrived on it (a muted, unconnected or unrouted channel)"},
+       "channel silent"},
+  };
+  for (const Case& c : cases) {
+    Frames path;
+    for (const auto& frame : sent) path.push_back(c.path(frame));
+    const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
+    EXPECT_EQ(verdict.findings, c.findings) << c.fault;
+    EXPECT_THAT(verdict.answer, StartsWith(std::string("not bit-perfect: ") + c.brief + "; 16-bit")) << c.fault;
+  }
+}
+
+TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  // 100 frames lost at 0.5 s (frame 24000).
+  Frames dropped(sent.begin(), sent.begin() + 24000);
+  dropped.insert(dropped.end(), sent.begin() + 24100, sent.end());
+  LoopbackVerdict verdict = Analyse(signal, Captured(dropped, 16, 2));
+  EXPECT_EQ(verdict.findings, std::vector<std::string>{"100 frames dropped 0.500 s into the check (2.1 ms of the "
+                                                       "signal lost: an underrun or overrun on the way)"});
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames dropped; 16-bit 48000 Hz stereo, 47900 of 48000 "
+                                         "frames identical"));
+  // One frame played twice at 0.75 s (frame 36000), and 7 lost later.
+  Frames repeated(sent.begin(), sent.begin() + 36000);
+  repeated.push_back(sent[35999]);
+  repeated.insert(repeated.end(), sent.begin() + 36000, sent.begin() + 40000);
+  repeated.insert(repeated.end(), sent.begin() + 40007, sent.end());
+  verdict = Analyse(signal, Captured(repeated, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("1 frame repeated 0.750 s into the check")));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("7 frames dropped 0.833 s into the check")));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames repeated, frames dropped; "));
+  EXPECT_THAT(verdict.answer, HasSubstr("47993 of 48000 frames identical"));
+}
+
+// The drift a finding names, in parts per million.
+double Ppm(const std::string& finding) {
+  const std::size_t at = finding.find(" ppm");
+  if (at == std::string::npos) return 0;
+  return std::stod(finding.substr(finding.rfind(' ', at - 1) + 1));
+}
+
+TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  // The input's clock 100 ppm fast: 4.8 frames more over the second.
+  LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
+  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  EXPECT_THAT(verdict.findings[0], StartsWith("resampled or a different clock: the capture is not the signal at "
+                                              "any single offset; it drifts by +4."));
+  EXPECT_THAT(verdict.findings[0], HasSubstr("(ratio 1.0001"));
+  EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled or a different clock; 16-bit"));
+  // 50 ppm slow.
+  verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
+  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  EXPECT_NEAR(Ppm(verdict.findings[0]), -50, 1);
+  // The same rate, but between the frames: a half-frame delay of a converter.
+  verdict = Analyse(signal, Captured(Resampled(sent, 1, -0.5), 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("resampled: the capture lies between the sent frames")));
+}
+
+TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
+  const CheckSignal signal({24, 2, kRate}, kFrames);
+  Frames path;
+  for (const auto& f : Sent(signal)) path.push_back({std::llround(f[1] * 0.5), -f[0] & ~std::int64_t{0xFF}});
+  const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("channels 1 and 2 are swapped")));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("channel 2 is inverted")));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("level -6.02 dB on channel 1:")));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+  EXPECT_THAT(verdict.answer,
+              StartsWith("not bit-perfect: channels swapped, channel inverted, level changed, fewer bits; "));
+}
+
+TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const Frames sent = Sent(signal);
+  std::vector<BYTE> captured = Captured(Frames(sent.begin(), sent.end() - 4800), 16, 2);
+  captured.resize(captured.size() - kAfter * 4);
+  const LoopbackVerdict verdict = Analyse(signal, captured);
+  EXPECT_THAT(verdict.findings, Contains("the capture ended before the signal: its last 4800 frames (100.0 ms) did "
+                                         "not come back"));
+  EXPECT_FALSE(verdict.bBitPerfect);
+}
+
+}  // namespace
