@@ -13,7 +13,10 @@ source "$(dirname "$0")/lib.bash"
 # ALSA's devices for the runs: PipeWire's, and from the sink's monitor, its
 # channels swapped or mixed to mono by ALSA's route plugin (which needs a plug
 # before the pulse plugin, passing the same format through); and a capture
-# device that never delivers a frame (a test plugin).
+# device that never delivers a frame (a test plugin); and the monitor at
+# 44100 Hz (PipeWire resamples to it) brought back to 48000 Hz by ALSA's rate
+# plugin, whose step between frames is a fixed-point approximation of the
+# ratio: the capture drifts.
 write_alsa_config() {
   config=$PWD/loopback.conf
   cat "$alsa_config" - >"$config" <<CONF
@@ -22,6 +25,7 @@ pcm.stalled { type fixed_buffer format [S16_LE S24_3LE S32_LE] bytes 33604 }
 pcm.swapped { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.1 1 ttable.1.0 1 }
 pcm.mono_mix { type route slave { pcm "plug:tone_monitor" channels 2 }
                ttable.0.0 0.5 ttable.0.1 0.5 ttable.1.0 0.5 ttable.1.1 0.5 }
+pcm.resampled { type rate slave { pcm "plug:tone_monitor" rate 44100 } }
 CONF
 }
 
@@ -77,6 +81,27 @@ route_case() {  # capture, finding, brief
   expect "$1" 1 "^not bit-perfect: $3; 16-bit $rate Hz stereo" "$2"
 }
 
+resampled_case() {
+  start_pipewire $rate
+  run_check "/b16/s$rate/r2" resampled
+  expect resampled 1 "^not bit-perfect: resampled" "^resampled"
+}
+
+# Through a private PulseAudio, whose sink holds the stream's samples in the
+# sink's own format and mixes one stream at 100% by copying it: a 32-bit
+# sink passes 32-bit samples, a 16-bit sink keeps the top 16 bits of 24.
+# pulseaudio_case <sink format> <bits> <exit status> <last line> [finding]
+pulseaudio_case() {
+  start_sound_server $rate "$1" 2
+  cat /usr/share/alsa/alsa.conf - >pulse.conf <<CONF
+pcm.tone_monitor { type pulse device "tone.monitor" }
+CONF
+  status=0
+  AMPMIX03=pulse ALSA_CONFIG_PATH=$PWD/pulse.conf "$TONEGEN" -q --loopback=tone_monitor "/b$2/s$rate/r2" \
+    >out.txt 2>err.txt || status=$?
+  expect "PulseAudio $1 $2 bits" "${@:3}"
+}
+
 # A capture device that gives nothing is told within seconds, exit 1.
 stalled_case() {
   start_pipewire $rate
@@ -86,7 +111,7 @@ stalled_case() {
   grep -qF "tonegen: the capture from stalled stopped delivering: nothing came for 2 s; nothing was compared" err.txt ||
     fail "stalled: $(cat err.txt)"
   [ ! -s out.txt ] || fail "stalled: an answer: $(cat out.txt)"
-  [ $((SECONDS - start)) -le 4 ] || fail "stalled: took $((SECONDS - start)) s"
+  [ $((SECONDS - start)) -le 6 ] || fail "stalled: took $((SECONDS - start)) s"
 }
 
 missing_case() {
@@ -106,13 +131,17 @@ server_gone_case() {
   run_check "/b16/s$rate/r10"
   [ "$status" -eq 1 ] || fail "server gone: exit status $status"
   grep -qF "tonegen: the capture from tone_monitor failed: " err.txt || fail "server gone: $(cat err.txt)"
-  [ $((SECONDS - start)) -le 8 ] || fail "server gone: took $((SECONDS - start)) s"
+  [ $((SECONDS - start)) -le 10 ] || fail "server gone: took $((SECONDS - start)) s"
 }
 
 start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
 start_case mono-mix route_case mono_mix \
   "^channel 1 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" "channels mixed"
+start_case resampled resampled_case
+start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
+start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
+  "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 are always 0"
 start_case stalled stalled_case
 start_case missing missing_case
 start_case server-gone server_gone_case

@@ -75,6 +75,31 @@ TEST(RepackSamples, WritesExactlyTheSamplesAskedFor) {
   EXPECT_STREQ(ContainerName(Repacking::kUnsigned8InHigh), "S16_LE");
 }
 
+// What a capture device gives back: every value of the program's width out of
+// each container, whatever the container holds beyond it (the sign
+// extension of S24_LE, the low byte of S32_LE).
+TEST(UnpackSamples, GivesBackEveryValueFromEachContainer) {
+  const std::vector<BYTE> in = EveryPacked24();
+  const std::size_t samples = in.size() / 3;
+  for (Repacking repacking : {Repacking::kPacked24InLow, Repacking::kPacked24InHigh}) {
+    std::vector<BYTE> container(samples * 4), back(samples * 3, 0xAA);
+    RepackSamples(repacking, in.data(), container.data(), samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+      // What the program's format cannot hold: a device's own low bits, or
+      // a top byte that is no sign extension.
+      container[i * 4 + (repacking == Repacking::kPacked24InLow ? 3 : 0)] ^= static_cast<BYTE>(i);
+    }
+    UnpackSamples(repacking, container.data(), back.data(), samples);
+    EXPECT_EQ(back, in) << ContainerName(repacking);
+  }
+  std::vector<BYTE> every8(256), container(512), back(256);
+  for (int u = 0; u < 256; ++u) every8[u] = static_cast<BYTE>(u);
+  RepackSamples(Repacking::kUnsigned8InHigh, every8.data(), container.data(), 256);
+  for (int u = 0; u < 256; ++u) container[u * 2] = static_cast<BYTE>(u);
+  UnpackSamples(Repacking::kUnsigned8InHigh, container.data(), back.data(), 256);
+  EXPECT_EQ(back, every8);
+}
+
 // Takes frames as scripted (a count, or an error), else all it is given.
 class DevicePort : public PcmPort {
  public:
