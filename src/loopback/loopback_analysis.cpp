@@ -35,6 +35,11 @@ std::string Milliseconds(double frames, ULONG rate) {
   return Printed("%.1f ms", frames * 1000 / rate);
 }
 
+// "the lowest bit is", "the low 8 bits are".
+std::string LowBits(int count) {
+  return count == 1 ? "the lowest bit is" : "the low " + std::to_string(count) + " bits are";
+}
+
 std::string FormatName(const CheckFormat& format) {
   const std::string channels = format.ulChannels == 1   ? "mono"
                                : format.ulChannels == 2 ? "stereo"
@@ -471,13 +476,12 @@ class Analysis {
       const int altered = std::bit_width(static_cast<std::uint64_t>(largest));
       const std::string top = std::to_string(static_cast<int>(bits) - (zeroGot > zeroSent ? zeroGot : altered));
       if (zeroGot > zeroSent && largest < (std::int64_t{1} << zeroGot)) {
-        Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, the low " +
-             std::to_string(zeroGot) + " are always 0 (a stage in the path carries " + top +
-             "-bit samples)");
+        Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, " + LowBits(zeroGot) +
+             " always 0 (a stage in the path carries " + top + "-bit samples)");
         Brief("fewer bits");
       } else if (altered <= static_cast<int>(bits) - 4) {
-        Tell("low bits changed on " + Name(j) + ": the top " + top + " bits arrive as sent, the low " +
-             std::to_string(altered) + " are altered in " + std::to_string(changed) + " of " +
+        Tell("low bits changed on " + Name(j) + ": the top " + top + " bits arrive as sent, " +
+             LowBits(altered) + " altered in " + std::to_string(changed) + " of " +
              std::to_string(compared) + " frames, by up to " + std::to_string(largest) +
              " (floating-point mixing, dither, or a volume a step below 100%)");
         Brief("low bits changed");

@@ -59,8 +59,8 @@ pipewire_case() {  # bits
   run_check "/b$1/s$rate/r2"
   if [ "$1" = 32 ]; then
     expect "32 bits" 1 "^not bit-perfect: fewer bits; 32-bit $rate Hz stereo" \
-      "^fewer bits on channel 1: only the top 24 bits arrive, the low 8 are always 0" \
-      "^fewer bits on channel 2: only the top 24 bits arrive, the low 8 are always 0"
+      "^fewer bits on channel 1: only the top 24 bits arrive, the low 8 bits are always 0" \
+      "^fewer bits on channel 2: only the top 24 bits arrive, the low 8 bits are always 0"
   else
     expect "$1 bits" 0 "^bit-perfect: $1-bit $rate Hz stereo, $((2 * rate)) frames identical, path delay [0-9]+ frames \([0-9.]+ ms\)$"
   fi
@@ -141,7 +141,7 @@ start_case mono-mix route_case mono_mix \
 start_case resampled resampled_case
 start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
-  "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 are always 0"
+  "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
 start_case stalled stalled_case
 start_case missing missing_case
 start_case server-gone server_gone_case

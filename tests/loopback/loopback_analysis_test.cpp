@@ -164,7 +164,7 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   // A 16-bit stage: the low 8 bits of a 24-bit sample are cut off.
   LoopbackVerdict verdict =
       Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
-  EXPECT_THAT(verdict.findings, Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 are "
+  EXPECT_THAT(verdict.findings, Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are "
                                          "always 0 (a stage in the path carries 16-bit samples)"));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits; 24-bit"));
@@ -174,7 +174,7 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   std::uniform_int_distribution<int> dither(-3, 3);
   verdict = Analyse(signal, Captured(Each(sent, [&](std::int64_t v, ULONG) { return v + dither(random); }), 24, 2));
   EXPECT_THAT(verdict.findings, Contains(AllOf(StartsWith("low bits changed on channel 1: the top 22 bits arrive as "
-                                                          "sent, the low 2 are altered in "),
+                                                          "sent, the low 2 bits are altered in "),
                                                HasSubstr("by up to 3 (floating-point mixing, dither"))));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: low bits changed; 24-bit"));
   // One sample changed in its lowest bit.
@@ -182,7 +182,7 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   one[30000][1] ^= 1;
   verdict = Analyse(signal, Captured(one, 24, 2));
   EXPECT_EQ(verdict.findings, std::vector<std::string>{"low bits changed on channel 2: the top 23 bits arrive as "
-                                                       "sent, the low 1 are altered in 1 of 48000 frames, by up to "
+                                                       "sent, the lowest bit is altered in 1 of 48000 frames, by up to "
                                                        "1 (floating-point mixing, dither, or a volume a step below "
                                                        "100%)"});
   EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
