@@ -14,14 +14,28 @@ std::vector<double> Scaled(const Channel& channel, std::size_t first, std::size_
   return values;
 }
 
-// The peak of `values` at `at`, to a fraction: the centroid of it and its
-// neighbours (their negative parts left out). A capture between two frames,
-// as a resampler gives it, correlates with both in proportion to how near it
-// lies to each.
+// Whether the peak of `values` at `at` stands alone: both neighbours below
+// half of it.
+bool Sharp(const std::vector<double>& values, std::size_t at) {
+  const double peak = values[at];
+  return peak > 0 && (at == 0 || values[at - 1] < peak / 2) &&
+         (at + 1 >= values.size() || values[at + 1] < peak / 2);
+}
+
+// The peak of `values` at `at`, to a fraction. A sharp one by the centroid of
+// it and its neighbours (their negative parts left out): a capture between
+// two frames of white noise correlates with both in proportion to how near
+// it lies to each. A broad one by the parabola through the three.
 double Refined(const std::vector<double>& values, std::size_t at) {
   if (at == 0 || at + 1 >= values.size() || values[at] <= 0) return static_cast<double>(at);
-  const double before = std::max(0.0, values[at - 1]), after = std::max(0.0, values[at + 1]);
-  return static_cast<double>(at) + (after - before) / (before + values[at] + after);
+  const double before = values[at - 1], peak = values[at], after = values[at + 1];
+  if (Sharp(values, at)) {
+    const double low = std::max(0.0, before), high = std::max(0.0, after);
+    return static_cast<double>(at) + (high - low) / (low + peak + high);
+  }
+  const double curve = before - 2 * peak + after;
+  if (curve >= 0) return static_cast<double>(at);
+  return static_cast<double>(at) + 0.5 * (before - after) / curve;
 }
 
 }  // namespace
@@ -76,7 +90,7 @@ std::vector<BlockOffset> FollowBlocks(const Channel& sent, int sign, const Chann
     const auto peak = static_cast<std::size_t>(
         std::max_element(correlation.begin(), correlation.end()) - correlation.begin());
     const double at = static_cast<double>(low) + Refined(correlation, peak);
-    blocks.push_back({static_cast<ULONG>(start), at - static_cast<double>(start)});
+    blocks.push_back({static_cast<ULONG>(start), at - static_cast<double>(start), Sharp(correlation, peak)});
     previous = blocks.back().offset;
   }
   return blocks;

@@ -34,6 +34,9 @@ std::optional<ULONG> FindMarkerByCorrelation(std::span<const Channel> sent,
 struct BlockOffset {
   ULONG ulStart = 0;     // the block's first frame in the signal
   double offset = 0;     // where it lies in the capture, less ulStart
+  // The correlation peaks at one frame: the block came back frame for frame
+  // (a band-limited capture, as a resampler gives, peaks broadly).
+  bool bSharp = false;
 };
 
 // Follows `sent` (scaled by `sign`) block by block through `got` from

@@ -31,8 +31,10 @@ std::string Printed(const char* format, double value) {
 
 std::string Decibels(double gain) { return Printed("%+.2f dB", 20 * std::log10(gain)); }
 
+// "45.9 ms"; below 0.1 ms to the microsecond: "0.005 ms".
 std::string Milliseconds(double frames, ULONG rate) {
-  return Printed("%.1f ms", frames * 1000 / rate);
+  const double ms = frames * 1000 / rate;
+  return Printed(std::abs(ms) < 0.1 && ms != 0 ? "%.3f ms" : "%.1f ms", ms);
 }
 
 // "the lowest bit is", "the low 8 bits are".
@@ -86,11 +88,17 @@ class Analysis {
     }
     const ULONG marker = std::min(kMarkerFrames, frames_);
     std::optional<ULONG> offset = FindMarkerExactly(sent_, got_, marker);
-    if (!offset) {
-      offset = FindMarkerByCorrelation(sent_, got_, marker,
-                                       kMarkerSearchSeconds * format_.ulSamplesPerSec + marker);
+    if (offset) {
+      MapChannels(*offset);
+    } else {
+      // Most paths deliver within a second: looked for there first, then
+      // within all of kMarkerSearchSeconds.
+      for (ULONG seconds : {1U, kMarkerSearchSeconds}) {
+        offset = FindMarkerByCorrelation(sent_, got_, marker, seconds * format_.ulSamplesPerSec + marker);
+        if (offset) MapChannels(*offset);
+        if (std::any_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; })) break;
+      }
     }
-    if (offset) MapChannels(*offset);
     if (!offset || std::none_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; })) {
       Tell("nothing recognisable came back: the capture holds sound, but not the signal that was sent");
       TellWhatToCheck();
@@ -231,11 +239,21 @@ class Analysis {
     path.gain = std::abs(gain);
   }
 
-  // The gains again over the whole signal, once its frames are found.
+  // The gains again over the whole signal, once its frames are found, and
+  // once more without the frames far from that fit (a glitch, a burst of
+  // silence on the way), which would tilt a level.
   void RefineGains() {
+    const double tolerance = full_ / 64;
     for (ULONG j = 0; j < format_.ulChannels; ++j) {
       if (paths_[j].sources.empty()) continue;
-      paths_[j].gains = FitGains(j, frames_, [&](ULONG f) { return At(f); });
+      const std::vector<double> first = FitGains(j, frames_, [&](ULONG f) { return At(f); });
+      paths_[j].gains = FitGains(j, frames_, [&](ULONG f) -> long {
+        const long at = At(f);
+        if (at < 0 || at >= static_cast<long>(got_[j].size())) return -1;
+        double fit = 0;
+        for (ULONG i = 0; i < format_.ulChannels; ++i) fit += first[i] * sent_[i][f];
+        return std::abs(got_[j][at] - fit) <= tolerance ? at : -1;
+      });
       SetSign(paths_[j]);
     }
   }
@@ -349,7 +367,7 @@ class Analysis {
     // one frame apart, look like one between them): frames dropped or repeated.
     std::vector<BlockOffset> whole;
     for (const BlockOffset& b : blocks) {
-      if (std::abs(b.offset - std::round(b.offset)) < 0.05) whole.push_back(b);
+      if (b.bSharp && std::abs(b.offset - std::round(b.offset)) < 0.05) whole.push_back(b);
     }
     if (whole.size() * 5 >= blocks.size() * 4) {
       long before = static_cast<long>(offset_);
@@ -380,13 +398,23 @@ class Analysis {
       }
       return true;
     }
-    // A least-squares line through the offsets: its slope is the drift.
-    double sumT = 0, sumO = 0, sumTT = 0, sumTO = 0;
-    for (const BlockOffset& b : blocks) {
-      sumT += b.ulStart;
-      sumO += b.offset;
-      sumTT += static_cast<double>(b.ulStart) * b.ulStart;
-      sumTO += b.ulStart * b.offset;
+    // The drift is the typical step from block to block (the median: a
+    // jump on the way does not tilt it); a step far from it is a jump,
+    // frames dropped or repeated on top of the drift.
+    std::vector<double> steps;
+    for (std::size_t k = 1; k < blocks.size(); ++k) steps.push_back(blocks[k].offset - blocks[k - 1].offset);
+    std::vector<double> sorted = steps;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double typical = sorted[sorted.size() / 2];
+    // The slope of a least-squares line through the offsets, the jumps taken out.
+    double sumT = 0, sumO = 0, sumTT = 0, sumTO = 0, jumped = 0;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (k > 0) jumped += static_cast<double>(std::lround(steps[k - 1] - typical));
+      const double t = blocks[k].ulStart, o = blocks[k].offset - jumped;
+      sumT += t;
+      sumO += o;
+      sumTT += t * t;
+      sumTO += t * o;
     }
     const double n = static_cast<double>(blocks.size());
     const double slope = (n * sumTO - sumT * sumO) / (n * sumTT - sumT * sumT);
@@ -400,10 +428,22 @@ class Analysis {
                " ppm: the input runs on another clock than the output, or a resampler adapts the rate)",
            "resampled or a different clock"});
     } else {
+      double mean = 0;
+      for (const BlockOffset& b : blocks) mean += b.offset;
       timing_.push_back({"resampled: the capture lies between the sent frames (at an offset of " +
-                             Printed("%.2f", sumO / n - static_cast<double>(offset_)) +
+                             Printed("%.2f", mean / static_cast<double>(blocks.size()) - static_cast<double>(offset_)) +
                              " frames from the nearest), a sample rate conversion or a filter is in the path",
                          "resampled"});
+    }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      const long jump = std::lround(steps[k] - typical);
+      if (jump == 0) continue;
+      const long count = std::labs(jump);
+      const std::string frames = std::to_string(count) + (count == 1 ? " frame" : " frames");
+      const std::string where = Printed("%.2f s", static_cast<double>(blocks[k + 1].ulStart) / rate);
+      timing_.push_back({"about " + frames + (jump < 0 ? " dropped" : " repeated") + " near " + where +
+                             " into the check, besides the drift",
+                         jump < 0 ? "frames dropped" : "frames repeated"});
     }
     return false;
   }

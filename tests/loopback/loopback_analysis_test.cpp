@@ -266,16 +266,30 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
   EXPECT_THAT(verdict.findings[0], StartsWith("resampled or a different clock: the capture is not the signal at "
                                               "any single offset; it drifts by +4."));
-  EXPECT_THAT(verdict.findings[0], HasSubstr("(ratio 1.0001"));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled or a different clock; 16-bit"));
   // 50 ppm slow.
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
   ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), -50, 1);
+  // 60 frames lost half way through a drifting capture: told besides the drift.
+  Frames resampled = Resampled(sent, 1.0001, 0);
+  resampled.erase(resampled.begin() + 24000, resampled.begin() + 24060);
+  verdict = Analyse(signal, Captured(resampled, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("about 60 frames dropped near 0.5")));
+  EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1) << Joined(verdict);
   // The same rate, but between the frames: a half-frame delay of a converter.
   verdict = Analyse(signal, Captured(Resampled(sent, 1, -0.5), 16, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("resampled: the capture lies between the sent frames")));
+}
+
+TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldAndLeavesTheLevelAlone) {
+  const CheckSignal signal({16, 2, kRate}, kFrames);
+  Frames path = Each(Sent(signal), [](std::int64_t v, ULONG) { return std::llround(v * 0.5); });
+  std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
+  const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains("level -6.02 dB on every channel: a volume control is not at 100%"))
+      << Joined(verdict);
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
