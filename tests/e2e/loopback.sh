@@ -64,6 +64,9 @@ pipewire_case() {  # bits
   else
     expect "$1 bits" 0 "^bit-perfect: $1-bit $rate Hz stereo, $((2 * rate)) frames identical, path delay [0-9]+ frames \([0-9.]+ ms\)$"
   fi
+  # With /r the check signal is also in test.wav, as the model has it.
+  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" test.wav "$1" 2 $rate $((2 * rate)) ||
+    fail "$1 bits: test.wav is not the check signal"
 }
 
 volume_case() {
@@ -75,10 +78,18 @@ volume_case() {
     "^level -6\.0[0-9] dB on every channel: a volume control is not at 100%$"
 }
 
-route_case() {  # capture, finding, brief
+route_case() {  # capture, finding, brief, argument text
   start_pipewire $rate
-  run_check "/b16/s$rate/r2" "$1"
+  run_check "/b16/s$rate${4-/r2}" "$1"
   expect "$1" 1 "^not bit-perfect: $3; 16-bit $rate Hz stereo" "$2"
+}
+
+# Without /r: 5 s compared, and no file.
+default_length_case() {
+  route_case mono_mix "^channel 2 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" \
+    "channels mixed" ""
+  tail -n 1 out.txt | grep -qF " of $((5 * rate)) frames identical" || fail "default length: $(tail -n 1 out.txt)"
+  [ ! -e test.wav ] || fail "default length: test.wav made without /r"
 }
 
 resampled_case() {
@@ -138,6 +149,7 @@ start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
 start_case mono-mix route_case mono_mix \
   "^channel 1 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" "channels mixed"
+start_case default-length default_length_case
 start_case resampled resampled_case
 start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
