@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// --loopback=CAPTURE: the name is taken, an empty one refused; the check
+// compares /r seconds, so /r0 refuses the run, and without the option
+// nothing changes.
+#include "control/loopback_option.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/long_options.h"
+#include "control/options.h"
+#include "doubles/fake_error_console.h"
+#include "records/run_state.h"
+#include "records/settings.h"
+
+namespace {
+
+CommandLine Read(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  return ReadCommandLine(argv);
+}
+
+TEST(LoopbackOption, TakesTheCaptureDeviceAndRefusesNone) {
+  EXPECT_EQ(Read({"--loopback=hw:2,0", "/b24"}).values.loopbackCapture, "hw:2,0");
+  const CommandLine apart = Read({"--loopback", "plughw:CARD=USB", "/b24"});
+  EXPECT_EQ(apart.values.loopbackCapture, "plughw:CARD=USB");
+  EXPECT_EQ(apart.text, "/b24");
+  FakeErrorConsole errors;
+  EXPECT_EQ(Read({"--loopback="}).answered, 2);
+  EXPECT_EQ(errors.Lines(), std::vector<std::string>{
+                                "tonegen: bad value \"\" for --loopback: name the ALSA capture device to compare "
+                                "with, as arecord -L shows it; write --loopback=CAPTURE"});
+}
+
+TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
+  struct Case {
+    const char* text;
+    std::string capture;
+    bool bTaken;
+  };
+  const Case cases[] = {
+      {"/b24/s96000", "hw:2,0", true},
+      {"/r3", "hw:2,0", true},
+      {"/r0", "hw:2,0", false},
+      {"/r3/r0", "hw:2,0", false},
+      {"/r0", "", true},  // no check: /r0 is the tone's own "no file"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RestoreRunStates();
+    FakeErrorConsole errors;
+    ParseOptions(c.text);
+    LongOptionValues values;
+    values.loopbackCapture = c.capture;
+    const std::string reason = ApplyLoopback(values);
+    EXPECT_EQ(reason.empty(), c.bTaken) << reason;
+    if (!c.bTaken) {
+      EXPECT_EQ(reason, "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
+                        "leave /r out for 5 s");
+      EXPECT_EQ(Settings.pszLoopbackCapture, nullptr);
+    } else if (!c.capture.empty()) {
+      EXPECT_EQ(Settings.pszLoopbackCapture, values.loopbackCapture.c_str());
+    } else {
+      EXPECT_EQ(Settings.pszLoopbackCapture, nullptr);
+    }
+  }
+  RestoreRunStates();
+}
+
+}  // namespace
