@@ -22,6 +22,8 @@ constexpr ULONG kMapFrames = 65536;
 // The part of a channel's sound its sources must explain for the channel to
 // carry the signal at all.
 constexpr double kLeastExplained = 0.1;
+// How far a glitch's frames reach around those that are far from the signal.
+constexpr ULONG kGlitchReach = 32;
 
 std::string Printed(const char* format, double value) {
   char text[48];
@@ -489,47 +491,78 @@ class Analysis {
     return same;
   }
 
-  // What became of the bits of each channel that came back whole and at its level.
+  // What became of the bits of each channel that came back whole and at its
+  // level. Frames far from what was sent, when they are few (a glitch on the
+  // way: a burst of silence or of other frames), are told apart from what
+  // the rest says of the bits.
   void TellBits() {
     const ULONG bits = format_.ulBitsPerSample;
     const std::uint32_t mask = bits == 32 ? 0xFFFFFFFFU : (1U << bits) - 1;
+    const double farOff = full_ / 64;
     for (ULONG j = 0; j < format_.ulChannels; ++j) {
       const ChannelPath& path = paths_[j];
       if (path.sources.size() != 1 || std::abs(20 * std::log10(path.gain)) >= kUnityDb) continue;
-      std::int64_t largest = 0;
-      ULONG changed = 0, compared = 0;
-      std::uint32_t gotBits = 0, sentBits = 0;
+      struct Tally {
+        std::int64_t largest = 0;
+        ULONG changed = 0, compared = 0;
+        std::uint32_t gotBits = 0, sentBits = 0;
+        ULONG first = 0;
+      } near, far;
+      // Runs of far frames, those less than kGlitchReach apart joined: a
+      // glitch's small samples between its far ones are part of it.
+      std::vector<bool> glitch(frames_, false);
+      std::optional<ULONG> lastFar;
+      for (ULONG f = 0; f < frames_; ++f) {
+        const long at = At(f);
+        if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
+        if (std::abs(got_[j][at] - static_cast<double>(Expected(j, f))) <= farOff) continue;
+        const ULONG from = lastFar && f - *lastFar <= kGlitchReach ? *lastFar : f;
+        std::fill(glitch.begin() + from, glitch.begin() + f + 1, true);
+        lastFar = f;
+      }
       for (ULONG f = 0; f < frames_; ++f) {
         const long at = At(f);
         if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
         const LONG expected = Expected(j, f), value = got_[j][at];
         const std::int64_t difference = std::int64_t{value} - expected;
-        largest = std::max(largest, std::abs(difference));
-        changed += difference != 0 ? 1 : 0;
-        ++compared;
-        gotBits |= static_cast<std::uint32_t>(value) & mask;
-        sentBits |= static_cast<std::uint32_t>(expected) & mask;
+        Tally& tally = glitch[f] ? far : near;
+        if (tally.changed == 0) tally.first = f;
+        tally.largest = std::max(tally.largest, std::abs(difference));
+        tally.changed += difference != 0 ? 1 : 0;
+        ++tally.compared;
+        tally.gotBits |= static_cast<std::uint32_t>(value) & mask;
+        tally.sentBits |= static_cast<std::uint32_t>(expected) & mask;
       }
-      if (changed == 0) continue;
-      const int zeroGot = gotBits == 0 ? static_cast<int>(bits) : std::countr_zero(gotBits);
-      const int zeroSent = sentBits == 0 ? static_cast<int>(bits) : std::countr_zero(sentBits);
-      const int altered = std::bit_width(static_cast<std::uint64_t>(largest));
+      const ULONG compared = near.compared + far.compared;
+      if (far.changed > compared / 10) {
+        Tell("samples altered on " + Name(j) + " in " + std::to_string(near.changed + far.changed) + " of " +
+             std::to_string(compared) + " frames, by up to " +
+             Printed("%.1f%%", 100.0 * static_cast<double>(far.largest) / full_) +
+             " of full scale (a filter, an effect or a resampler in the path)");
+        Brief("samples altered");
+        continue;
+      }
+      if (far.changed != 0) {
+        Tell(std::to_string(far.compared) + " frames on " + Name(j) + " came back as other sound, from " +
+             Printed("%.3f s", static_cast<double>(far.first) / format_.ulSamplesPerSec) +
+             " into the check (a glitch on the way: a burst of silence or of other frames)");
+        Brief("samples altered");
+      }
+      if (near.changed == 0) continue;
+      const int zeroGot = near.gotBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.gotBits);
+      const int zeroSent = near.sentBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.sentBits);
+      const int altered = std::bit_width(static_cast<std::uint64_t>(near.largest));
       const std::string top = std::to_string(static_cast<int>(bits) - (zeroGot > zeroSent ? zeroGot : altered));
-      if (zeroGot > zeroSent && largest < (std::int64_t{1} << zeroGot)) {
+      if (zeroGot > zeroSent && near.largest < (std::int64_t{1} << zeroGot)) {
         Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, " + LowBits(zeroGot) +
              " always 0 (a stage in the path carries " + top + "-bit samples)");
         Brief("fewer bits");
-      } else if (altered <= static_cast<int>(bits) - 4) {
+      } else {
         Tell("low bits changed on " + Name(j) + ": the top " + top + " bits arrive as sent, " +
-             LowBits(altered) + " altered in " + std::to_string(changed) + " of " +
-             std::to_string(compared) + " frames, by up to " + std::to_string(largest) +
+             LowBits(altered) + " altered in " + std::to_string(near.changed) + " of " +
+             std::to_string(near.compared) + " frames, by up to " + std::to_string(near.largest) +
              " (floating-point mixing, dither, or a volume a step below 100%)");
         Brief("low bits changed");
-      } else {
-        Tell("samples altered on " + Name(j) + " in " + std::to_string(changed) + " of " + std::to_string(compared) +
-             " frames, by up to " + Printed("%.1f%%", 100.0 * static_cast<double>(largest) / full_) +
-             " of full scale (a filter, an effect or a resampler in the path)");
-        Brief("samples altered");
       }
     }
   }

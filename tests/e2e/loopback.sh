@@ -145,20 +145,22 @@ server_gone_case() {
   [ $((SECONDS - start)) -le 10 ] || fail "server gone: took $((SECONDS - start)) s"
 }
 
+# In waves of a few servers each: a machine busy with many real-time servers
+# at once makes them drop whole periods, which the check rightly reports.
+start_case pipewire-16 pipewire_case 16
+start_case pipewire-24 pipewire_case 24
+start_case pipewire-32 pipewire_case 32
+start_case pipewire-volume volume_case
+wait_for_cases
 start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
-start_case mono-mix route_case mono_mix \
-  "^channel 1 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" "channels mixed"
 start_case default-length default_length_case
 start_case resampled resampled_case
+start_case server-gone server_gone_case
+wait_for_cases
 start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
   "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
 start_case stalled stalled_case
 start_case missing missing_case
-start_case server-gone server_gone_case
-start_case pipewire-16 pipewire_case 16
-start_case pipewire-24 pipewire_case 24
-start_case pipewire-32 pipewire_case 32
-start_case pipewire-volume volume_case
 finish

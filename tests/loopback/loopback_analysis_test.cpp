@@ -283,13 +283,23 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   EXPECT_THAT(verdict.findings, Contains(StartsWith("resampled: the capture lies between the sent frames")));
 }
 
-TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldAndLeavesTheLevelAlone) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAlone) {
+  const CheckSignal signal({24, 2, kRate}, kFrames);
+  // At -6.02 dB: the level is still told as it is.
   Frames path = Each(Sent(signal), [](std::int64_t v, ULONG) { return std::llround(v * 0.5); });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
-  const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
+  LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
   EXPECT_THAT(verdict.findings, Contains("level -6.02 dB on every channel: a volume control is not at 100%"))
       << Joined(verdict);
+  // Through a 16-bit stage: the bits are still told, and the burst beside them.
+  path = Each(Sent(signal), [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; });
+  std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
+  verdict = Analyse(signal, Captured(path, 24, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 1: only the top 16 bits arrive")))
+      << Joined(verdict);
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("1024 frames on channel 1 came back as other sound, from 0.625 s "
+                                                    "into the check")));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: samples altered, fewer bits; "));
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
