@@ -13,7 +13,9 @@ source "$(dirname "$0")/lib.bash"
 # ALSA's devices for the runs: PipeWire's, and from the sink's monitor, its
 # channels swapped or mixed to mono by ALSA's route plugin (which needs a plug
 # before the pulse plugin, passing the same format through); and a capture
-# device that never delivers a frame (a test plugin); and the monitor at
+# device that never delivers a frame (a test plugin); the second channel
+# left out by the route plugin; 16 bits between the monitor and a 24-bit
+# capture by the linear plugin; and the monitor at
 # 44100 Hz (PipeWire resamples to it) brought back to 48000 Hz by ALSA's rate
 # plugin, whose step between frames is a fixed-point approximation of the
 # ratio: the capture drifts.
@@ -26,6 +28,8 @@ pcm.swapped { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.1
 pcm.mono_mix { type route slave { pcm "plug:tone_monitor" channels 2 }
                ttable.0.0 0.5 ttable.0.1 0.5 ttable.1.0 0.5 ttable.1.1 0.5 }
 pcm.resampled { type rate slave { pcm "plug:tone_monitor" rate 44100 } }
+pcm.right_silent { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.0 1 }
+pcm.through_16 { type linear slave { pcm "plug:tone_monitor" format S16_LE } }
 CONF
 }
 
@@ -92,6 +96,13 @@ default_length_case() {
   [ ! -e test.wav ] || fail "default length: test.wav made without /r"
 }
 
+through_16_case() {
+  start_pipewire $rate
+  run_check "/b24/s$rate/r2" through_16
+  expect "through 16 bits" 1 "^not bit-perfect: fewer bits; 24-bit" \
+    "^fewer bits on channel 2: only the top 16 bits arrive, the low 8 bits are always 0"
+}
+
 resampled_case() {
   start_pipewire $rate
   run_check "/b16/s$rate/r2" resampled
@@ -154,6 +165,8 @@ start_case pipewire-volume volume_case
 wait_for_cases
 start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
+start_case right-silent route_case right_silent \
+  "^channel 2 came back silent: nothing arrived on it" "channel silent"
 start_case default-length default_length_case
 start_case resampled resampled_case
 start_case server-gone server_gone_case
@@ -161,6 +174,7 @@ wait_for_cases
 start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
   "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
+start_case through-16 through_16_case
 start_case stalled stalled_case
 start_case missing missing_case
 finish

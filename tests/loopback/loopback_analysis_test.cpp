@@ -272,6 +272,10 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
   ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), -50, 1);
+  // 20 ppm: about a frame over the second, near the least told (half a frame).
+  verdict = Analyse(signal, Captured(Resampled(sent, 1.00002, 0), 16, 2));
+  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  EXPECT_NEAR(Ppm(verdict.findings[0]), 20, 2.5);  // to a few ppm over one second
   // 60 frames lost half way through a drifting capture: told besides the drift.
   Frames resampled = Resampled(sent, 1.0001, 0);
   resampled.erase(resampled.begin() + 24000, resampled.begin() + 24060);
