@@ -49,8 +49,9 @@ void WriteAnswer() {
 
 ULONG RunLoopbackCheck() {
   const CheckFormat format{Settings.ulBitsPerSample, Settings.ulChannels, Settings.ulSamplesPerSec};
-  const ULONG ulFrames = Settings.ulRecordLimit != 0 ? Settings.ulRecordLimit / Settings.usBlockAlign
-                                                     : kDefaultSeconds * format.ulSamplesPerSec;
+  const ULONG ulFrames = Settings.ulRecordLimit != 0
+                             ? Settings.ulRecordLimit / Settings.usBlockAlign
+                             : kDefaultSeconds * format.ulSamplesPerSec;
   const CheckSignal signal(format, ulFrames);
   WriteProgress(Progress::kStarted);
   OpenPlayback();

@@ -8,9 +8,11 @@
 
 namespace {
 
-std::vector<double> Scaled(const Channel& channel, std::size_t first, std::size_t count, int sign = 1) {
+std::vector<double> Scaled(const Channel& channel, std::size_t first, std::size_t count,
+                           int sign = 1) {
   std::vector<double> values(count);
-  for (std::size_t i = 0; i < count; ++i) values[i] = sign * static_cast<double>(channel[first + i]);
+  for (std::size_t i = 0; i < count; ++i)
+    values[i] = sign * static_cast<double>(channel[first + i]);
   return values;
 }
 
@@ -83,14 +85,17 @@ std::vector<BlockOffset> FollowBlocks(const Channel& sent, int sign, const Chann
     const long expected = std::lround(previous) + static_cast<long>(start);
     const long low = std::max(0L, expected - static_cast<long>(kBlockFrames));
     const long high = std::min(captured, expected + 2 * static_cast<long>(kBlockFrames));
-    if (high - low < static_cast<long>(kBlockFrames) || expected + static_cast<long>(kBlockFrames) > captured) break;
-    const std::vector<double> correlation =
-        CrossCorrelate(Scaled(sent, start, kBlockFrames, sign),
-                       Scaled(got, static_cast<std::size_t>(low), static_cast<std::size_t>(high - low)));
+    if (high - low < static_cast<long>(kBlockFrames) ||
+        expected + static_cast<long>(kBlockFrames) > captured)
+      break;
+    const std::vector<double> correlation = CrossCorrelate(
+        Scaled(sent, start, kBlockFrames, sign),
+        Scaled(got, static_cast<std::size_t>(low), static_cast<std::size_t>(high - low)));
     const auto peak = static_cast<std::size_t>(
         std::max_element(correlation.begin(), correlation.end()) - correlation.begin());
     const double at = static_cast<double>(low) + Refined(correlation, peak);
-    blocks.push_back({static_cast<ULONG>(start), at - static_cast<double>(start), Sharp(correlation, peak)});
+    blocks.push_back(
+        {static_cast<ULONG>(start), at - static_cast<double>(start), Sharp(correlation, peak)});
     previous = blocks.back().offset;
   }
   return blocks;

@@ -20,8 +20,8 @@ inline constexpr ULONG kBlockFrames = 4096;
 
 // The first offset into `got` at which the first `marker` frames of every
 // channel of `sent` come back unchanged.
-std::optional<ULONG> FindMarkerExactly(std::span<const Channel> sent,
-                                       std::span<const Channel> got, ULONG marker);
+std::optional<ULONG> FindMarkerExactly(std::span<const Channel> sent, std::span<const Channel> got,
+                                       ULONG marker);
 
 // The offset into `got`, within `window` frames, at which the first `marker`
 // frames of `sent` correlate best with it, over every pair of channels (so
@@ -32,8 +32,8 @@ std::optional<ULONG> FindMarkerByCorrelation(std::span<const Channel> sent,
 
 // The offset of one block of the signal, to a fraction of a frame.
 struct BlockOffset {
-  ULONG ulStart = 0;     // the block's first frame in the signal
-  double offset = 0;     // where it lies in the capture, less ulStart
+  ULONG ulStart = 0;  // the block's first frame in the signal
+  double offset = 0;  // where it lies in the capture, less ulStart
   // The correlation peaks at one frame: the block came back frame for frame
   // (a band-limited capture, as a resampler gives, peaks broadly).
   bool bSharp = false;

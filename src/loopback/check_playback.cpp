@@ -23,7 +23,8 @@ ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     const ULONG cFrames = std::min(cFramesPerBuffer, signal.Frames() - ulFrame);
     signal.Write(ulFrame, cFrames, pbSamples);
-    std::memset(pbSamples + cFrames * cbFrame, bSilent, BufferParms.ulBufferSize - cFrames * cbFrame);
+    std::memset(pbSamples + cFrames * cbFrame, bSilent,
+                BufferParms.ulBufferSize - cFrames * cbFrame);
     if (bRecording && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
     if (ulFrame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
     ulFrame += cFrames;

@@ -37,7 +37,8 @@ void Transform(std::vector<Complex>& data, bool inverse) {
 
 }  // namespace
 
-std::vector<double> CrossCorrelate(std::span<const double> pattern, std::span<const double> signal) {
+std::vector<double> CrossCorrelate(std::span<const double> pattern,
+                                   std::span<const double> signal) {
   if (pattern.empty() || signal.size() < pattern.size()) return {};
   std::size_t size = 1;
   while (size < signal.size() + pattern.size()) size <<= 1;
@@ -56,6 +57,7 @@ std::vector<double> CrossCorrelate(std::span<const double> pattern, std::span<co
   }
   Transform(product, true);
   std::vector<double> result(signal.size() - pattern.size() + 1);
-  for (std::size_t d = 0; d < result.size(); ++d) result[d] = product[d].real() / static_cast<double>(size);
+  for (std::size_t d = 0; d < result.size(); ++d)
+    result[d] = product[d].real() / static_cast<double>(size);
   return result;
 }

@@ -45,19 +45,20 @@ std::string LowBits(int count) {
 }
 
 std::string FormatName(const CheckFormat& format) {
-  const std::string channels = format.ulChannels == 1   ? "mono"
-                               : format.ulChannels == 2 ? "stereo"
-                                                        : std::to_string(format.ulChannels) + " channels";
+  const std::string channels = format.ulChannels == 1 ? "mono"
+                               : format.ulChannels == 2
+                                   ? "stereo"
+                                   : std::to_string(format.ulChannels) + " channels";
   return std::to_string(format.ulBitsPerSample) + "-bit " + std::to_string(format.ulSamplesPerSec) +
          " Hz " + channels;
 }
 
 // How one captured channel relates to the sent ones.
 struct ChannelPath {
-  std::vector<double> gains;  // of each sent channel in it
-  std::vector<ULONG> sources; // the sent channels that count, strongest first
-  bool bSilent = false;       // nothing but digital zero
-  bool bSignal = false;       // its sources explain it
+  std::vector<double> gains;   // of each sent channel in it
+  std::vector<ULONG> sources;  // the sent channels that count, in their order
+  bool bSilent = false;        // nothing but digital zero
+  bool bSignal = false;        // its sources explain it
   // With exactly one source: its sign and how exactly it arrived.
   int sign = 1;
   double gain = 0;
@@ -76,7 +77,8 @@ class Analysis {
     got_.assign(channels, Channel(got));
     const BYTE* in = captured.data();
     for (std::size_t f = 0; f < got; ++f)
-      for (ULONG c = 0; c < channels; ++c, in += bytes) got_[c][f] = ReadSample(in, format_.ulBitsPerSample);
+      for (ULONG c = 0; c < channels; ++c, in += bytes)
+        got_[c][f] = ReadSample(in, format_.ulBitsPerSample);
   }
 
   LoopbackVerdict Run() {
@@ -96,13 +98,16 @@ class Analysis {
       // Most paths deliver within a second: looked for there first, then
       // within all of kMarkerSearchSeconds.
       for (ULONG seconds : {1U, kMarkerSearchSeconds}) {
-        offset = FindMarkerByCorrelation(sent_, got_, marker, seconds * format_.ulSamplesPerSec + marker);
+        offset = FindMarkerByCorrelation(sent_, got_, marker,
+                                         seconds * format_.ulSamplesPerSec + marker);
         if (offset) MapChannels(*offset);
-        if (std::any_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; })) break;
+        if (AnySignal()) break;
       }
     }
-    if (!offset || std::none_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; })) {
-      Tell("nothing recognisable came back: the capture holds sound, but not the signal that was sent");
+    if (!offset || !AnySignal()) {
+      Tell(
+          "nothing recognisable came back: the capture holds sound, but not the signal that was "
+          "sent");
       TellWhatToCheck();
       return Unusable("nothing recognisable came back");
     }
@@ -131,6 +136,11 @@ class Analysis {
   }
 
  private:
+  // Whether any captured channel carries the signal.
+  bool AnySignal() const {
+    return std::any_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; });
+  }
+
   std::string Name(ULONG channel) const {
     return format_.ulChannels == 1 ? "the channel" : "channel " + std::to_string(channel + 1);
   }
@@ -141,9 +151,10 @@ class Analysis {
   }
 
   void TellWhatToCheck() {
-    Tell("check that the capture device is the input the output is looped to (a cable from the "
-         "output to the input, or a sound server's monitor of the output's sink), that it is "
-         "connected, and that nothing on the way is muted or turned to 0");
+    Tell(
+        "check that the capture device is the input the output is looped to (a cable from the "
+        "output to the input, or a sound server's monitor of the output's sink), that it is "
+        "connected, and that nothing on the way is muted or turned to 0");
   }
 
   LoopbackVerdict Unusable(const std::string& why) {
@@ -153,7 +164,8 @@ class Analysis {
 
   std::string PathDelay() const {
     const double delay = static_cast<double>(offset_) - lead_;
-    return "path delay " + Printed("%.0f", delay) + " frames (" + Milliseconds(delay, format_.ulSamplesPerSec) + ")";
+    return "path delay " + Printed("%.0f", delay) + " frames (" +
+           Milliseconds(delay, format_.ulSamplesPerSec) + ")";
   }
 
   // Frames of the signal the capture holds from the offset on.
@@ -200,7 +212,8 @@ class Analysis {
       }
     }
     std::vector<double> gains(channels, 0.0);
-    for (ULONG a = 0; a < channels; ++a) gains[a] = system[a][a] != 0 ? system[a][channels] / system[a][a] : 0;
+    for (ULONG a = 0; a < channels; ++a)
+      gains[a] = system[a][a] != 0 ? system[a][channels] / system[a][a] : 0;
     return gains;
   }
 
@@ -222,8 +235,9 @@ class Analysis {
         explained += (y - fit) * (y - fit);
       }
       explained = own - explained;
-      const double strongest = std::abs(*std::max_element(path.gains.begin(), path.gains.end(),
-                                        [](double a, double b) { return std::abs(a) < std::abs(b); }));
+      const double strongest =
+          std::abs(*std::max_element(path.gains.begin(), path.gains.end(),
+                                     [](double a, double b) { return std::abs(a) < std::abs(b); }));
       path.bSignal = own > 0 && explained >= kLeastExplained * own;
       for (ULONG i = 0; i < channels && path.bSignal; ++i) {
         if (std::abs(path.gains[i]) >= kLeastSource && std::abs(path.gains[i]) >= 0.1 * strongest) {
@@ -265,7 +279,8 @@ class Analysis {
     for (ULONG j = 0; j < channels; ++j) {
       const ChannelPath& path = paths_[j];
       if (path.bSilent) {
-        Tell(Name(j) + " came back silent: nothing arrived on it (a muted, unconnected or unrouted channel)");
+        Tell(Name(j) +
+             " came back silent: nothing arrived on it (a muted, unconnected or unrouted channel)");
         Brief("channel silent");
       } else if (!path.bSignal) {
         Tell(Name(j) + " carries nothing of the signal: it holds some other sound");
@@ -280,9 +295,9 @@ class Analysis {
       const bool bSwap = i < channels && paths_[i].sources.size() == 1 && paths_[i].sources[0] == j;
       if (bSwap && i < j) continue;  // told with its partner
       if (bSwap) {
-        Tell("channels " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are swapped: " +
-             Name(i) + " came back on " + Name(j) + " and " + Name(j) + " on " + Name(i) +
-             " (a channel map, or cables crossed)");
+        Tell("channels " + std::to_string(j + 1) + " and " + std::to_string(i + 1) +
+             " are swapped: " + Name(i) + " came back on " + Name(j) + " and " + Name(j) + " on " +
+             Name(i) + " (a channel map, or cables crossed)");
         Brief("channels swapped");
       } else {
         Tell(Name(i) + " came back on " + Name(j) + " (a channel map, or cables crossed)");
@@ -291,8 +306,9 @@ class Analysis {
     }
     for (ULONG j = 0; j < channels; ++j) {
       if (paths_[j].sources.size() != 1 || paths_[j].sign > 0) continue;
-      Tell(Name(j) + " is inverted: its polarity is reversed (a phase switch, an inverting stage, "
-                     "or swapped wires of a balanced cable)");
+      Tell(Name(j) +
+           " is inverted: its polarity is reversed (a phase switch, an inverting stage, "
+           "or swapped wires of a balanced cable)");
       Brief("channel inverted");
     }
     for (ULONG j = 0; j < channels; ++j) {
@@ -300,10 +316,11 @@ class Analysis {
       if (path.sources.size() < 2) continue;
       std::string parts;
       for (ULONG i : path.sources) {
-        parts += (parts.empty() ? "" : " and ") + Name(i) + " (" + Decibels(std::abs(path.gains[i])) +
-                 (path.gains[i] < 0 ? ", inverted" : "") + ")";
+        parts += (parts.empty() ? "" : " and ") + Name(i) + " (" +
+                 Decibels(std::abs(path.gains[i])) + (path.gains[i] < 0 ? ", inverted" : "") + ")";
       }
-      Tell(Name(j) + " carries " + parts + " mixed together (a mono downmix, or a channel mix in the path)");
+      Tell(Name(j) + " carries " + parts +
+           " mixed together (a mono downmix, or a channel mix in the path)");
       Brief("channels mixed");
     }
   }
@@ -312,7 +329,8 @@ class Analysis {
     std::vector<ULONG> changed;
     for (ULONG j = 0; j < format_.ulChannels; ++j) {
       const ChannelPath& path = paths_[j];
-      if (path.sources.size() == 1 && std::abs(20 * std::log10(path.gain)) >= kUnityDb) changed.push_back(j);
+      if (path.sources.size() == 1 && std::abs(20 * std::log10(path.gain)) >= kUnityDb)
+        changed.push_back(j);
     }
     if (changed.empty()) return;
     std::string levels;
@@ -326,10 +344,13 @@ class Analysis {
     } else if (bSame) {
       levels = "level " + Decibels(first) + " on every channel";
     } else {
-      for (ULONG j : changed) levels += (levels.empty() ? "level " : ", ") + Decibels(paths_[j].gain) + " on " + Name(j);
+      for (ULONG j : changed)
+        levels += (levels.empty() ? "level " : ", ") + Decibels(paths_[j].gain) + " on " + Name(j);
     }
-    const bool bLouder = std::any_of(changed.begin(), changed.end(), [&](ULONG j) { return paths_[j].gain > 1; });
-    Tell(levels + (bLouder ? ": a gain stage in the path changes the level" : ": a volume control is not at 100%"));
+    const bool bLouder =
+        std::any_of(changed.begin(), changed.end(), [&](ULONG j) { return paths_[j].gain > 1; });
+    Tell(levels + (bLouder ? ": a gain stage in the path changes the level"
+                           : ": a volume control is not at 100%"));
     Brief("level changed");
   }
 
@@ -362,7 +383,8 @@ class Analysis {
     const ChannelPath& path = paths_[*channel];
     const ULONG source = path.sources[0];
     const int sign = path.gains[source] < 0 ? -1 : 1;
-    const std::vector<BlockOffset> blocks = FollowBlocks(sent_[source], sign, got_[*channel], offset_);
+    const std::vector<BlockOffset> blocks =
+        FollowBlocks(sent_[source], sign, got_[*channel], offset_);
     if (blocks.size() < 2) return true;
     const ULONG rate = format_.ulSamplesPerSec;
     // Whole offsets but for a few blocks, those across a change (two peaks,
@@ -404,7 +426,8 @@ class Analysis {
     // jump on the way does not tilt it); a step far from it is a jump,
     // frames dropped or repeated on top of the drift.
     std::vector<double> steps;
-    for (std::size_t k = 1; k < blocks.size(); ++k) steps.push_back(blocks[k].offset - blocks[k - 1].offset);
+    for (std::size_t k = 1; k < blocks.size(); ++k)
+      steps.push_back(blocks[k].offset - blocks[k - 1].offset);
     std::vector<double> sorted = steps;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const double typical = sorted[sorted.size() / 2];
@@ -424,27 +447,32 @@ class Analysis {
     const double drift = slope * span;
     if (std::abs(drift) >= 0.5) {
       timing_.push_back(
-          {"resampled or a different clock: the capture is not the signal at any single offset; it drifts by " +
-               Printed("%+.1f", drift) + " frames over " + Printed("%.1f", span / rate) + " s (ratio " +
-               Printed("%.7f", 1 + slope) + ", " + Printed("%+.1f", slope * 1e6) +
-               " ppm: the input runs on another clock than the output, or a resampler adapts the rate)",
+          {"resampled or a different clock: the capture is not the signal at any single offset; it "
+           "drifts by " +
+               Printed("%+.1f", drift) + " frames over " + Printed("%.1f", span / rate) +
+               " s (ratio " + Printed("%.7f", 1 + slope) + ", " + Printed("%+.1f", slope * 1e6) +
+               " ppm: the input runs on another clock than the output, or a resampler adapts the "
+               "rate)",
            "resampled or a different clock"});
     } else {
       double mean = 0;
       for (const BlockOffset& b : blocks) mean += b.offset;
-      timing_.push_back({"resampled: the capture lies between the sent frames (at an offset of " +
-                             Printed("%.2f", mean / static_cast<double>(blocks.size()) - static_cast<double>(offset_)) +
-                             " frames from the nearest), a sample rate conversion or a filter is in the path",
-                         "resampled"});
+      timing_.push_back(
+          {"resampled: the capture lies between the sent frames (at an offset of " +
+               Printed("%.2f",
+                       mean / static_cast<double>(blocks.size()) - static_cast<double>(offset_)) +
+               " frames from the nearest), a sample rate conversion or a filter is in the path",
+           "resampled"});
     }
     for (std::size_t k = 0; k < steps.size(); ++k) {
       const long jump = std::lround(steps[k] - typical);
       if (jump == 0) continue;
       const long count = std::labs(jump);
       const std::string frames = std::to_string(count) + (count == 1 ? " frame" : " frames");
-      const std::string where = Printed("%.2f s", static_cast<double>(blocks[k + 1].ulStart) / rate);
-      timing_.push_back({"about " + frames + (jump < 0 ? " dropped" : " repeated") + " near " + where +
-                             " into the check, besides the drift",
+      const std::string where =
+          Printed("%.2f s", static_cast<double>(blocks[k + 1].ulStart) / rate);
+      timing_.push_back({"about " + frames + (jump < 0 ? " dropped" : " repeated") + " near " +
+                             where + " into the check, besides the drift",
                          jump < 0 ? "frames dropped" : "frames repeated"});
     }
     return false;
@@ -535,27 +563,31 @@ class Analysis {
       }
       const ULONG compared = near.compared + far.compared;
       if (far.changed > compared / 10) {
-        Tell("samples altered on " + Name(j) + " in " + std::to_string(near.changed + far.changed) + " of " +
-             std::to_string(compared) + " frames, by up to " +
+        Tell("samples altered on " + Name(j) + " in " + std::to_string(near.changed + far.changed) +
+             " of " + std::to_string(compared) + " frames, by up to " +
              Printed("%.1f%%", 100.0 * static_cast<double>(far.largest) / full_) +
              " of full scale (a filter, an effect or a resampler in the path)");
         Brief("samples altered");
         continue;
       }
       if (far.changed != 0) {
-        Tell(std::to_string(far.compared) + " frames on " + Name(j) + " came back as other sound, from " +
+        Tell(std::to_string(far.compared) + " frames on " + Name(j) +
+             " came back as other sound, from " +
              Printed("%.3f s", static_cast<double>(far.first) / format_.ulSamplesPerSec) +
              " into the check (a glitch on the way: a burst of silence or of other frames)");
         Brief("samples altered");
       }
       if (near.changed == 0) continue;
-      const int zeroGot = near.gotBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.gotBits);
-      const int zeroSent = near.sentBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.sentBits);
+      const int zeroGot =
+          near.gotBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.gotBits);
+      const int zeroSent =
+          near.sentBits == 0 ? static_cast<int>(bits) : std::countr_zero(near.sentBits);
       const int altered = std::bit_width(static_cast<std::uint64_t>(near.largest));
-      const std::string top = std::to_string(static_cast<int>(bits) - (zeroGot > zeroSent ? zeroGot : altered));
+      const std::string top =
+          std::to_string(static_cast<int>(bits) - (zeroGot > zeroSent ? zeroGot : altered));
       if (zeroGot > zeroSent && near.largest < (std::int64_t{1} << zeroGot)) {
-        Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, " + LowBits(zeroGot) +
-             " always 0 (a stage in the path carries " + top + "-bit samples)");
+        Tell("fewer bits on " + Name(j) + ": only the top " + top + " bits arrive, " +
+             LowBits(zeroGot) + " always 0 (a stage in the path carries " + top + "-bit samples)");
         Brief("fewer bits");
       } else {
         Tell("low bits changed on " + Name(j) + ": the top " + top + " bits arrive as sent, " +

@@ -11,7 +11,8 @@ Installed<AudioCapture> installed;
 
 AudioCapture* UseAudioCapture(AudioCapture* capture) { return installed.Use(capture); }
 
-std::string StartCapture(const std::string& device, const CaptureFormat& format, ULONG ulMaxFrames) {
+std::string StartCapture(const std::string& device, const CaptureFormat& format,
+                         ULONG ulMaxFrames) {
   return (*installed).StartCapture(device, format, ulMaxFrames);
 }
 

@@ -19,9 +19,9 @@ struct CaptureFormat {
 };
 
 struct CaptureProgress {
-  ULONG ulFrames = 0;  // captured so far
-  bool bEnded = false;  // the capture has stopped: it holds all it may, or it failed
-  bool bFailed = false; // it failed
+  ULONG ulFrames = 0;    // captured so far
+  bool bEnded = false;   // the capture has stopped: it holds all it may, or it failed
+  bool bFailed = false;  // it failed
 };
 
 struct CapturedSound {

@@ -30,9 +30,10 @@ TEST(LoopbackOption, TakesTheCaptureDeviceAndRefusesNone) {
   EXPECT_EQ(apart.text, "/b24");
   FakeErrorConsole errors;
   EXPECT_EQ(Read({"--loopback="}).answered, 2);
-  EXPECT_EQ(errors.Lines(), std::vector<std::string>{
-                                "tonegen: bad value \"\" for --loopback: name the ALSA capture device to compare "
-                                "with, as arecord -L shows it; write --loopback=CAPTURE"});
+  EXPECT_EQ(errors.Lines(),
+            std::vector<std::string>{
+                "tonegen: bad value \"\" for --loopback: name the ALSA capture device to compare "
+                "with, as arecord -L shows it; write --loopback=CAPTURE"});
 }
 
 TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
@@ -42,11 +43,9 @@ TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
     bool bTaken;
   };
   const Case cases[] = {
-      {"/b24/s96000", "hw:2,0", true},
-      {"/r3", "hw:2,0", true},
-      {"/r0", "hw:2,0", false},
-      {"/r3/r0", "hw:2,0", false},
-      {"/r0", "", true},  // no check: /r0 is the tone's own "no file"
+      {"/b24/s96000", "hw:2,0", true}, {"/r3", "hw:2,0", true}, {"/r0", "hw:2,0", false},
+      {"/r3/r0", "hw:2,0", false},     {"/r0", "", true},  // no check: /r0 is the tone's own "no
+                                                           // file"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,8 +57,9 @@ TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
     const std::string reason = ApplyLoopback(values);
     EXPECT_EQ(reason.empty(), c.bTaken) << reason;
     if (!c.bTaken) {
-      EXPECT_EQ(reason, "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
-                        "leave /r out for 5 s");
+      EXPECT_EQ(reason,
+                "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
+                "leave /r out for 5 s");
       EXPECT_EQ(Settings.pszLoopbackCapture, nullptr);
     } else if (!c.capture.empty()) {
       EXPECT_EQ(Settings.pszLoopbackCapture, values.loopbackCapture.c_str());

@@ -61,8 +61,10 @@ TEST(CheckSignal, WritesTheProgramsSampleFormatsAndReadsThemBack) {
         // Little-endian, 8 bits offset by 128.
         std::int64_t value = 0;
         for (ULONG b = 0; b < size; ++b) value |= std::int64_t{sample[b]} << (8 * b);
-        if (bits == 8) value -= 128;
-        else if (value >= std::int64_t{1} << (bits - 1)) value -= std::int64_t{1} << bits;
+        if (bits == 8)
+          value -= 128;
+        else if (value >= std::int64_t{1} << (bits - 1))
+          value -= std::int64_t{1} << bits;
         EXPECT_EQ(value, signal.Sample(f, c)) << bits << " bits, frame " << f;
         EXPECT_EQ(ReadSample(sample, bits), signal.Sample(f, c));
       }

@@ -115,7 +115,8 @@ TEST(LoopbackAnalysis, AnIdenticalCaptureIsBitPerfectWithItsPathDelay) {
   }
   const CheckSignal mono({16, 1, 96000}, 96000);
   EXPECT_EQ(AnalyseLoopback(mono, Captured(Sent(mono), 16, 1, 4410 + 100), 100).answer,
-            "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames (45.9 ms)");
+            "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames "
+            "(45.9 ms)");
 }
 
 TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
@@ -123,38 +124,50 @@ TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
   const Frames silence(kFrames, {0, 0});
   LoopbackVerdict verdict = Analyse(signal, Captured(silence, 16, 2));
   EXPECT_FALSE(verdict.bBitPerfect);
-  EXPECT_EQ(verdict.answer, "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo");
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
+  EXPECT_EQ(
+      verdict.answer,
+      "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo");
+  EXPECT_THAT(
+      verdict.findings,
+      Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
   EXPECT_THAT(verdict.findings, Contains(AllOf(HasSubstr("capture device"), HasSubstr("muted"))));
 
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-20000, 20000);
   const Frames other = Each(silence, [&](std::int64_t, ULONG) { return noise(random); });
   verdict = Analyse(signal, Captured(other, 16, 2));
-  EXPECT_EQ(verdict.answer, "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo");
+  EXPECT_EQ(verdict.answer,
+            "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo");
   EXPECT_FALSE(verdict.bBitPerfect);
-  EXPECT_TRUE(Analyse(signal, {}).answer.starts_with("not bit-perfect: nothing of the signal came back"));
+  EXPECT_TRUE(
+      Analyse(signal, {}).answer.starts_with("not bit-perfect: nothing of the signal came back"));
 }
 
 TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
   const CheckSignal signal({24, 2, kRate}, kFrames);
   const Frames sent = Sent(signal);
-  LoopbackVerdict verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) {
-                                      return std::llround(v * 0.5);
-                                    }), 24, 2));
+  LoopbackVerdict verdict = Analyse(
+      signal,
+      Captured(Each(sent, [](std::int64_t v, ULONG) { return std::llround(v * 0.5); }), 24, 2));
   EXPECT_FALSE(verdict.bBitPerfect);
-  EXPECT_THAT(verdict.findings, Contains("level -6.02 dB on every channel: a volume control is not at 100%"));
-  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
+  EXPECT_THAT(verdict.findings,
+              Contains("level -6.02 dB on every channel: a volume control is not at 100%"));
+  EXPECT_THAT(verdict.answer,
+              StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
   EXPECT_THAT(verdict.answer, HasSubstr("path delay 2400 frames (50.0 ms)"));
 
   // 98% on the left, 100% on the right; the smallest level told, 0.001 dB, on its own.
-  verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG c) {
-                      return c == 0 ? std::llround(v * 0.98) : v;
-                    }), 24, 2));
-  EXPECT_THAT(verdict.findings, Contains("level -0.18 dB on channel 1: a volume control is not at 100%"));
-  verdict = Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) {
-                      return std::llround(v * std::pow(10.0, -0.0015 / 20));
-                    }), 24, 2));
+  verdict = Analyse(
+      signal, Captured(Each(sent, [](std::int64_t v,
+                                     ULONG c) { return c == 0 ? std::llround(v * 0.98) : v; }),
+                       24, 2));
+  EXPECT_THAT(verdict.findings,
+              Contains("level -0.18 dB on channel 1: a volume control is not at 100%"));
+  verdict = Analyse(signal, Captured(Each(sent,
+                                          [](std::int64_t v, ULONG) {
+                                            return std::llround(v * std::pow(10.0, -0.0015 / 20));
+                                          }),
+                                     24, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("level -0.00 dB on every channel")));
 }
 
@@ -162,29 +175,36 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   const CheckSignal signal({24, 2, kRate}, kFrames);
   const Frames sent = Sent(signal);
   // A 16-bit stage: the low 8 bits of a 24-bit sample are cut off.
-  LoopbackVerdict verdict =
-      Analyse(signal, Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
-  EXPECT_THAT(verdict.findings, Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are "
-                                         "always 0 (a stage in the path carries 16-bit samples)"));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+  LoopbackVerdict verdict = Analyse(
+      signal,
+      Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
+  EXPECT_THAT(verdict.findings,
+              Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are "
+                       "always 0 (a stage in the path carries 16-bit samples)"));
+  EXPECT_THAT(verdict.findings,
+              Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits; 24-bit"));
 
   // Dither of up to 3 on every sample, as a float mix or dither gives: the top 21 bits stay.
   std::mt19937 random(3);
   std::uniform_int_distribution<int> dither(-3, 3);
-  verdict = Analyse(signal, Captured(Each(sent, [&](std::int64_t v, ULONG) { return v + dither(random); }), 24, 2));
-  EXPECT_THAT(verdict.findings, Contains(AllOf(StartsWith("low bits changed on channel 1: the top 22 bits arrive as "
-                                                          "sent, the low 2 bits are altered in "),
-                                               HasSubstr("by up to 3 (floating-point mixing, dither"))));
+  verdict = Analyse(
+      signal,
+      Captured(Each(sent, [&](std::int64_t v, ULONG) { return v + dither(random); }), 24, 2));
+  EXPECT_THAT(verdict.findings,
+              Contains(AllOf(StartsWith("low bits changed on channel 1: the top 22 bits arrive as "
+                                        "sent, the low 2 bits are altered in "),
+                             HasSubstr("by up to 3 (floating-point mixing, dither"))));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: low bits changed; 24-bit"));
   // One sample changed in its lowest bit.
   Frames one = sent;
   one[30000][1] ^= 1;
   verdict = Analyse(signal, Captured(one, 24, 2));
-  EXPECT_EQ(verdict.findings, std::vector<std::string>{"low bits changed on channel 2: the top 23 bits arrive as "
-                                                       "sent, the lowest bit is altered in 1 of 48000 frames, by up to "
-                                                       "1 (floating-point mixing, dither, or a volume a step below "
-                                                       "100%)"});
+  EXPECT_EQ(verdict.findings, std::vector<std::string>{
+                                  "low bits changed on channel 2: the top 23 bits arrive as "
+                                  "sent, the lowest bit is altered in 1 of 48000 frames, by up to "
+                                  "1 (floating-point mixing, dither, or a volume a step below "
+                                  "100%)"});
   EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
 }
 
@@ -198,25 +218,40 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
     const char* brief;
   };
   const Case cases[] = {
-      {"swap", [](const auto& f) { return std::vector<std::int64_t>{f[1], f[0]}; },
-       {"channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2 (a channel "
+      {"swap",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[1], f[0]};
+       },
+       {"channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2 "
+        "(a channel "
         "map, or cables crossed)"},
        "channels swapped"},
-      {"inversion", [](const auto& f) { return std::vector<std::int64_t>{f[0], -f[1]}; },
-       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or swapped wires of "
+      {"inversion",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], -f[1]};
+       },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
+        "swapped wires of "
         "a balanced cable)"},
        "channel inverted"},
-      {"downmix", [](const auto& f) {
+      {"downmix",
+       [](const auto& f) {
          const std::int64_t mono = (f[0] + f[1]) / 2;
          return std::vector<std::int64_t>{mono, mono};
        },
-       {"channel 1 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono downmix, or a "
+       {"channel 1 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
+        "downmix, or a "
         "channel mix in the path)",
-        "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono downmix, or a "
+        "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
+        "downmix, or a "
         "channel mix in the path)"},
        "channels mixed"},
-      {"silent channel", [](const auto& f) { return std::vector<std::int64_t>{f[0], 0}; },
-       {"channel 2 came back silent: nothing arrived on it (a muted, unconnected or unrouted channel)"},
+      {"silent channel",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], 0};
+       },
+       {"channel 2 came back silent: nothing arrived on it (a muted, unconnected or unrouted "
+        "channel)"},
        "channel silent"},
   };
   for (const Case& c : cases) {
@@ -224,7 +259,8 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
     for (const auto& frame : sent) path.push_back(c.path(frame));
     const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
     EXPECT_EQ(verdict.findings, c.findings) << c.fault;
-    EXPECT_THAT(verdict.answer, StartsWith(std::string("not bit-perfect: ") + c.brief + "; 16-bit")) << c.fault;
+    EXPECT_THAT(verdict.answer, StartsWith(std::string("not bit-perfect: ") + c.brief + "; 16-bit"))
+        << c.fault;
   }
 }
 
@@ -235,10 +271,12 @@ TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
   Frames dropped(sent.begin(), sent.begin() + 24000);
   dropped.insert(dropped.end(), sent.begin() + 24100, sent.end());
   LoopbackVerdict verdict = Analyse(signal, Captured(dropped, 16, 2));
-  EXPECT_EQ(verdict.findings, std::vector<std::string>{"100 frames dropped 0.500 s into the check (2.1 ms of the "
-                                                       "signal lost: an underrun or overrun on the way)"});
-  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames dropped; 16-bit 48000 Hz stereo, 47900 of 48000 "
-                                         "frames identical"));
+  EXPECT_EQ(verdict.findings,
+            std::vector<std::string>{"100 frames dropped 0.500 s into the check (2.1 ms of the "
+                                     "signal lost: an underrun or overrun on the way)"});
+  EXPECT_THAT(verdict.answer,
+              StartsWith("not bit-perfect: frames dropped; 16-bit 48000 Hz stereo, 47900 of 48000 "
+                         "frames identical"));
   // One frame played twice at 0.75 s (frame 36000), and 7 lost later.
   Frames repeated(sent.begin(), sent.begin() + 36000);
   repeated.push_back(sent[35999]);
@@ -264,10 +302,12 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   // The input's clock 100 ppm fast: 4.8 frames more over the second.
   LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
   ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
-  EXPECT_THAT(verdict.findings[0], StartsWith("resampled or a different clock: the capture is not the signal at "
-                                              "any single offset; it drifts by +4."));
+  EXPECT_THAT(verdict.findings[0],
+              StartsWith("resampled or a different clock: the capture is not the signal at "
+                         "any single offset; it drifts by +4."));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
-  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled or a different clock; 16-bit"));
+  EXPECT_THAT(verdict.answer,
+              StartsWith("not bit-perfect: resampled or a different clock; 16-bit"));
   // 50 ppm slow.
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
   ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
@@ -284,7 +324,8 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1) << Joined(verdict);
   // The same rate, but between the frames: a half-frame delay of a converter.
   verdict = Analyse(signal, Captured(Resampled(sent, 1, -0.5), 16, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("resampled: the capture lies between the sent frames")));
+  EXPECT_THAT(verdict.findings,
+              Contains(StartsWith("resampled: the capture lies between the sent frames")));
 }
 
 TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAlone) {
@@ -293,30 +334,37 @@ TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAl
   Frames path = Each(Sent(signal), [](std::int64_t v, ULONG) { return std::llround(v * 0.5); });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
   LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
-  EXPECT_THAT(verdict.findings, Contains("level -6.02 dB on every channel: a volume control is not at 100%"))
+  EXPECT_THAT(verdict.findings,
+              Contains("level -6.02 dB on every channel: a volume control is not at 100%"))
       << Joined(verdict);
   // Through a 16-bit stage: the bits are still told, and the burst beside them.
   path = Each(Sent(signal), [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
   verdict = Analyse(signal, Captured(path, 24, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 1: only the top 16 bits arrive")))
+  EXPECT_THAT(verdict.findings,
+              Contains(StartsWith("fewer bits on channel 1: only the top 16 bits arrive")))
       << Joined(verdict);
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("1024 frames on channel 1 came back as other sound, from 0.625 s "
-                                                    "into the check")));
+  EXPECT_THAT(verdict.findings,
+              Contains(StartsWith("1024 frames on channel 1 came back as other sound, from 0.625 s "
+                                  "into the check")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: samples altered, fewer bits; "));
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
   const CheckSignal signal({24, 2, kRate}, kFrames);
   Frames path;
-  for (const auto& f : Sent(signal)) path.push_back({std::llround(f[1] * 0.5), -f[0] & ~std::int64_t{0xFF}});
+  for (const auto& f : Sent(signal))
+    path.push_back({std::llround(f[1] * 0.5), -f[0] & ~std::int64_t{0xFF}});
   const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channels 1 and 2 are swapped")));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channel 2 is inverted")));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("level -6.02 dB on channel 1:")));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
-  EXPECT_THAT(verdict.answer,
-              StartsWith("not bit-perfect: channels swapped, channel inverted, level changed, fewer bits; "));
+  EXPECT_THAT(verdict.findings,
+              Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+  EXPECT_THAT(
+      verdict.answer,
+      StartsWith(
+          "not bit-perfect: channels swapped, channel inverted, level changed, fewer bits; "));
 }
 
 TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
@@ -325,8 +373,9 @@ TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
   std::vector<BYTE> captured = Captured(Frames(sent.begin(), sent.end() - 4800), 16, 2);
   captured.resize(captured.size() - kAfter * 4);
   const LoopbackVerdict verdict = Analyse(signal, captured);
-  EXPECT_THAT(verdict.findings, Contains("the capture ended before the signal: its last 4800 frames (100.0 ms) did "
-                                         "not come back"));
+  EXPECT_THAT(verdict.findings,
+              Contains("the capture ended before the signal: its last 4800 frames (100.0 ms) did "
+                       "not come back"));
   EXPECT_FALSE(verdict.bBitPerfect);
 }
 

@@ -39,8 +39,10 @@ class AlsaCaptureTest : public ::testing::Test {
   }
   void TearDown() override {
     AlsaAudioCapture().StopCapture();
-    if (previous_.empty()) unsetenv("ALSA_CONFIG_PATH");
-    else setenv("ALSA_CONFIG_PATH", previous_.c_str(), 1);
+    if (previous_.empty())
+      unsetenv("ALSA_CONFIG_PATH");
+    else
+      setenv("ALSA_CONFIG_PATH", previous_.c_str(), 1);
     std::filesystem::remove_all(dir_);
   }
 
@@ -86,7 +88,8 @@ TEST_F(AlsaCaptureTest, HoldsExactlyTheFramesAskedForInTheProgramsFormat) {
     // ALSA's null device read directly gives zero bytes, whatever the
     // format; behind a plugin, what its buffer happened to hold.
     if (std::string(c.device) == "null") {
-      EXPECT_EQ(std::count(sound.frames.begin(), sound.frames.end(), 0), static_cast<long>(sound.frames.size()));
+      EXPECT_EQ(std::count(sound.frames.begin(), sound.frames.end(), 0),
+                static_cast<long>(sound.frames.size()));
     }
   }
 }
@@ -97,7 +100,8 @@ TEST_F(AlsaCaptureTest, RefusesWhatItCannotOpenOrRecordWithAReason) {
             "the capture device no_such_device cannot be opened: Unknown PCM no_such_device");
   EXPECT_EQ(capture.StartCapture("holding", {24, 2, 48000}, 100),
             "the capture device holding cannot record 24-bit samples; it takes 8 or 16 bits.");
-  EXPECT_EQ(capture.StartCapture("holding", {16, 2, 400}, 100).find("cannot record at 400 Hz"), 27u);
+  EXPECT_EQ(capture.StartCapture("holding", {16, 2, 400}, 100).find("cannot record at 400 Hz"),
+            27u);
   EXPECT_TRUE(capture.CaptureSoFar().bEnded);  // nothing runs
 }
 

@@ -64,8 +64,9 @@ std::string Ended(const Run& run, const std::string& what) {
 // Reads until the capture holds ulMaxFrames, the owner stops it, or the
 // device fails or stalls.
 void Capture(Run& run) {
-  const ULONG deviceSampleBytes =
-      run.layout.repacking == Repacking::kNone ? run.ulSampleBytes : DeviceSampleBytes(run.layout.repacking);
+  const ULONG deviceSampleBytes = run.layout.repacking == Repacking::kNone
+                                      ? run.ulSampleBytes
+                                      : DeviceSampleBytes(run.layout.repacking);
   const ULONG deviceFrameBytes = deviceSampleBytes * run.ulChannels;
   const ULONG frameBytes = run.ulSampleBytes * run.ulChannels;
   std::vector<BYTE> read(kReadFrames * deviceFrameBytes);
@@ -79,7 +80,8 @@ void Capture(Run& run) {
       if (run.bStop) break;
     }
     if (ulFrames >= run.ulMaxFrames) break;
-    const snd_pcm_uframes_t wanted = std::min<snd_pcm_uframes_t>(kReadFrames, run.ulMaxFrames - ulFrames);
+    const snd_pcm_uframes_t wanted =
+        std::min<snd_pcm_uframes_t>(kReadFrames, run.ulMaxFrames - ulFrames);
     ForgetAlsaMessages();
     const snd_pcm_sframes_t got = snd_pcm_readi(run.pcm, read.data(), wanted);
     if (got > 0) {
@@ -91,7 +93,8 @@ void Capture(Run& run) {
       if (run.layout.repacking == Repacking::kNone) {
         std::copy_n(read.data(), count * frameBytes, run.frames.data() + at);
       } else {
-        UnpackSamples(run.layout.repacking, read.data(), run.frames.data() + at, count * run.ulChannels);
+        UnpackSamples(run.layout.repacking, read.data(), run.frames.data() + at,
+                      count * run.ulChannels);
       }
       ulFrames += static_cast<ULONG>(count);
       continue;
@@ -121,7 +124,8 @@ void Capture(Run& run) {
     } else if (poll(fds.data(), static_cast<nfds_t>(filled), kPollMilliseconds) > 0) {
       unsigned short events = 0;
       snd_pcm_poll_descriptors_revents(run.pcm, fds.data(), static_cast<unsigned>(filled), &events);
-      if ((events & (POLLERR | POLLNVAL | POLLHUP)) != 0 && snd_pcm_state(run.pcm) == SND_PCM_STATE_DISCONNECTED) {
+      if ((events & (POLLERR | POLLNVAL | POLLHUP)) != 0 &&
+          snd_pcm_state(run.pcm) == SND_PCM_STATE_DISCONNECTED) {
         failure = Ended(run, "failed: the device was disconnected");
         break;
       }
@@ -164,7 +168,8 @@ class AlsaCapture final : public AudioCapture {
       WriteErrorText(code, text, sizeof text);
       return text;
     }
-    run->frames.reserve(static_cast<std::size_t>(ulMaxFrames) * run->ulSampleBytes * run->ulChannels);
+    run->frames.reserve(static_cast<std::size_t>(ulMaxFrames) * run->ulSampleBytes *
+                        run->ulChannels);
     ForgetAlsaMessages();
     if (error = snd_pcm_start(run->pcm); error < 0) {
       return "the capture from " + device + " cannot start: " + AlsaReason(error);
@@ -190,7 +195,8 @@ class AlsaCapture final : public AudioCapture {
   CaptureProgress CaptureSoFar() override {
     if (!run_) return {.bEnded = true};
     std::lock_guard guard(run_->mutex);
-    return {.ulFrames = static_cast<ULONG>(run_->frames.size() / (run_->ulSampleBytes * run_->ulChannels)),
+    return {.ulFrames =
+                static_cast<ULONG>(run_->frames.size() / (run_->ulSampleBytes * run_->ulChannels)),
             .bEnded = run_->bEnded,
             .bFailed = !run_->failure.empty()};
   }
@@ -201,7 +207,8 @@ class AlsaCapture final : public AudioCapture {
     const std::shared_ptr<Run> run = std::move(run_);
     std::unique_lock lock(run->mutex);
     run->bStop = true;
-    if (!run->ended.wait_for(lock, kDeviceCallLimit, [&] { return run->bClosed; }) && !run->bEnded) {
+    if (!run->ended.wait_for(lock, kDeviceCallLimit, [&] { return run->bClosed; }) &&
+        !run->bEnded) {
       // The thread is stuck in the device: it keeps what it holds.
       sound.frames = run->frames;
       sound.failure = Ended(*run, "stopped answering and was abandoned");
