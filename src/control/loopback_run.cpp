@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "control/loopback_run.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,13 @@ ULONG RunLoopbackCheck() {
   }
   if (ulPlayed != kExitAsAsked) return kExitFailed;
 
-  const LoopbackVerdict verdict = AnalyseLoopback(signal, sound.frames, ulLeadFrames);
+  LoopbackVerdict verdict;
+  try {
+    verdict = AnalyseLoopback(signal, sound.frames, ulLeadFrames);
+  } catch (const std::bad_alloc&) {
+    ReportToPerson("there is not enough memory to compare what came back: check fewer seconds (/r)");
+    return kExitFailed;
+  }
   AnswerLines = verdict.findings;
   AnswerLines.push_back(verdict.answer);
   TellAfterStopped = WriteAnswer;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "loopback/alignment.h"
@@ -617,7 +618,7 @@ class Analysis {
   ULONG offset_ = 0;
   // From each first frame of the signal on, where it lies in the capture
   // (less the frame), or kNowhere.
-  static constexpr long kNowhere = -1L << 40;
+  static constexpr long kNowhere = std::numeric_limits<long>::min();
   std::vector<std::pair<ULONG, long>> segments_;
   std::vector<std::pair<std::string, std::string>> timing_;  // a line and its brief
   LoopbackVerdict verdict_;

@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -168,8 +170,14 @@ class AlsaCapture final : public AudioCapture {
       WriteErrorText(code, text, sizeof text);
       return text;
     }
-    run->frames.reserve(static_cast<std::size_t>(ulMaxFrames) * run->ulSampleBytes *
-                        run->ulChannels);
+    // All of it at once: the capture thread then never allocates.
+    try {
+      run->frames.reserve(static_cast<std::size_t>(ulMaxFrames) * run->ulSampleBytes *
+                          run->ulChannels);
+    } catch (const std::exception&) {
+      return "there is not enough memory to hold " + std::to_string(ulMaxFrames) +
+             " frames of capture: check fewer seconds (/r)";
+    }
     ForgetAlsaMessages();
     if (error = snd_pcm_start(run->pcm); error < 0) {
       return "the capture from " + device + " cannot start: " + AlsaReason(error);
