@@ -79,7 +79,8 @@ ULONG RunLoopbackCheck() {
   try {
     verdict = AnalyseLoopback(signal, sound.frames, ulLeadFrames);
   } catch (const std::bad_alloc&) {
-    ReportToPerson("there is not enough memory to compare what came back: check fewer seconds (/r)");
+    ReportToPerson(
+        "there is not enough memory to compare what came back: check fewer seconds (/r)");
     return kExitFailed;
   }
   AnswerLines = verdict.findings;

@@ -139,7 +139,8 @@ class Analysis {
  private:
   // Whether any captured channel carries the signal.
   bool AnySignal() const {
-    return std::any_of(paths_.begin(), paths_.end(), [](const ChannelPath& p) { return p.bSignal; });
+    return std::any_of(paths_.begin(), paths_.end(),
+                       [](const ChannelPath& p) { return p.bSignal; });
   }
 
   std::string Name(ULONG channel) const {
@@ -572,8 +573,8 @@ class Analysis {
         continue;
       }
       if (far.changed != 0) {
-        Tell(std::to_string(far.compared) + " frames on " + Name(j) +
-             " came back as other sound, from " +
+        Tell(std::to_string(far.compared) + (far.compared == 1 ? " frame on " : " frames on ") +
+             Name(j) + " came back as other sound, from " +
              Printed("%.3f s", static_cast<double>(far.first) / format_.ulSamplesPerSec) +
              " into the check (a glitch on the way: a burst of silence or of other frames)");
         Brief("samples altered");

@@ -29,6 +29,7 @@ pcm.mono_mix { type route slave { pcm "plug:tone_monitor" channels 2 }
                ttable.0.0 0.5 ttable.0.1 0.5 ttable.1.0 0.5 ttable.1.1 0.5 }
 pcm.resampled { type rate slave { pcm "plug:tone_monitor" rate 44100 } }
 pcm.right_silent { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.0 1 }
+pcm.right_inverted { type route slave { pcm "plug:tone_monitor" channels 2 } ttable.0.0 1 ttable.1.1 -1 }
 pcm.through_16 { type linear slave { pcm "plug:tone_monitor" format S16_LE } }
 CONF
 }
@@ -167,6 +168,10 @@ start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
 start_case right-silent route_case right_silent \
   "^channel 2 came back silent: nothing arrived on it" "channel silent"
+# The route plugin negates without a limit: the most negative sample, which
+# has no positive twin, comes back as itself, one altered sample.
+start_case right-inverted route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
+  "channel inverted, samples altered"
 start_case default-length default_length_case
 start_case resampled resampled_case
 start_case server-gone server_gone_case
