@@ -11,9 +11,16 @@ std::string TakeLoopback(std::string_view value, LongOptionValues& values) {
 
 std::string ApplyLoopback(const LongOptionValues& values) {
   if (values.loopbackCapture.empty()) return "";
-  if (Settings.bRecordLimitGiven && Settings.ulRecordLimit == 0) {
+  const ULONGLONG ullLength = RunLengthBytes();
+  if (Settings.bRecordLimitGiven && ullLength == 0) {
     return "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
            "leave /r out for 5 s";
+  }
+  // What the check holds in memory, several times over, stays within reason.
+  if (Settings.usBlockAlign != 0 &&
+      ullLength / Settings.usBlockAlign > ULONGLONG{kLongestCheckSeconds} * Settings.ulSamplesPerSec) {
+    return "the loopback check compares at most " + std::to_string(kLongestCheckSeconds) +
+           " s: give its length with /r or --seconds";
   }
   Settings.pszLoopbackCapture = values.loopbackCapture.c_str();
   return "";

@@ -50,9 +50,11 @@ void WriteAnswer() {
 
 ULONG RunLoopbackCheck() {
   const CheckFormat format{Settings.ulBitsPerSample, Settings.ulChannels, Settings.ulSamplesPerSec};
-  const ULONG ulFrames = Settings.ulRecordLimit != 0
-                             ? Settings.ulRecordLimit / Settings.usBlockAlign
-                             : kDefaultSeconds * format.ulSamplesPerSec;
+  // The run's length (/r or --seconds), within the longest check (the
+  // option saw to it); 5 s without one.
+  const ULONGLONG ullLength = RunLengthBytes();
+  const ULONG ulFrames = ullLength != 0 ? static_cast<ULONG>(ullLength / Settings.usBlockAlign)
+                                        : kDefaultSeconds * format.ulSamplesPerSec;
   const CheckSignal signal(format, ulFrames);
   WriteProgress(Progress::kStarted);
   OpenPlayback();

@@ -36,6 +36,39 @@ TEST(LoopbackOption, TakesTheCaptureDeviceAndRefusesNone) {
                 "with, as arecord -L shows it; write --loopback=CAPTURE"});
 }
 
+TEST(LoopbackOption, ComparesTheRunsLengthUpTo300Seconds) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string line;  // "" when taken
+  };
+  const Case cases[] = {
+      {{"--loopback=x", "--seconds=2.5", "/s48000/b16"}, ""},
+      {{"--loopback=x", "/r0", "--seconds=2", "/s48000/b16"}, ""},
+      {{"--loopback=x", "/r300", "/s48000/b16"}, ""},
+      {{"--loopback=x", "--seconds=300.001", "/s48000/b16"},
+       "tonegen: the loopback check compares at most 300 s: give its length with /r or --seconds"},
+      {{"--loopback=x", "-o", "check.wav", "/s48000/b16"},
+       "tonegen: the loopback check compares at most 300 s: give its length with /r or --seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    RestoreRunStates();
+    FakeErrorConsole errors;
+    const CommandLine line = Read(c.words);
+    ASSERT_FALSE(line.answered);
+    ParseOptions(line.text.c_str());
+    EXPECT_EQ(ApplyLongOptions(line.values), c.line.empty());
+    // The refusal is the last line (-o tells first how long it would record).
+    if (c.line.empty()) {
+      EXPECT_EQ(errors.Lines(), std::vector<std::string>{});
+    } else {
+      ASSERT_FALSE(errors.Lines().empty());
+      EXPECT_EQ(errors.Lines().back(), c.line);
+    }
+  }
+  RestoreRunStates();
+}
+
 TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
   struct Case {
     const char* text;
