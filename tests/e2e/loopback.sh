@@ -104,6 +104,21 @@ through_16_case() {
     "^fewer bits on channel 2: only the top 16 bits arrive, the low 8 bits are always 0"
 }
 
+# --seconds sets the length compared, and -o the file the signal goes into.
+seconds_output_case() {
+  start_pipewire $rate
+  local -a run
+  route_command pulse
+  write_alsa_config
+  status=0
+  "${run[@]}" ALSA_CONFIG_PATH="$config" "$TONEGEN" -q --loopback=tone_monitor --seconds=1.5 -o check.wav \
+    "/b24/s$rate" >out.txt 2>err.txt || status=$?
+  expect "--seconds and -o" 0 "^bit-perfect: 24-bit $rate Hz stereo, $((3 * rate / 2)) frames identical"
+  [ ! -e test.wav ] || fail "--seconds and -o: test.wav made"
+  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" check.wav 24 2 $rate $((3 * rate / 2)) ||
+    fail "--seconds and -o: check.wav is not the check signal"
+}
+
 resampled_case() {
   start_pipewire $rate
   run_check "/b16/s$rate/r2" resampled
@@ -180,6 +195,7 @@ start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate 
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
   "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
 start_case through-16 through_16_case
+start_case seconds-output seconds_output_case
 start_case stalled stalled_case
 start_case missing missing_case
 finish
