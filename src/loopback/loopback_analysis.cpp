@@ -539,8 +539,10 @@ class Analysis {
         ULONG first = 0;
       } near, far;
       // Runs of far frames, those less than kGlitchReach apart joined: a
-      // glitch's small samples between its far ones are part of it.
-      std::vector<bool> glitch(frames_, false);
+      // glitch's small samples between its far ones are part of it. Those
+      // within kGlitchReach of a run, which may be its small edges, are left
+      // out of what the rest says of the bits.
+      std::vector<bool> glitch(frames_, false), edge(frames_, false);
       std::optional<ULONG> lastFar;
       for (ULONG f = 0; f < frames_; ++f) {
         const long at = At(f);
@@ -548,6 +550,8 @@ class Analysis {
         if (std::abs(got_[j][at] - static_cast<double>(Expected(j, f))) <= farOff) continue;
         const ULONG from = lastFar && f - *lastFar <= kGlitchReach ? *lastFar : f;
         std::fill(glitch.begin() + from, glitch.begin() + f + 1, true);
+        std::fill(edge.begin() + (f > kGlitchReach ? f - kGlitchReach : 0),
+                  edge.begin() + std::min(frames_, f + kGlitchReach + 1), true);
         lastFar = f;
       }
       for (ULONG f = 0; f < frames_; ++f) {
@@ -555,6 +559,7 @@ class Analysis {
         if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
         const LONG expected = Expected(j, f), value = got_[j][at];
         const std::int64_t difference = std::int64_t{value} - expected;
+        if (edge[f] && !glitch[f]) continue;
         Tally& tally = glitch[f] ? far : near;
         if (tally.changed == 0) tally.first = f;
         tally.largest = std::max(tally.largest, std::abs(difference));

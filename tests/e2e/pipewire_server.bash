@@ -19,9 +19,10 @@ rate=48000
 # null sink named "tone" at the given rate and channel positions (stereo
 # unless given), WirePlumber, and PipeWire's PulseAudio server; stopped when
 # the script (or the case) ends. With "true" third, the sink's monitor
-# carries the sink's volume. start_pipewire <rate> [<positions>] [true]
+# carries the sink's volume; the graph's period is 1024 frames, or
+# $pipewire_quantum when set. start_pipewire <rate> [<positions>] [true]
 start_pipewire() {
-  local dir=$PWD/pipewire
+  local dir=$PWD/pipewire quantum=${pipewire_quantum:-1024}
   mkdir -p "$dir/runtime" "$dir/state"
   chmod 700 "$dir/runtime"
   export HOME=$dir XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state
@@ -41,9 +42,9 @@ context.properties = {
   core.name = pipewire-0
   default.clock.rate = $1
   default.clock.allowed-rates = [ $1 ]
-  default.clock.quantum = 1024
-  default.clock.min-quantum = 1024
-  default.clock.max-quantum = 1024
+  default.clock.quantum = $quantum
+  default.clock.min-quantum = $quantum
+  default.clock.max-quantum = $quantum
   mem.allow-mlock = false
   log.level = 2
 }
