@@ -1,7 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "control/loopback_option.h"
 
+#include <string>
+
+#include "console/error_lines.h"
 #include "records/settings.h"
+
+namespace {
+
+// The long options given that shape the tone, which the check's own signal
+// does not take: "--signal, --fade"; "" for none.
+std::string UnusedToneOptions(const LongOptionValues& values) {
+  const SignalOptionValues& signal = values.signal;
+  const std::pair<bool, const char*> options[] = {
+      {signal.signal || signal.waveform, "--signal"},
+      {signal.seed.has_value(), "--seed"},
+      {signal.rmsHundredths.has_value(), "--rms"},
+      {signal.fromHz || signal.toHz || signal.sweepMs || signal.linearSweep,
+       "--from, --to and the sweep's options"},
+      {values.ulFadeMs != 0, "--fade"},
+      {values.muteChannels.has_value(), "--mute"},
+      {values.invertChannels.has_value(), "--invert"},
+      {values.walkMs.has_value(), "--walk"},
+  };
+  std::string names;
+  for (const auto& [bGiven, pszName] : options) {
+    if (!bGiven) continue;
+    if (!names.empty()) names += ", ";
+    names += pszName;
+  }
+  return names;
+}
+
+}  // namespace
 
 std::string TakeLoopback(std::string_view value, LongOptionValues& values) {
   if (value.empty()) return "name the ALSA capture device to compare with, as arecord -L shows it";
@@ -21,6 +52,9 @@ std::string ApplyLoopback(const LongOptionValues& values) {
       ullLength / Settings.usBlockAlign > ULONGLONG{kLongestCheckSeconds} * Settings.ulSamplesPerSec) {
     return "the loopback check compares at most " + std::to_string(kLongestCheckSeconds) +
            " s: give its length with /r or --seconds";
+  }
+  if (const std::string unused = UnusedToneOptions(values); !unused.empty()) {
+    ReportToPerson("--loopback plays its own check signal: " + unused + " not used");
   }
   Settings.pszLoopbackCapture = values.loopbackCapture.c_str();
   return "";

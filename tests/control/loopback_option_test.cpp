@@ -103,4 +103,33 @@ TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
   RestoreRunStates();
 }
 
+
+// The check plays its own signal: the tone's long options given with it are
+// named in one line as not used, and the check still runs.
+TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"--loopback=x", "/s48000/b16"}, {}},
+      {{"--loopback=x", "--fade=10", "/s48000/b16"},
+       {"tonegen: --loopback plays its own check signal: --fade not used"}},
+      {{"--loopback=x", "--signal=pink", "--seed=3", "--mute=2", "--walk", "/s48000/b16/c2"},
+       {"tonegen: --loopback plays its own check signal: --signal, --seed, --mute, --walk not "
+        "used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    RestoreRunStates();
+    FakeErrorConsole errors;
+    const CommandLine line = Read(c.words);
+    ASSERT_FALSE(line.answered);
+    ParseOptions(line.text.c_str());
+    EXPECT_EQ(ApplyLoopback(line.values), "");
+    EXPECT_EQ(errors.Lines(), c.lines);
+  }
+  RestoreRunStates();
+}
+
 }  // namespace
