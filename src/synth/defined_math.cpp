@@ -38,18 +38,29 @@ double Horner(const double (&c)[N], double z) {
   return p;
 }
 
-// x in quarter turns, from the top 53 bits of the reflected phase: exact.
+// x in quarter turns, from the top 53 bits of the reflected phase (exact),
+// and the sign bit of the value. Without a branch, so that a group of them
+// runs as vectors: in odd quadrants the rest r becomes 2^62 - r, as
+// (r XOR m) - m + 2^62 with m all ones; the value is negative in the second
+// half, whose phases have the top bit.
 struct QUARTER {
   double x;
-  bool bNegative;
+  ULONGLONG ullSign;
 };
 
 QUARTER Quarter(ULONGLONG ullPhase) {
-  const ULONG ulQuadrant = static_cast<ULONG>(ullPhase >> 62);
-  ULONGLONG ullIn = ullPhase & ((1ULL << 62) - 1);
-  if (ulQuadrant & 1) ullIn = (1ULL << 62) - ullIn;  // up to 2^62 itself
+  constexpr ULONGLONG kQuarterTurn = 1ULL << 62;
+  const ULONGLONG ullOdd = 0 - ((ullPhase >> 62) & 1);
+  const ULONGLONG ullIn =
+      (((ullPhase & (kQuarterTurn - 1)) ^ ullOdd) - ullOdd) + (ullOdd & kQuarterTurn);
   // Below 2^53 + 1: converted as signed, which is one instruction on every target.
-  return {static_cast<double>(static_cast<long long>(ullIn >> 9)) * 0x1p-53, ulQuadrant >= 2};
+  return {static_cast<double>(static_cast<long long>(ullIn >> 9)) * 0x1p-53,
+          ullPhase & (1ULL << 63)};
+}
+
+// s negated where the sign bit is set: the same bits as -s.
+double WithSign(double s, ULONGLONG ullSign) {
+  return std::bit_cast<double>(std::bit_cast<ULONGLONG>(s) ^ ullSign);
 }
 
 // 2^k for whole k, |k| <= 1000, from its bits: exact.
@@ -69,17 +80,17 @@ double DefinedSine(ULONGLONG ullPhase) {
     const double y = 1.0 - x;  // exact
     s = Horner(kCosine, y * y);
   }
-  return quarter.bNegative ? -s : s;
+  return WithSign(s, quarter.ullSign);
 }
 
-void DefinedSines(const ULONGLONG* pullPhases, double* pdSines) {
+DEFINED_GROUP_CLONES void DefinedSines(const ULONGLONG* pullPhases, double* pdSines) {
   constexpr ULONG G = kDefinedGroup;
   double x[G], z[G], w[G], p[G], q[G];
-  bool bNegative[G];
+  ULONGLONG ullSign[G];
   for (ULONG j = 0; j < G; ++j) {
     const QUARTER quarter = Quarter(pullPhases[j]);
     x[j] = quarter.x;
-    bNegative[j] = quarter.bNegative;
+    ullSign[j] = quarter.ullSign;
     z[j] = x[j] * x[j];
     const double y = 1.0 - x[j];
     w[j] = y * y;
@@ -97,7 +108,7 @@ void DefinedSines(const ULONGLONG* pullPhases, double* pdSines) {
   }
   for (ULONG j = 0; j < G; ++j) {
     const double s = x[j] <= 0.5 ? x[j] * p[j] : q[j];
-    pdSines[j] = bNegative[j] ? -s : s;
+    pdSines[j] = WithSign(s, ullSign[j]);
   }
 }
 
@@ -110,7 +121,7 @@ double DefinedExp(double x) {
   return p * PowerOfTwo(k);
 }
 
-void DefinedExps(const double* pdX, double* pdExps) {
+DEFINED_GROUP_CLONES void DefinedExps(const double* pdX, double* pdExps) {
   constexpr ULONG G = kDefinedGroup;
   double k[G], r[G], p[G];
   for (ULONG j = 0; j < G; ++j) {
@@ -123,9 +134,14 @@ void DefinedExps(const double* pdX, double* pdExps) {
 #pragma GCC unroll 8
     for (ULONG j = 0; j < G; ++j) p[j] = p[j] * r[j] + kExp[i];
   }
+  // 2^k from its bits for all (k held within its range, so the loop runs as
+  // vectors), then the rare k beyond by ldexp.
   for (ULONG j = 0; j < G; ++j) {
-    pdExps[j] = k[j] < -1000 || k[j] > 1000 ? std::ldexp(p[j], static_cast<int>(k[j]))
-                                            : p[j] * PowerOfTwo(k[j]);
+    const double kNormal = k[j] < -1000 ? -1000 : k[j] > 1000 ? 1000 : k[j];
+    pdExps[j] = p[j] * PowerOfTwo(kNormal);
+  }
+  for (ULONG j = 0; j < G; ++j) {
+    if (k[j] < -1000 || k[j] > 1000) pdExps[j] = std::ldexp(p[j], static_cast<int>(k[j]));
   }
 }
 

@@ -23,11 +23,21 @@ double DefinedExp(double x);
 // ln m = 2 atanh((m - 1) / (m + 1)) by its series to degree 23.
 double DefinedLog(double x);
 
+// On x86-64 the functions that work on groups are also compiled for AVX2 and
+// AVX-512, the one the processor has chosen when the program starts: the same
+// IEEE operations in wider vectors, never fused (contraction is off), so the
+// same bits.
+#if defined(__x86_64__)
+#define DEFINED_GROUP_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define DEFINED_GROUP_CLONES
+#endif
+
 // DefinedSine and DefinedExp of kDefinedGroup values side by side, each the
 // bits the single function gives: the same operations, in loops over the
 // group that the compiler runs as vectors, with no branch between the sine's
 // two polynomials (both are computed and one is taken).
-inline constexpr ULONG kDefinedGroup = 8;
+inline constexpr ULONG kDefinedGroup = 32;
 void DefinedSines(const ULONGLONG* pullPhases, double* pdSines);
 void DefinedExps(const double* pdX, double* pdExps);
 
@@ -40,23 +50,20 @@ inline double RoundedToWhole(double d) {
 }
 
 // The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
-// Inline, as the sweeps call it for every frame.
+// Inline and without a branch, as the sweeps call it for every frame.
 inline ULONGLONG PhaseOfTurns(double dTurns) {
-  // The floor by a conversion where it truncates (0 <= t < 2^62), else floor itself.
-  const double dWhole = dTurns >= 0 && dTurns < 0x1p62
-                            ? static_cast<double>(static_cast<long long>(dTurns))
-                            : std::floor(dTurns);
-  const double dFraction = dTurns - dWhole;  // exact for t >= 0, in [0, 1)
-  if (!(dFraction < 1.0)) return 0;  // a tiny negative t rounds to a whole turn
-  return static_cast<ULONGLONG>(dFraction * 0x1p64);
+  const double dFraction = dTurns - std::floor(dTurns);  // in [0, 1]
+  // 1 where a tiny negative t rounds to a whole turn: that is phase 0.
+  return static_cast<ULONGLONG>((dFraction - std::floor(dFraction)) * 0x1p64);
 }
 
 // d rounded to the nearest whole number, ties to even, within the signed
-// 32-bit values that are a sample's negation too: +-2147483647.
+// 32-bit values that are a sample's negation too: +-2147483647. Selects
+// rather than branches, so that groups of values run as vectors.
 inline LONG SampleOf(double d) {
-  if (d >= 2147483647.0) return 2147483647;
-  if (d <= -2147483647.0) return -2147483647;
-  return static_cast<LONG>(RoundedToWhole(d));
+  constexpr double kMost = 2147483647.0;
+  const double dBelow = d < kMost ? d : kMost;
+  return static_cast<LONG>(RoundedToWhole(dBelow > -kMost ? dBelow : -kMost));
 }
 
 // 10^(h / 2000): h hundredths of a decibel as an amplitude ratio, by

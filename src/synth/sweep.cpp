@@ -40,7 +40,7 @@ LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame) {
   return SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(dTurns)));
 }
 
-void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
   constexpr ULONG G = kDefinedGroup;
   ULONGLONG n = ullFirst % sweep.ullFrames;
   ULONG i = 0;
@@ -48,8 +48,8 @@ void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG c
     double adX[G], adTurns[G], adSines[G];
     ULONGLONG aullPhases[G];
     for (ULONG j = 0; j < G; ++j) {
-      adX[j] = static_cast<double>(n);
-      if (++n == sweep.ullFrames) n = 0;
+      adX[j] = static_cast<double>(static_cast<long long>(n));  // n < N < 2^63
+      n = n + 1 == sweep.ullFrames ? 0 : n + 1;
     }
     if (sweep.bLinear) {
       for (ULONG j = 0; j < G; ++j) adTurns[j] = sweep.dA * adX[j] + sweep.dB * (adX[j] * adX[j]);

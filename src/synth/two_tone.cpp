@@ -18,7 +18,7 @@ LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame) {
   return SampleOf(tones.dAmplitude1 * s1 + tones.dAmplitude2 * s2);
 }
 
-void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
   constexpr ULONG G = kDefinedGroup;
   ULONG i = 0;
   for (; i + G <= cFrames; i += G) {
