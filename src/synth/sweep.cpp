@@ -40,7 +40,8 @@ LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame) {
   return SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(dTurns)));
 }
 
-DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues,
+                                      ULONG cFrames) {
   constexpr ULONG G = kDefinedGroup;
   ULONGLONG n = ullFirst % sweep.ullFrames;
   ULONG i = 0;
@@ -61,7 +62,9 @@ DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LO
     }
     for (ULONG j = 0; j < G; ++j) aullPhases[j] = PhaseOfTurns(adTurns[j]);
     DefinedSines(aullPhases, adSines);
-    for (ULONG j = 0; j < G; ++j) plValues[i + j] = SampleOf(sweep.dPeak * adSines[j]);
+    const double dPeak = sweep.dPeak;
+    LONG* const plGroup = plValues + i;
+    for (ULONG j = 0; j < G; ++j) plGroup[j] = SampleOf(dPeak * adSines[j]);
   }
   for (; i < cFrames; ++i) {
     plValues[i] = SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(SweepTurns(sweep, n))));

@@ -18,7 +18,8 @@ LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame) {
   return SampleOf(tones.dAmplitude1 * s1 + tones.dAmplitude2 * s2);
 }
 
-DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
+DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues,
+                                        ULONG cFrames) {
   constexpr ULONG G = kDefinedGroup;
   ULONG i = 0;
   for (; i + G <= cFrames; i += G) {
@@ -30,9 +31,9 @@ DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirs
     }
     DefinedSines(aullPhases1, adSines1);
     DefinedSines(aullPhases2, adSines2);
-    for (ULONG j = 0; j < G; ++j) {
-      plValues[i + j] = SampleOf(tones.dAmplitude1 * adSines1[j] + tones.dAmplitude2 * adSines2[j]);
-    }
+    const double a1 = tones.dAmplitude1, a2 = tones.dAmplitude2;
+    LONG* const plGroup = plValues + i;
+    for (ULONG j = 0; j < G; ++j) plGroup[j] = SampleOf(a1 * adSines1[j] + a2 * adSines2[j]);
   }
   for (; i < cFrames; ++i) plValues[i] = TwoToneValue(tones, ullFirst + i);
 }
