@@ -15,5 +15,5 @@ JTEST SetUpJtest(LONG lPeak, ULONG cbSample) {
 
 LONG JtestValue(const JTEST& jtest, ULONGLONG ullFrame) {
   const LONG lTone = (ullFrame & 2) == 0 ? jtest.lLevel : -jtest.lLevel;
-  return ullFrame % 192 < 96 ? lTone : lTone - jtest.lBit;
+  return ullFrame % kJtestPeriodFrames < kJtestPeriodFrames / 2 ? lTone : lTone - jtest.lBit;
 }

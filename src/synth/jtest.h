@@ -7,6 +7,9 @@
 // significant bits, so every sample is exact at the width.
 #include "platform/types.h"
 
+// The frames after which it repeats.
+inline constexpr ULONG kJtestPeriodFrames = 192;
+
 struct JTEST {
   LONG lLevel;  // L
   LONG lBit;    // the width's least significant bit in a 32-bit value

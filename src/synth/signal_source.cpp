@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "synth/signal_source.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "records/run_state.h"
 #include "records/settings.h"
@@ -27,6 +29,7 @@ struct SIGNAL_STATE {
   SWEEP sweep{};
   TWO_TONE tones{};
   JTEST jtest{};
+  LONG alJtestPeriod[kJtestPeriodFrames] = {};
 };
 
 SIGNAL_STATE State;
@@ -41,6 +44,20 @@ SIGNAL_LEVELS Measured(const LONG* plValues, ULONG cValues, bool bClamped) {
     dHighest = std::fmax(dHighest, std::fabs(d));
   }
   return {dHighest / kFullScale, std::sqrt(dSquares / cValues) * kSqrtTwo / kFullScale, bClamped};
+}
+
+// cFrames values from frame ullFirst on of a signal that repeats a table of
+// cPeriod values: whole runs of the table between its wraps.
+void PeriodValues(const LONG* plPeriod, ULONG cPeriod, ULONGLONG ullFirst, LONG* plValues,
+                  ULONG cFrames) {
+  ULONG ulAt = static_cast<ULONG>(ullFirst % cPeriod);
+  while (cFrames != 0) {
+    const ULONG cRun = std::min(cFrames, cPeriod - ulAt);
+    std::memcpy(plValues, plPeriod + ulAt, cRun * sizeof(LONG));
+    plValues += cRun;
+    cFrames -= cRun;
+    ulAt = 0;
+  }
 }
 
 }  // namespace
@@ -80,9 +97,10 @@ SIGNAL_LEVELS SetUpSignal() {
     }
     case kSignalJtest: {
       State.jtest = SetUpJtest(lPeak, CurrentFrameLayout().cbSample);
-      LONG alPeriod[192];
-      SignalValues(0, alPeriod, 192);
-      return Measured(alPeriod, 192, false);
+      for (ULONG n = 0; n < kJtestPeriodFrames; ++n) {
+        State.alJtestPeriod[n] = JtestValue(State.jtest, n);
+      }
+      return Measured(State.alJtestPeriod, kJtestPeriodFrames, false);
     }
     default: return {dPeak, dPeak, false};
   }
@@ -102,23 +120,15 @@ LONG SignalValue(ULONGLONG ullFrame) {
 
 void SignalValues(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) {
   switch (State.bSignal) {
-    case kSignalPink: {
-      // Whole runs of the period between its wraps.
-      ULONG ulAt = static_cast<ULONG>(ullFirst % kPinkPeriodFrames);
-      for (ULONG i = 0; i < cFrames; ++i) {
-        plValues[i] = State.plPink[ulAt];
-        if (++ulAt == kPinkPeriodFrames) ulAt = 0;
-      }
-      return;
-    }
+    case kSignalPink:
+      return PeriodValues(State.plPink, kPinkPeriodFrames, ullFirst, plValues, cFrames);
     case kSignalWhite:
-      for (ULONG i = 0; i < cFrames; ++i) {
-        plValues[i] = WhiteValue(State.ullSeed, State.lWhitePeak, ullFirst + i);
-      }
-      return;
+      return WhiteValues(State.ullSeed, State.lWhitePeak, ullFirst, plValues, cFrames);
     case kSignalSweep: return SweepValues(State.sweep, ullFirst, plValues, cFrames);
     case kSignalSmpteImd:
     case kSignalCcifImd: return TwoToneValues(State.tones, ullFirst, plValues, cFrames);
+    case kSignalJtest:
+      return PeriodValues(State.alJtestPeriod, kJtestPeriodFrames, ullFirst, plValues, cFrames);
     default:
       for (ULONG i = 0; i < cFrames; ++i) plValues[i] = SignalValue(ullFirst + i);
   }

@@ -22,6 +22,11 @@ LONG WhiteValue(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFrame) {
   return static_cast<LONG>((static_cast<std::int64_t>(r) * lPeak) >> 31);
 }
 
+DEFINED_GROUP_CLONES void WhiteValues(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFirst,
+                                      LONG* plValues, ULONG cFrames) {
+  for (ULONG i = 0; i < cFrames; ++i) plValues[i] = WhiteValue(ullSeed, lPeak, ullFirst + i);
+}
+
 LONG WhitePeakFor(LONG lRmsHundredths, bool* pbClamped) {
   const double dPeak = (2147483647.0 * DecibelRatio(lRmsHundredths)) * kSqrtThreeHalves;
   *pbClamped = dPeak > 2147483647.0;

@@ -12,6 +12,9 @@ ULONGLONG NoiseBits(ULONGLONG ullSeed, ULONGLONG ullFrame);
 // floor(r * A / 2^31), r the top 32 bits of NoiseBits read as signed.
 LONG WhiteValue(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFrame);
 
+// The same for cFrames frames from ullFirst on, as vectors.
+void WhiteValues(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames);
+
 // The peak A for an RMS level in 1/100 dBFS (AES): full scale times
 // 10^(dB/20) times sqrt(3/2), rounded; *pbClamped when it passes full scale.
 LONG WhitePeakFor(LONG lRmsHundredths, bool* pbClamped);
