@@ -112,6 +112,20 @@ DEFINED_GROUP_CLONES void DefinedSines(const ULONGLONG* pullPhases, double* pdSi
   }
 }
 
+DEFINED_GROUP_CLONES void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPhases) {
+  constexpr ULONG G = kDefinedGroup;
+  bool bTruncates = true;
+  for (ULONG j = 0; j < G; ++j) bTruncates &= (pdTurns[j] >= 0) & (pdTurns[j] < 0x1p62);
+  if (!bTruncates) {
+    for (ULONG j = 0; j < G; ++j) pullPhases[j] = PhaseOfTurns(pdTurns[j]);
+    return;
+  }
+  for (ULONG j = 0; j < G; ++j) {
+    const double dWhole = static_cast<double>(static_cast<long long>(pdTurns[j]));
+    pullPhases[j] = static_cast<ULONGLONG>((pdTurns[j] - dWhole) * 0x1p64);  // below 1 turn
+  }
+}
+
 double DefinedExp(double x) {
   const double k = RoundedToWhole(x * kLog2E);
   const double r = (x - k * kLn2High) - k * kLn2Low;

@@ -57,6 +57,10 @@ inline ULONGLONG PhaseOfTurns(double dTurns) {
   return static_cast<ULONGLONG>((dFraction - std::floor(dFraction)) * 0x1p64);
 }
 
+// PhaseOfTurns of kDefinedGroup turns side by side. Where all are in
+// [0, 2^62) the floor is a conversion, which runs as vectors.
+void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPhases);
+
 // d rounded to the nearest whole number, ties to even, within the signed
 // 32-bit values that are a sample's negation too: +-2147483647. Selects
 // rather than branches, so that groups of values run as vectors.

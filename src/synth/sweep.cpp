@@ -48,9 +48,16 @@ DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LO
   for (; i + G <= cFrames; i += G) {
     double adX[G], adTurns[G], adSines[G];
     ULONGLONG aullPhases[G];
-    for (ULONG j = 0; j < G; ++j) {
-      adX[j] = static_cast<double>(static_cast<long long>(n));  // n < N < 2^63
-      n = n + 1 == sweep.ullFrames ? 0 : n + 1;
+    // n < N < 2^63: converted as signed. Without the wrap where the group
+    // ends before the sweep does, so that it runs as vectors.
+    if (n + G < sweep.ullFrames) {
+      for (ULONG j = 0; j < G; ++j) adX[j] = static_cast<double>(static_cast<long long>(n + j));
+      n += G;
+    } else {
+      for (ULONG j = 0; j < G; ++j) {
+        adX[j] = static_cast<double>(static_cast<long long>(n));
+        if (++n == sweep.ullFrames) n = 0;
+      }
     }
     if (sweep.bLinear) {
       for (ULONG j = 0; j < G; ++j) adTurns[j] = sweep.dA * adX[j] + sweep.dB * (adX[j] * adX[j]);
@@ -60,7 +67,7 @@ DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LO
       DefinedExps(adX, adExps);
       for (ULONG j = 0; j < G; ++j) adTurns[j] = sweep.dK * adExps[j] - sweep.dK;
     }
-    for (ULONG j = 0; j < G; ++j) aullPhases[j] = PhaseOfTurns(adTurns[j]);
+    PhasesOfTurns(adTurns, aullPhases);
     DefinedSines(aullPhases, adSines);
     const double dPeak = sweep.dPeak;
     LONG* const plGroup = plValues + i;

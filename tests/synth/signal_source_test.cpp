@@ -101,18 +101,26 @@ TEST(DefinedMath, StaysCloseToTheTrueFunctions) {
   EXPECT_EQ(PhaseOfTurns(-0x1p-60), 0u);
 }
 
-// The grouped forms give the single functions' bits, quarter-turn edges included.
+// The grouped forms give the single functions' bits, quarter-turn edges
+// included; the turns alternately all positive (the floor by conversion) and
+// of both signs.
 TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
   ULONGLONG aullPhases[kDefinedGroup] = {0, 1ULL << 62, 1ULL << 63, 3ULL << 62, (1ULL << 61) - 1,
                                          1ULL << 61, ~0ULL, 0x8000000000000001ULL};
   double adX[kDefinedGroup] = {0, -1e-300, 0.3465735902799726, -0.3465735902799727, 7.5, -40, 1e-9, 2.0};
   for (int round = 0; round < 2000; ++round) {
-    double adSines[kDefinedGroup], adExps[kDefinedGroup];
+    double adSines[kDefinedGroup], adExps[kDefinedGroup], adTurns[kDefinedGroup];
+    ULONGLONG aullTurnPhases[kDefinedGroup];
+    for (ULONG j = 0; j < kDefinedGroup; ++j) {
+      adTurns[j] = (round % 2 == 0 ? std::fabs(adX[j]) : adX[j]) * 1e3;
+    }
     DefinedSines(aullPhases, adSines);
     DefinedExps(adX, adExps);
+    PhasesOfTurns(adTurns, aullTurnPhases);
     for (ULONG j = 0; j < kDefinedGroup; ++j) {
       ASSERT_EQ(adSines[j], DefinedSine(aullPhases[j])) << aullPhases[j];
       ASSERT_EQ(adExps[j], DefinedExp(adX[j])) << adX[j];
+      ASSERT_EQ(aullTurnPhases[j], PhaseOfTurns(adTurns[j])) << adTurns[j];
       aullPhases[j] = aullPhases[j] * 6364136223846793005ULL + 1442695040888963407ULL;
       adX[j] = static_cast<double>(static_cast<long long>(aullPhases[j] >> 40)) * 0x1p-20 - 8.0;
     }
