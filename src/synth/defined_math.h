@@ -24,9 +24,9 @@ double DefinedExp(double x);
 double DefinedLog(double x);
 
 // On x86-64 the functions that work on groups are also compiled for AVX2 and
-// AVX-512, the one the processor has chosen when the program starts: the same
-// IEEE operations in wider vectors, never fused (contraction is off), so the
-// same bits.
+// AVX-512, the one for the processor chosen when the program starts: the
+// same IEEE operations in wider vectors, never fused (contraction is off), so
+// the same bits.
 #if defined(__x86_64__)
 #define DEFINED_GROUP_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
@@ -50,7 +50,7 @@ inline double RoundedToWhole(double d) {
 }
 
 // The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
-// Inline and without a branch, as the sweeps call it for every frame.
+// Inline and without a branch, as the frame-by-frame sweep calls it for every frame.
 inline ULONGLONG PhaseOfTurns(double dTurns) {
   const double dFraction = dTurns - std::floor(dTurns);  // in [0, 1]
   // 1 where a tiny negative t rounds to a whole turn: that is phase 0.
