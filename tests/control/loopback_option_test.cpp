@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/long_options.h"
@@ -21,6 +22,15 @@ CommandLine Read(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   return ReadCommandLine(argv);
+}
+
+// The long options of the words, with their argument text scanned into
+// Settings, as a run has them before it applies them.
+LongOptionValues Scanned(std::vector<std::string> words) {
+  const CommandLine line = Read(std::move(words));
+  EXPECT_FALSE(line.answered);
+  ParseOptions(line.text.c_str());
+  return line.values;
 }
 
 TEST(LoopbackOption, TakesTheCaptureDeviceAndRefusesNone) {
@@ -54,10 +64,7 @@ TEST(LoopbackOption, ComparesTheRunsLengthUpTo300Seconds) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     RestoreRunStates();
     FakeErrorConsole errors;
-    const CommandLine line = Read(c.words);
-    ASSERT_FALSE(line.answered);
-    ParseOptions(line.text.c_str());
-    EXPECT_EQ(ApplyLongOptions(line.values), c.line.empty());
+    EXPECT_EQ(ApplyLongOptions(Scanned(c.words)), c.line.empty());
     // The refusal is the last line (-o tells first how long it would record).
     if (c.line.empty()) {
       EXPECT_EQ(errors.Lines(), std::vector<std::string>{});
@@ -123,10 +130,8 @@ TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     RestoreRunStates();
     FakeErrorConsole errors;
-    const CommandLine line = Read(c.words);
-    ASSERT_FALSE(line.answered);
-    ParseOptions(line.text.c_str());
-    EXPECT_EQ(ApplyLoopback(line.values), "");
+    const LongOptionValues values = Scanned(c.words);
+    EXPECT_EQ(ApplyLoopback(values), "");
     EXPECT_EQ(errors.Lines(), c.lines);
   }
   RestoreRunStates();
