@@ -26,8 +26,9 @@ double DefinedLog(double x);
 // On x86-64 the functions that work on groups are also compiled for AVX2 and
 // AVX-512, the one for the processor chosen when the program starts: the
 // same IEEE operations in wider vectors, never fused (contraction is off), so
-// the same bits.
-#if defined(__x86_64__)
+// the same bits. Not under ThreadSanitizer: the loader runs the resolvers
+// that choose the clones before its runtime is up.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define DEFINED_GROUP_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define DEFINED_GROUP_CLONES
