@@ -40,6 +40,12 @@ std::string Joined(const std::vector<std::string>& items) {
 
 }  // namespace
 
+std::string ChannelCountWords(ULONG ulChannels) {
+  if (ulChannels == 1) return "mono";
+  if (ulChannels == 2) return "stereo";
+  return std::to_string(ulChannels) + " channels";
+}
+
 std::string ChannelName(ULONG ulChannel) {
   const std::vector<BYTE> device = DevicePositions();
   const BYTE bPosition =

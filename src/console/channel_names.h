@@ -7,6 +7,9 @@
 
 #include "platform/types.h"
 
+// A channel count in words: "mono", "stereo", "6 channels".
+std::string ChannelCountWords(ULONG ulChannels);
+
 // Channel ulChannel (from 1) of the tone: "3 front centre".
 std::string ChannelName(ULONG ulChannel);
 

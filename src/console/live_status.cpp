@@ -149,10 +149,8 @@ std::string ElapsedText(ULONGLONG ullMs) {
 std::string DescribeTone(const std::string& label) {
   char text[128];
   const ULONG ulChannels = Settings.ulChannels;
-  const std::string channels = ulChannels == 1   ? "mono"
-                               : ulChannels == 2 ? "stereo"
-                                                 : std::to_string(ulChannels) + " channels (" +
-                                                       ChannelNames() + ")";
+  const std::string channels =
+      ChannelCountWords(ulChannels) + (ulChannels > 2 ? " (" + ChannelNames() + ")" : "");
   std::snprintf(text, sizeof text, "%s, %s, %lu-bit %lu Hz ", SignalText().c_str(),
                 LevelText().c_str(), static_cast<unsigned long>(Settings.ulBitsPerSample),
                 static_cast<unsigned long>(Settings.ulSamplesPerSec));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/error_lines.h"
+#include "control/seconds_option.h"
 #include "records/settings.h"
 
 std::string TakeFade(std::string_view value, LongOptionValues& values) {
@@ -23,15 +24,14 @@ std::string ApplyFade(const LongOptionValues& values) {
   const std::uint64_t ullFrames =
       std::uint64_t{values.ulFadeMs} * Settings.ulSamplesPerSec / 1000;
   Settings.ulFadeFrames = static_cast<ULONG>(ullFrames);
-  const ULONG ulFrameBytes = (Settings.ulBitsPerSample / 8) * Settings.ulChannels;
-  if (RunLengthBytes() == 0 || ulFrameBytes == 0) return "";
-  const ULONG ulHalf = static_cast<ULONG>(RunLengthBytes() / ulFrameBytes / 2);
+  const ULONGLONG cbFrame = ScannedFrameBytes();
+  if (RunLengthBytes() == 0 || cbFrame == 0) return "";
+  const ULONG ulHalf = static_cast<ULONG>(RunLengthBytes() / cbFrame / 2);
   if (Settings.ulFadeFrames <= ulHalf) return "";
   Settings.ulFadeFrames = ulHalf;
-  ReportToPerson("--fade=" + std::to_string(values.ulFadeMs) +
-                 " is longer than half the " +
-                 (Settings.ulRecordLimit != 0 ? "recording" : "run") + ": each fade takes " + std::to_string(ulHalf) +
-                 " frames (" +
+  const char* pszLength = Settings.ulRecordLimit != 0 ? "recording" : "run";
+  ReportToPerson("--fade=" + std::to_string(values.ulFadeMs) + " is longer than half the " +
+                 pszLength + ": each fade takes " + std::to_string(ulHalf) + " frames (" +
                  std::to_string(std::uint64_t{ulHalf} * 1000 / Settings.ulSamplesPerSec) + " ms)");
   return "";
 }

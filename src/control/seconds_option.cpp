@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/channel_names.h"
 #include "console/error_lines.h"
 #include "output/wav_limit.h"
 #include "records/settings.h"
@@ -13,21 +14,16 @@ namespace {
 constexpr ULONGLONG kNanoseconds = 1'000'000'000;
 constexpr std::size_t kMostDigits = 9;  // before the point, and after it
 
-// Bytes of one frame as the encoder writes it, without the 16-bit and 32-bit
-// wrap of the header's fields.
-ULONGLONG FrameBytes() {
+}  // namespace
+
+ULONGLONG ScannedFrameBytes() {
   return ULONGLONG{Settings.ulBitsPerSample / 8} * Settings.ulChannels;
 }
 
-}  // namespace
-
 std::string FormatText() {
-  const ULONG ulChannels = Settings.ulChannels;
   return std::to_string(Settings.ulBitsPerSample) + "-bit " +
-         (ulChannels == 1 ? std::string("mono")
-          : ulChannels == 2 ? std::string("stereo")
-                            : std::to_string(ulChannels) + " channels") +
-         " at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
+         ChannelCountWords(Settings.ulChannels) + " at " +
+         std::to_string(Settings.ulSamplesPerSec) + " Hz";
 }
 
 std::string TakeSeconds(std::string_view value, LongOptionValues& values) {
@@ -64,10 +60,10 @@ ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate) {
   return ullWhole * ulRate + (2 * ullPart * ulRate + kNanoseconds) / (2 * kNanoseconds);
 }
 
-ULONG LongestRecordingBytes() { return LongestWavData(FrameBytes(), Settings.ulChannels); }
+ULONG LongestRecordingBytes() { return LongestWavData(ScannedFrameBytes(), Settings.ulChannels); }
 
 std::string LongestRecordingText() {
-  const ULONGLONG cbFrame = FrameBytes();
+  const ULONGLONG cbFrame = ScannedFrameBytes();
   const ULONG ulRate = Settings.ulSamplesPerSec;
   if (cbFrame == 0 || ulRate == 0) return "0 s";
   const ULONGLONG ullMs = ULONGLONG{LongestRecordingBytes()} / cbFrame * 1000 / ulRate;
@@ -81,7 +77,7 @@ std::string ApplySeconds(const LongOptionValues& values) {
   if (values.ullSecondsTimes1e9 == 0) return "";
   const std::string asked = "--seconds=" + values.sSeconds;
   const ULONGLONG ullFrames = FramesOfSeconds(values.ullSecondsTimes1e9, Settings.ulSamplesPerSec);
-  const ULONGLONG cbFrame = FrameBytes();
+  const ULONGLONG cbFrame = ScannedFrameBytes();
   if (cbFrame == 0) return asked + ": a frame of " + FormatText() + " holds no whole byte";
   if (ullFrames == 0) {
     return asked + " is less than one frame at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";

@@ -29,6 +29,10 @@ ULONGLONG FramesOfSeconds(ULONGLONG ullSecondsTimes1e9, ULONG ulRate);
 // whole frames; 0 when a frame holds no byte.
 ULONG LongestRecordingBytes();
 
+// Bytes of one frame of the scanned format as the encoder writes it, without
+// the 16-bit and 32-bit wrap of the header's fields.
+ULONGLONG ScannedFrameBytes();
+
 // The scanned format in words: "32-bit stereo at 192000 Hz".
 std::string FormatText();
 

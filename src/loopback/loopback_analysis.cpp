@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "console/channel_names.h"
 #include "loopback/alignment.h"
 
 namespace {
@@ -46,12 +47,8 @@ std::string LowBits(int count) {
 }
 
 std::string FormatName(const CheckFormat& format) {
-  const std::string channels = format.ulChannels == 1 ? "mono"
-                               : format.ulChannels == 2
-                                   ? "stereo"
-                                   : std::to_string(format.ulChannels) + " channels";
   return std::to_string(format.ulBitsPerSample) + "-bit " + std::to_string(format.ulSamplesPerSec) +
-         " Hz " + channels;
+         " Hz " + ChannelCountWords(format.ulChannels);
 }
 
 // How one captured channel relates to the sent ones.
