@@ -127,3 +127,10 @@ constexpr LongOption kLongOptions[] = {
 }  // namespace
 
 std::span<const LongOption> LongOptions() { return kLongOptions; }
+
+std::string LongForm(const LongOption& option) {
+  const std::string name = "--" + std::string(option.name);
+  if (option.Take == nullptr) return name;
+  const std::string value = "=" + std::string(option.valueName);
+  return name + (option.valueWhenAbsent.empty() ? value : "[" + value + "]");
+}

@@ -56,3 +56,7 @@ struct LongOption {
 
 // In the order --help lists them and their values are applied.
 std::span<const LongOption> LongOptions();
+
+// The option's long form as --help shows it and a refusal points to:
+// "--help", "--output=FILE", "--walk[=SECONDS]" for an optional value.
+std::string LongForm(const LongOption& option);

@@ -42,14 +42,6 @@ NamedOption FindLongOption(std::string_view word, std::span<const LongOption> op
   return {};
 }
 
-// "--output=FILE", the form a refusal points to; "--walk[=SECONDS]" where the
-// value is optional.
-std::string ValueForm(const LongOption& option) {
-  const std::string form = "--" + std::string(option.name) + "=" + std::string(option.valueName);
-  return option.valueWhenAbsent.empty() ? form : "--" + std::string(option.name) + "[=" +
-                                                     std::string(option.valueName) + "]";
-}
-
 int Refuse(const std::string& reason) {
   ReportToPerson(reason);
   return kExitBadOption;
@@ -91,12 +83,12 @@ CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOp
         } else if (i + 1 < words.size()) {
           value = words[++i];
         } else {
-          line.answered = Refuse(name + " needs a value; write " + ValueForm(*option));
+          line.answered = Refuse(name + " needs a value; write " + LongForm(*option));
           return line;
         }
         if (const std::string reason = option->Take(value, line.values); !reason.empty()) {
           line.answered = Refuse("bad value \"" + Escaped(value) + "\" for " + name + ": " +
-                                 reason + "; write " + ValueForm(*option));
+                                 reason + "; write " + LongForm(*option));
           return line;
         }
         continue;

@@ -64,18 +64,11 @@ std::string SlashOptionLines() {
   return lines;
 }
 
-// "=FILE" after a long option's name; "[=SECONDS]" for an optional value.
-std::string ValueText(const LongOption& option) {
-  if (option.Take == nullptr) return "";
-  const std::string value = "=" + std::string(option.valueName);
-  return option.valueWhenAbsent.empty() ? value : "[" + value + "]";
-}
-
 // "-h, --help"; without a short form, "--name" under the long forms.
 std::string Forms(const LongOption& option) {
   const std::string shortForm =
       option.shortForm != 0 ? std::string("-") + option.shortForm + ", " : "    ";
-  return shortForm + "--" + std::string(option.name) + ValueText(option);
+  return shortForm + LongForm(option);
 }
 
 // The help, with the other words that mean the same: "show this help (also /? -? /h)".
@@ -114,7 +107,7 @@ std::string LongOptionSynopsis(bool bFlags, const std::string& tail = "") {
     if (option.shortForm != 0) {
       forms = std::string("-") + option.shortForm + (value.empty() ? "" : " " + value) + " | ";
     }
-    forms += "--" + std::string(option.name) + ValueText(option);
+    forms += LongForm(option);
     if (bFlags) groups.push_back("[" + forms + "]");
     else groups.push_back((groups.empty() ? "" : "| ") + forms);
   }

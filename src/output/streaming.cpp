@@ -54,7 +54,9 @@ ULONG StreamBuffers() {
     const ULONG cbPast = static_cast<ULONG>(std::min<ULONGLONG>(
         FramesPastFadeOut() * EncodedFrameBytes(), BufferParms.ulBufferSize));
     ULONG cbKept = BufferParms.ulBufferSize - cbPast;
-    if (ullLimit != 0) cbKept = static_cast<ULONG>(std::min<ULONGLONG>(cbKept, ullLimit - ullStreamed));
+    if (ullLimit != 0) {
+      cbKept = static_cast<ULONG>(std::min<ULONGLONG>(cbKept, ullLimit - ullStreamed));
+    }
     if (bRecording && AppendBuffer(pbSamples, cbKept)) return kExitFailed;
     ullStreamed += cbKept;
     // The buffer that reaches the end ends the stream: the mixer then plays
