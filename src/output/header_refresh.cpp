@@ -25,11 +25,13 @@ APIRET WriteSizeAt(ULONG ibOffset, ULONG ulSize) {
 
 }  // namespace
 
+bool RefreshDue(ULONG ulBefore, ULONG ulAfter) {
+  const bool bLimitReached = ulBefore < Settings.ulRecordLimit && ulAfter >= Settings.ulRecordLimit;
+  return bLimitReached || BeginsAStep(ulBefore, ulAfter, Settings.ulByteRate);
+}
+
 void RefreshHeaderSizes(ULONG cbAppended) {
-  const ULONG ulBefore = ulBytesWritten - cbAppended;
-  const bool bLimitReached =
-      ulBefore < Settings.ulRecordLimit && ulBytesWritten >= Settings.ulRecordLimit;
-  if (!bLimitReached && !BeginsAStep(ulBefore, ulBytesWritten, Settings.ulByteRate)) return;
+  if (!RefreshDue(ulBytesWritten - cbAppended, ulBytesWritten)) return;
   // The RIFF size first: until the data size follows, the data chunk is the
   // older, shorter one inside a RIFF chunk that already holds it all. A
   // failure is left for the next refresh; the data size is not written over

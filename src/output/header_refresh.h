@@ -5,9 +5,13 @@
 // that readers open and whose sizes never claim more than it holds.
 #include "platform/types.h"
 
-// Called after each counted append of cbAppended bytes. Rewrites the two
-// sizes in place, without moving the file pointer, when the append starts a
-// new second of audio (the first buffer, then about every ulByteRate bytes)
-// or reaches the recording limit. Writes nothing to the console and fails
-// nothing: the final header rewrite is the one that counts and reports.
+// Whether the sample bytes from ulBefore up to ulAfter bring a refresh: they
+// start a new second of audio (the first bytes, then about every ulByteRate
+// bytes) or reach the recording limit.
+bool RefreshDue(ULONG ulBefore, ULONG ulAfter);
+
+// Called after each counted write of cbAppended bytes. Rewrites the two
+// sizes in place, without moving the file pointer, when the bytes bring a
+// refresh. Writes nothing to the console and fails nothing: the final
+// header rewrite is the one that counts and reports.
 void RefreshHeaderSizes(ULONG cbAppended);

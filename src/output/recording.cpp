@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "output/header_refresh.h"
+#include "output/sample_batch.h"
 #include "output/wav_header.h"
 #include "records/run_state.h"
 #include "records/settings.h"
@@ -58,14 +59,44 @@ bool StartRecording() {
   return ReportStatus(WriteHeader());
 }
 
-bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
-  if (ReportStatus(WriteRecording(pBuffer, cbBuffer))) return true;
-  ulBytesWritten += cbBuffer;
-  RefreshHeaderSizes(cbBuffer);
+namespace {
+
+// Writes the batch, or a buffer too large for one while the batch is empty,
+// and counts the buffers that reached the file whole: a write that failed
+// part-way counts those before it, as writes of one buffer each would have.
+// Returns true when the write failed (reported).
+bool WriteSamples(const void* pBytes, ULONG cbBytes) {
+  ULONG cbWritten = 0;
+  const APIRET rc = DosWrite(hfRecording, pBytes, cbBytes, &cbWritten);
+  const ULONG cbCounted = rc == NO_ERROR ? cbBytes : WholeBuffersWithin(cbWritten);
+  ClearBatch();
+  ulBytesWritten += cbCounted;
+  if (ReportStatus(rc)) return true;
+  RefreshHeaderSizes(cbCounted);
   return false;
 }
 
+bool WriteBatch() { return BatchedBytes() != 0 && WriteSamples(BatchBytes(), BatchedBytes()); }
+
+}  // namespace
+
+ULONG RecordedBytes() { return ulBytesWritten + BatchedBytes(); }
+
+bool AppendBuffer(const void* pBuffer, ULONG cbBuffer) {
+  if (!BatchHasRoomFor(cbBuffer) && WriteBatch()) return true;
+  if (!BatchHasRoomFor(cbBuffer)) return WriteSamples(pBuffer, cbBuffer);
+  const ULONG ulBefore = RecordedBytes();
+  AddToBatch(pBuffer, cbBuffer);
+  // The buffer that brings a refresh of the header's sizes reaches the file
+  // at once with all before it, so that the sizes count what the file holds,
+  // as when each buffer was written on its own.
+  return RefreshDue(ulBefore, RecordedBytes()) && WriteBatch();
+}
+
 bool FinaliseRecording() {
+  // What is still gathered goes first; a failed write is reported as
+  // during the run, and the file is finished with what it holds.
+  bool bFailed = WriteBatch();
   SetHeaderSizes(ulBytesWritten);
   // A write that failed part-way (a full disk) may have left part of its
   // buffer behind the counted bytes: cut the file to what the header will
@@ -77,7 +108,7 @@ bool FinaliseRecording() {
   // The samples reach the disk before the final header is written, and the
   // header after them: the final header is never on the disk without the
   // samples it counts, and once the file is closed all of it is there.
-  bool bFailed = ReportStatus(DosResetBuffer(hfRecording));
+  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
   ULONG ulPosition = 0;
   bFailed |= ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
              ReportStatus(WriteHeader());

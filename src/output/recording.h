@@ -28,7 +28,7 @@ struct WAV_HEADER {
 // format's extension (wav_header.h) goes between usBitsPerSample and achData.
 extern WAV_HEADER WavHeader;
 extern HFILE hfRecording;
-extern ULONG ulBytesWritten;  // sample bytes appended after the header
+extern ULONG ulBytesWritten;  // sample bytes written to the file after the header
 
 // Creates or replaces the recording file and takes the header's format from
 // Settings. Returns the result code; the caller reports it.
@@ -37,14 +37,21 @@ APIRET CreateRecording();
 // Writes the header. Returns true when the write failed (reported).
 bool StartRecording();
 
-// Appends cbBuffer bytes and counts them; now and then brings the header's
-// sizes up to the count in place (header_refresh.h). Returns true when the
-// write failed (reported); a failed write is not counted.
+// Appends cbBuffer bytes. They gather with those appended before
+// (sample_batch.h) and reach the file when the batch is full, and at once
+// with the buffer that brings a refresh of the header's sizes
+// (header_refresh.h): the first, the one that begins each second of audio
+// and the one that reaches the limit. Only bytes in the file are counted.
+// Returns true when a write failed (reported): of the buffers it carried,
+// those that reached the file whole are counted, and the rest are not.
 bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
 
-// Cuts the file to the header and the counted bytes, writes the samples
-// through to the disk, puts the counted sizes in the header, rewrites it,
-// writes it through and closes the file; every failure of a write-through,
+// The bytes appended so far: those in the file and those still gathered.
+ULONG RecordedBytes();
+
+// Writes what is still gathered, cuts the file to the header and the
+// counted bytes, writes the samples through to the disk, puts the counted
+// sizes in the header, rewrites it, writes it through and closes the file; every failure of a write-through,
 // the rewrite or the close is reported and the next step still runs (a
 // failed seek skips the rewrite). Returns true when the file may not be
 // finished.

@@ -70,7 +70,7 @@ ULONG StreamBuffers() {
     MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
     --ulFreeBuffers;
     if (CreditReturnedBuffers()) return kExitFailed;
-    UpdateLiveStatus(ulBytesWritten);
+    UpdateLiveStatus(RecordedBytes());
     pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
     if (bLast) return kExitAsAsked;
   }

@@ -40,7 +40,7 @@ TEST_F(FailureReasonsTest, AFailedFileWriteNamesTheFileAndTheSystemsReason) {
   FakeErrorConsole errors;
   errors.TieTo(&os);
   ScriptedMixer mixer;
-  os.FailCall(FakeOs::Call::kFileWrite, 5, ERROR_DISK_FULL);
+  os.FailCall(FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL);  // after the header and a buffer
 
   EXPECT_EQ(os.Run(ProgramEntry, "/a0/r1/s1000/b8/c1"), kExitFailed);
 

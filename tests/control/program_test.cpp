@@ -65,8 +65,9 @@ TEST(ExitRoutine, FailedFinishOfARecordingThatReachedItsLimitEndsWithOne) {
     FakeOs os;
     ScriptedMixer mixer;
     mixer.SetBufferSize(64);
-    // The header, sixteen buffers, then the rewrite: the 18th file write.
-    os.FailCall(call, call == FakeOs::Call::kFileWrite ? 18 : 1, ERROR_GEN_FAILURE);
+    // The header, the first buffer, the fifteen after it (written together
+    // once the last reaches the limit), then the rewrite: the 4th file write.
+    os.FailCall(call, call == FakeOs::Call::kFileWrite ? 4 : 1, ERROR_GEN_FAILURE);
 
     EXPECT_EQ(os.Run(ProgramEntry, kOneSecond), kExitFailed);
 

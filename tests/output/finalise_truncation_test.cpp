@@ -19,9 +19,10 @@ const std::string kFinishLines = Lines({" writing audio output file", " closing 
 
 class FinaliseTruncationTest : public ForEachRecordingName<ProgramFixture> {
  protected:
-  // The header, two whole buffers, and a third cut short by a full disk.
+  // The header, two whole buffers, and a third cut short by a full disk;
+  // each buffer is a second of audio, so each is written on its own.
   void RecordUntilTheDiskIsFull() {
-    ParseOptions("/r5/s8000/b16/c1");
+    ParseOptions("/r5/s1000/b8/c1");
     os.ShortWrite(4, 300);  // the header is the first file write
     ASSERT_EQ(CreateRecording(), NO_ERROR);
     ASSERT_FALSE(StartRecording());

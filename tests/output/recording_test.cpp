@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control/options.h"
 #include "doubles/program_fixture.h"
@@ -49,7 +50,7 @@ TEST_P(RecordingTest, FinishedFileHoldsTheCountedSizes) {
   StartTestRecording();
   const std::string buffer(100, '\x5A');
   for (int i = 0; i < 3; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 100));
-  EXPECT_EQ(ulBytesWritten, 300u);
+  EXPECT_EQ(RecordedBytes(), 300u);
   FinaliseRecording();
 
   const std::string file = File();
@@ -80,6 +81,7 @@ TEST_P(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheH
   const std::vector<std::string> finishing(
       log.begin() + static_cast<std::ptrdiff_t>(whileRecording.size()), log.end());
   EXPECT_EQ(finishing, (std::vector<std::string>{
+                           "DosWrite(10, 400)",  // the last buffer, still gathered
                            "DosSetFileSize(10, 2844)",
                            "DosWrite(1, \" writing audio output file\r\n\")",
                            "DosResetBuffer(10)",
@@ -92,18 +94,109 @@ TEST_P(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheH
   EXPECT_EQ(LeField(File(), 40, 4), 2800u);
 }
 
-TEST_P(RecordingTest, FailedAppendIsReportedAndNotCounted) {
-  StartTestRecording();
-  const std::string buffer(64, '\x11');
-  ASSERT_FALSE(AppendBuffer(buffer.data(), 64));
-  os.FailCall(FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL);
-  EXPECT_TRUE(AppendBuffer(buffer.data(), 64));
-  EXPECT_EQ(ulBytesWritten, 64u);
-  EXPECT_TRUE(os.Console().ends_with("[00000070]\r\n"));
+// Buffers gather and reach the file together: the first at once, then those
+// up to the one that begins the next second of audio (1000 bytes here) in
+// one write. A write that fails is reported and counts the buffers that
+// reached the file whole, as writes of one buffer each would have; the file
+// is finished with them.
+TEST_P(RecordingTest, BuffersReachTheFileTogetherAndAFailedWriteCountsTheWholeOnes) {
+  struct Case {
+    const char* pszName;
+    bool bShort;      // the batch's write stops part-way, else it writes nothing
+    ULONG cbWritten;  // of the batch of three 300-byte buffers
+    ULONG ulCounted;
+  };
+  const Case cases[] = {
+      {"nothing written", false, 0, 300},
+      {"stopped inside the first", true, 299, 300},
+      {"stopped at the end of the first", true, 300, 600},
+      {"stopped inside the third", true, 899, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    RestoreRunStates();
+    UseName();
+    FakeOs os;
+    ParseOptions("/r5/s1000/b8/c1");
+    // The header and the first buffer are the first two file writes.
+    if (c.bShort) {
+      os.ShortWrite(3, c.cbWritten);
+    } else {
+      os.FailCall(FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL);
+    }
+    StartTestRecording();
+    std::string data;
+    for (int i = 0; i < 3; ++i) {
+      const std::string buffer(300, static_cast<char>('a' + i));
+      data += buffer;
+      ASSERT_FALSE(AppendBuffer(buffer.data(), 300)) << "buffer " << i + 1;
+    }
+    EXPECT_EQ(ulBytesWritten, 300u);  // the first; the next two are gathered
+    const std::string fourth(300, 'd');
+    data += fourth;
+    EXPECT_TRUE(AppendBuffer(fourth.data(), 300));  // begins the second second
+    EXPECT_EQ(ulBytesWritten, c.ulCounted);
+    EXPECT_TRUE(os.Console().ends_with("[00000070]\r\n"));
 
-  FinaliseRecording();
-  EXPECT_EQ(LeField(File(), 40, 4), 64u);
-  EXPECT_EQ(LeField(File(), 4, 4), 100u);
+    EXPECT_FALSE(FinaliseRecording());
+    const std::string file = os.FileContents(Name()).value();
+    EXPECT_EQ(LeField(file, 40, 4), c.ulCounted);
+    EXPECT_EQ(LeField(file, 4, 4), c.ulCounted + 36);
+    EXPECT_EQ(file.substr(44), data.substr(0, c.ulCounted));
+  }
+}
+
+// A batch holds up to 64 buffers and a mebibyte: the buffer that would pass
+// either is gathered after the batch is written, and one larger than a batch
+// is written on its own. 1536000 bytes are a second of the default format.
+TEST_P(RecordingTest, AFullBatchIsWrittenBeforeTheNextBuffer) {
+  struct Case {
+    const char* pszName;
+    ULONG cbBuffer;
+    int cBuffers;
+    std::vector<std::string> writes;  // to the file, the header's first
+  };
+  const Case cases[] = {
+      {"64 buffers", 64, 66, {"DosWrite(10, 44)", "DosWrite(10, 64)", "DosWrite(10, 4096)"}},
+      {"a mebibyte", 600000, 3,
+       {"DosWrite(10, 44)", "DosWrite(10, 600000)", "DosWrite(10, 600000)", "DosWrite(10, 600000)"}},
+      {"larger than a batch", 1100000, 2,
+       {"DosWrite(10, 44)", "DosWrite(10, 1100000)", "DosWrite(10, 1100000)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    RestoreRunStates();
+    UseName();
+    FakeOs os;
+    StartTestRecording();
+    const std::string buffer(c.cbBuffer, '\x5A');
+    for (int i = 0; i < c.cBuffers; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), c.cbBuffer));
+    std::vector<std::string> writes;
+    for (const std::string& entry : os.Log()) {
+      if (entry.starts_with("DosWrite(10,")) writes.push_back(entry);
+    }
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(RecordedBytes(), c.cbBuffer * static_cast<ULONG>(c.cBuffers));
+  }
+}
+
+// What is still gathered when the recording is finished is written first; a
+// failure there is reported and the file is finished without it, which is a
+// file not finished.
+TEST_P(RecordingTest, WhatIsGatheredAtTheEndIsWrittenFirstAndItsFailureCounts) {
+  ParseOptions("/r5/s1000/b8/c1");
+  os.FailCall(FakeOs::Call::kFileWrite, 3, ERROR_DISK_FULL);
+  StartTestRecording();
+  const std::string buffer(300, 'a');
+  for (int i = 0; i < 2; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 300));
+  const std::size_t cbBefore = os.Console().size();
+  EXPECT_TRUE(FinaliseRecording());
+
+  EXPECT_EQ(os.Console().substr(cbBefore),
+            Lines({"[00000070]", " writing audio output file", " closing audio output file"}));
+  const std::string file = File();
+  EXPECT_EQ(LeField(file, 40, 4), 300u);
+  EXPECT_EQ(file.size(), 344u);
 }
 
 TEST_P(RecordingTest, FailedHeaderWriteLeavesAHeaderOfNoSamplesAtTheEnd) {

@@ -257,14 +257,18 @@ TEST_P(StreamingTest, FailedHeaderWriteStreamsNothing) {
   EXPECT_EQ(LeField(File(), 4, 4), 36u);
 }
 
-TEST_P(StreamingTest, FailedAppendEndsTheRunBeforeThatBufferIsPlayed) {
-  os.FailCall(FakeOs::Call::kFileWrite, 4, ERROR_DISK_FULL);  // header, two buffers, then this
+// A write of gathered buffers that fails ends the run: the buffer whose
+// append brought the write (here the one that reaches the limit) is not
+// played, and the file holds the buffers that reached it whole (the first,
+// written at once, and three of the batch), a start of what was played.
+TEST_P(StreamingTest, FailedWriteEndsTheRunBeforeTheBufferThatBroughtItIsPlayed) {
+  os.ShortWrite(3, 3 * kBufferSize + 10);  // after the header and the first buffer
   EXPECT_EQ(Record(10 * kBufferSize), kExitFailed);
 
   EXPECT_EQ(streamed, " writing audio output file\r\n[00000070]\r\n");
-  EXPECT_EQ(mixer.Submissions().size(), 2u);
-  EXPECT_EQ(LeField(File(), 40, 4), 2 * kBufferSize);
-  EXPECT_EQ(File().substr(44), SubmittedInRingOrder(mixer));
+  EXPECT_EQ(mixer.Submissions().size(), 9u);
+  EXPECT_EQ(LeField(File(), 40, 4), 4 * kBufferSize);
+  EXPECT_EQ(File().substr(44), SubmittedInRingOrder(mixer).substr(0, 4 * kBufferSize));
   EXPECT_EQ(PausedMs(os), 3000u);
 }
 

@@ -550,6 +550,33 @@ TEST_F(MixerStreamTest, ABufferQueuedWhileTheDeviceIsFullDoesNotWakeTheThread) {
   stream.Stop();
 }
 
+// An output faster than the clock (the null one) soon holds more than half
+// its buffer's time: then a queued buffer does not wake the thread, and
+// buffers gather until half of the eight lent are queued, which go in one
+// write. One left short of that is played after the thread's short wait,
+// and the device is not started early for it.
+TEST_F(MixerStreamTest, WhileTheDeviceHoldsPlentyBuffersGatherUntilHalfAreQueued) {
+  ScriptedPort port;
+  // 1000 frames a second and a buffer of 100: the eight buffers of ten
+  // frames that start the stream fill 80 ms of it, more than half.
+  const StreamFormat format{kFrameBytes, 0, 0, 1000, 100, 8};
+  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+  stream.Queue(ring.records.data(), 8);
+  ASSERT_TRUE(EventLog::WaitFor(8));
+  // Asleep once it handed them back; each pause would be time enough to wake it.
+  const auto handedBack = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(1ms);
+    stream.Queue(&ring.records[i], 1);
+  }
+  const bool quick = std::chrono::steady_clock::now() - handedBack < 8ms;
+  ASSERT_TRUE(EventLog::WaitFor(12));
+  stream.Queue(&ring.records[4], 1);
+  ASSERT_TRUE(EventLog::WaitFor(13));
+  if (!quick) GTEST_SKIP() << "the queueing took longer than the thread's short wait";
+  EXPECT_EQ(port.Asked(), (std::vector<ULONG>{80, 40, 10}));
+}
+
 // The device took a buffer, and answers full only once Stop has begun: the
 // buffer is dropped with the rest, never handed back after Stop.
 TEST_F(MixerStreamTest, NothingComesBackOnceStopHasBegun) {

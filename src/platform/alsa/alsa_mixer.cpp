@@ -307,7 +307,7 @@ class AlsaMixer final : public AudioMixer {
       const StreamFormat format{frameBytes, mixer.layout.bSilence,
                                 static_cast<ULONG>(mixer.layout.leadInFrames),
                                 mixer.layout.ulFramesPerSecond,
-                                static_cast<ULONG>(mixer.layout.ringFrames)};
+                                static_cast<ULONG>(mixer.layout.ringFrames), count};
       PcmPort& port = mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker) : *device.pcm;
       stream = std::make_unique<MixerStream>(port, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {

@@ -59,6 +59,7 @@ MixerStream::MixerStream(PcmPort& port, const StreamFormat& format, PMIXEREVENT 
                     ? std::chrono::nanoseconds(0)
                     : std::chrono::nanoseconds(std::int64_t{format.ulRingFrames} * 1000000000 /
                                                format.ulFramesPerSecond)),
+      wakeBatch_(std::max<ULONG>(1, format.ulLentBuffers / 2)),
       leadInLeft_(format.ulLeadInFrames) {
   played_.reserve(kMaxBuffers);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -84,12 +85,15 @@ ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     if (stopping_) return MIXERR_NOT_STREAMING;
     if (failed_) return MIXERR_DEVICE_LOST;
     if (ulNumBuffers != 0) playedOut_ = false;
+    bool endsStream = false;
     for (ULONG i = 0; i < ulNumBuffers; ++i) {
+      endsStream |= (pBuffers[i].ulFlags & MIX_BUFFER_EOS) != 0;
       queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
                         pBuffers[i].ulBufferLength / ulFrameBytes_,
                         (pBuffers[i].ulFlags & MIX_BUFFER_EOS) != 0});
     }
-    std::swap(wake, awaitingBuffers_);
+    const bool held = batching_ && !endsStream && queue_.size() < wakeBatch_;
+    if (!held) std::swap(wake, awaitingBuffers_);
   }
   if (wake) Wake();
   return 0;
@@ -243,6 +247,12 @@ void MixerStream::Fed(ULONG frames) {
 // was given nothing for longer than its whole buffer lasts has played out all
 // it had, whatever it says: the write that follows ends an underrun. (A
 // device that says so itself fails that write with -EPIPE instead.)
+// By the clock, the device has more than half its buffer's time to play:
+// buffers may gather a while before they are written.
+bool MixerStream::HoldsPlenty() const {
+  return ulFramesPerSecond_ != 0 && dryAt_ - std::chrono::steady_clock::now() > ringTime_ / 2;
+}
+
 bool MixerStream::RanDryUntold() const {
   return ulFramesPerSecond_ != 0 && lastFedAt_ != std::chrono::steady_clock::time_point{} &&
          std::chrono::steady_clock::now() - lastFedAt_ > ringTime_ && StarvedMilliseconds() != 0;
@@ -316,9 +326,22 @@ void MixerStream::AwaitBuffers() {
     std::lock_guard guard(mutex_);
     if (!queue_.empty() || stopping_) return;
     awaitingBuffers_ = true;
+    batching_ = HoldsPlenty();
   }
   if (AwaitWake(kDryMilliseconds)) return;
-  port_.StartHeld();
+  bool queued;
+  {
+    std::lock_guard guard(mutex_);
+    batching_ = false;
+    queued = !queue_.empty();
+    // Buffers held back for a batch are played now; when a wake-up is on
+    // its way instead, it is taken below.
+    if (queued && awaitingBuffers_) {
+      awaitingBuffers_ = false;
+      return;
+    }
+  }
+  if (!queued) port_.StartHeld();
   AwaitWake(-1);
 }
 

@@ -8,8 +8,13 @@
 // The thread sleeps only when the device is full or the queue is empty, and
 // hands back the buffers it played just before it sleeps, all at once: the
 // program then wakes once to refill them, not once per buffer. A buffer
-// queued while the thread waits for the device does not wake it. Queued
-// buffers that follow each other in memory go to the device in one write.
+// queued while the thread waits for the device does not wake it. Nor does
+// one queued while the device still holds more than half its buffer's time
+// (an output faster than the clock, such as the null one, soon does): the
+// thread then wakes once half the lent buffers are queued, or after the
+// same short while it waits before starting a device with what it holds.
+// Queued buffers that follow each other in memory go to the device in one
+// write.
 //
 // Each time the device starts (the first buffer, and after an underrun) a
 // lead-in of silence goes first: a starting output may lose the first part
@@ -39,6 +44,7 @@ struct StreamFormat {
   ULONG ulLeadInFrames = 0;  // silence played each time the device starts
   ULONG ulFramesPerSecond = 0;  // times the reports of underruns; 0: not known
   ULONG ulRingFrames = 0;       // what the device holds at most
+  ULONG ulLentBuffers = 0;      // the buffers the program may queue; 0: not known
 };
 
 class MixerStream {
@@ -101,6 +107,7 @@ class MixerStream {
   void Fed(ULONG frames);
   ULONG StarvedMilliseconds() const;
   bool RanDryUntold() const;
+  bool HoldsPlenty() const;
 
   PcmPort& port_;
   const ULONG ulFrameBytes_;
@@ -110,6 +117,7 @@ class MixerStream {
   const std::string label_;
   const ULONG ulFramesPerSecond_;
   const std::chrono::nanoseconds ringTime_;
+  const std::size_t wakeBatch_;  // queued buffers that wake the thread while the device holds plenty
   ULONG leadInLeft_;                    // mixer thread only
   bool endReached_ = false;  // mixer thread only: the device took the stream's last buffer
   std::vector<MCI_MIX_BUFFER*> played_;  // mixer thread only: taken, not yet handed back
@@ -121,6 +129,7 @@ class MixerStream {
   std::mutex mutex_;
   std::deque<Pending> queue_;
   bool awaitingBuffers_ = false;  // the thread sleeps until a buffer is queued
+  bool batching_ = false;  // and, the device holding plenty, until a batch of them is
   bool failed_ = false;
   bool playedOut_ = true;  // nothing queued, or nothing since the stream's end played out
   std::atomic<bool> stopping_{false};
