@@ -5,7 +5,8 @@
 // white noise of one period (white_noise.h's generator, r / 2^31) is filtered
 // in doubles: first-order sections, one pole per octave from 4 Hz up with a
 // zero half an octave above each (pole and zero e^(-2 pi f / rate)), for
-// -3 dB per octave; then two second-order high-pass sections at 10 Hz and two
+// -3 dB per octave, and a five-tap FIR that keeps that slope up to 20 kHz at
+// the lower rates; then two second-order high-pass sections at 10 Hz and two
 // low-pass ones at the top (fourth-order Butterworth each, the usual biquad
 // from cos and sin of 2 pi f / rate). The filters run over the period twice,
 // and the second pass is kept: its start follows on from its own end.

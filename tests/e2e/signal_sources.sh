@@ -30,9 +30,12 @@ cases=(
   "/a0/r1/b24/c6/s48000 --signal=pink --mute=3 --invert=6"
   "/a0/r1/b16/c8/s44100 --signal=sweep --sweep-seconds=0.3 --invert=2,7 --mute=8"
   "/a0/r3/b16/c3/s22050 --signal=white --walk=0.9 --invert=2"
-  # Two pink periods at 192000 Hz for the analyser; sweeps that end well
+  # Two pink periods for the analyser, at the highest rate and at the two
+  # where the slope's top octave is hardest to hold; sweeps that end well
   # inside the recording.
   "/a0/r6/b32/c1/s192000 --signal=pink --analyse"
+  "/a0/r22/b16/c1/s48000 --signal=pink --analyse"
+  "/a0/r24/b24/c1/s44100 --signal=pink --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --from=100 --to=10000 --sweep-seconds=1.5 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --from=15000 --to=50 --sweep-seconds=1.5 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --sweep-law=linear --sweep-seconds=1.5 --analyse"

@@ -153,6 +153,9 @@ def pink_table(seed, rate, rms):
         return [b0 / a0, b1 / a0, b0 / a0, (-2.0 * c) / a0, (1.0 - alpha) / a0, 0.0, 0.0, 0.0, 0.0]
 
     second = [biquad(False, 10.0, q) for q in HALF_INVERSE_Q] + [biquad(True, top, q) for q in HALF_INVERSE_Q]
+    # The symmetric five-tap FIR between them: c0 x[n-2] + c1 (x[n-1] + x[n-3]) + c2 (x[n] + x[n-4]).
+    c0, c1, c2 = 0.928, 0.043, -0.007
+    taps = [0.0] * 4  # x[n-1] .. x[n-4]
     white_period = [signed32(noise_bits(seed, n) >> 32) * 2.0 ** -31 for n in range(PINK_PERIOD)]
     out = [0.0] * PINK_PERIOD
     for _ in range(2):
@@ -161,6 +164,9 @@ def pink_table(seed, rate, rms):
                 x = y
                 y = (x - s[0] * s[2]) + s[1] * s[3]
                 s[2], s[3] = x, y
+            x = y
+            y = (c0 * taps[1] + c1 * (taps[0] + taps[2])) + c2 * (x + taps[3])
+            taps = [x] + taps[:3]
             for b in second:
                 x = y
                 y = (((b[0] * x + b[1] * b[5]) + b[2] * b[6]) - b[3] * b[7]) - b[4] * b[8]
