@@ -84,39 +84,39 @@ double DefinedSine(ULONGLONG ullPhase) {
 }
 
 DEFINED_GROUP_CLONES void DefinedSines(const ULONGLONG* pullPhases, double* pdSines) {
+  static_assert(std::size(kSine) == std::size(kCosine));
   constexpr ULONG G = kDefinedGroup;
-  double x[G], z[G], w[G], p[G], q[G];
+  double x[G], z[G], p[G];
   ULONGLONG ullSign[G];
+  // One polynomial for each value: its argument and its coefficients are
+  // selected, the sine's where x <= 0.5 and the cosine's beyond, so that each
+  // value goes through the very operations DefinedSine does, without a branch.
   for (ULONG j = 0; j < G; ++j) {
     const QUARTER quarter = Quarter(pullPhases[j]);
     x[j] = quarter.x;
     ullSign[j] = quarter.ullSign;
-    z[j] = x[j] * x[j];
     const double y = 1.0 - x[j];
-    w[j] = y * y;
-    p[j] = kSine[std::size(kSine) - 1];
-    q[j] = kCosine[std::size(kCosine) - 1];
+    z[j] = x[j] <= 0.5 ? x[j] * x[j] : y * y;
+    p[j] = x[j] <= 0.5 ? kSine[std::size(kSine) - 1] : kCosine[std::size(kCosine) - 1];
   }
   // Unrolled whole, so that the group stays in registers.
 #pragma GCC unroll 16
   for (int k = static_cast<int>(std::size(kSine)) - 2; k >= 0; --k) {
 #pragma GCC unroll 8
-    for (ULONG j = 0; j < G; ++j) {
-      p[j] = p[j] * z[j] + kSine[k];
-      q[j] = q[j] * w[j] + kCosine[k];
-    }
+    for (ULONG j = 0; j < G; ++j) p[j] = p[j] * z[j] + (x[j] <= 0.5 ? kSine[k] : kCosine[k]);
   }
   for (ULONG j = 0; j < G; ++j) {
-    const double s = x[j] <= 0.5 ? x[j] * p[j] : q[j];
+    const double s = x[j] <= 0.5 ? x[j] * p[j] : p[j];
     pdSines[j] = WithSign(s, ullSign[j]);
   }
 }
 
 DEFINED_GROUP_CLONES void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPhases) {
   constexpr ULONG G = kDefinedGroup;
-  bool bTruncates = true;
-  for (ULONG j = 0; j < G; ++j) bTruncates &= (pdTurns[j] >= 0) & (pdTurns[j] < 0x1p62);
-  if (!bTruncates) {
+  // Whether any is outside, gathered in an integer so that the test runs as vectors too.
+  long lOutside = 0;
+  for (ULONG j = 0; j < G; ++j) lOutside |= !(pdTurns[j] >= 0) | !(pdTurns[j] < 0x1p62);
+  if (lOutside != 0) {
     for (ULONG j = 0; j < G; ++j) pullPhases[j] = PhaseOfTurns(pdTurns[j]);
     return;
   }
@@ -149,11 +149,14 @@ DEFINED_GROUP_CLONES void DefinedExps(const double* pdX, double* pdExps) {
     for (ULONG j = 0; j < G; ++j) p[j] = p[j] * r[j] + kExp[i];
   }
   // 2^k from its bits for all (k held within its range, so the loop runs as
-  // vectors), then the rare k beyond by ldexp.
+  // vectors), then, only where the group has any, the rare k beyond by ldexp.
+  long lBeyond = 0;
   for (ULONG j = 0; j < G; ++j) {
     const double kNormal = k[j] < -1000 ? -1000 : k[j] > 1000 ? 1000 : k[j];
     pdExps[j] = p[j] * PowerOfTwo(kNormal);
+    lBeyond |= (k[j] < -1000) | (k[j] > 1000);
   }
+  if (lBeyond == 0) return;
   for (ULONG j = 0; j < G; ++j) {
     if (k[j] < -1000 || k[j] > 1000) pdExps[j] = std::ldexp(p[j], static_cast<int>(k[j]));
   }

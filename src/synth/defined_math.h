@@ -37,8 +37,10 @@ double DefinedLog(double x);
 // DefinedSine and DefinedExp of kDefinedGroup values side by side, each the
 // bits the single function gives: the same operations, in loops over the
 // group that the compiler runs as vectors, with no branch between the sine's
-// two polynomials (both are computed and one is taken).
-inline constexpr ULONG kDefinedGroup = 32;
+// two polynomials (each value's argument and coefficients are selected). 64
+// values are enough independent chains to hide the latency of each step of
+// the polynomials in AVX-512 registers.
+inline constexpr ULONG kDefinedGroup = 64;
 void DefinedSines(const ULONGLONG* pullPhases, double* pdSines);
 void DefinedExps(const double* pdX, double* pdExps);
 

@@ -107,7 +107,9 @@ TEST(DefinedMath, StaysCloseToTheTrueFunctions) {
 TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
   ULONGLONG aullPhases[kDefinedGroup] = {0, 1ULL << 62, 1ULL << 63, 3ULL << 62, (1ULL << 61) - 1,
                                          1ULL << 61, ~0ULL, 0x8000000000000001ULL};
-  double adX[kDefinedGroup] = {0, -1e-300, 0.3465735902799726, -0.3465735902799727, 7.5, -40, 1e-9, 2.0};
+  // Past +-693.5 DefinedExp takes 2^k by ldexp (k beyond +-1000): subnormal results, infinity.
+  double adX[kDefinedGroup] = {0,   -1e-300, 0.3465735902799726, -0.3465735902799727, 7.5, -40,
+                               1e-9, 2.0,    -720.5,             705.25,              -745.1, 710.0};
   for (int round = 0; round < 2000; ++round) {
     double adSines[kDefinedGroup], adExps[kDefinedGroup], adTurns[kDefinedGroup];
     ULONGLONG aullTurnPhases[kDefinedGroup];
