@@ -48,19 +48,28 @@ struct QUARTER {
   ULONGLONG ullSign;
 };
 
-QUARTER Quarter(ULONGLONG ullPhase) {
+[[gnu::always_inline]] inline QUARTER Quarter(ULONGLONG ullPhase) {
   constexpr ULONGLONG kQuarterTurn = 1ULL << 62;
   const ULONGLONG ullOdd = 0 - ((ullPhase >> 62) & 1);
   const ULONGLONG ullIn =
       (((ullPhase & (kQuarterTurn - 1)) ^ ullOdd) - ullOdd) + (ullOdd & kQuarterTurn);
-  // Below 2^53 + 1: converted as signed, which is one instruction on every target.
-  return {static_cast<double>(static_cast<long long>(ullIn >> 9)) * 0x1p-53,
+  // Below 2^53 + 1: exact.
+  return {DoubleOf(ullIn >> 9) * 0x1p-53,
           ullPhase & (1ULL << 63)};
 }
 
 // s negated where the sign bit is set: the same bits as -s.
 double WithSign(double s, ULONGLONG ullSign) {
   return std::bit_cast<double>(std::bit_cast<ULONGLONG>(s) ^ ullSign);
+}
+
+// a where bA, else b, by their bits: both are computed whatever bA is, so
+// neither is moved behind a branch, which would keep the loop from running as
+// vectors on targets without masked operations.
+[[gnu::always_inline]] inline double Selected(bool bA, double a, double b) {
+  const ULONGLONG ullA = 0 - static_cast<ULONGLONG>(bA);
+  return std::bit_cast<double>((std::bit_cast<ULONGLONG>(a) & ullA) |
+                               (std::bit_cast<ULONGLONG>(b) & ~ullA));
 }
 
 // 2^k for whole k, |k| <= 1000, from its bits: exact.
@@ -96,7 +105,7 @@ DEFINED_GROUP_CLONES void DefinedSines(const ULONGLONG* pullPhases, double* pdSi
     x[j] = quarter.x;
     ullSign[j] = quarter.ullSign;
     const double y = 1.0 - x[j];
-    z[j] = x[j] <= 0.5 ? x[j] * x[j] : y * y;
+    z[j] = Selected(x[j] <= 0.5, x[j] * x[j], y * y);
     p[j] = x[j] <= 0.5 ? kSine[std::size(kSine) - 1] : kCosine[std::size(kCosine) - 1];
   }
   // Unrolled whole, so that the group stays in registers.
@@ -106,8 +115,7 @@ DEFINED_GROUP_CLONES void DefinedSines(const ULONGLONG* pullPhases, double* pdSi
     for (ULONG j = 0; j < G; ++j) p[j] = p[j] * z[j] + (x[j] <= 0.5 ? kSine[k] : kCosine[k]);
   }
   for (ULONG j = 0; j < G; ++j) {
-    const double s = x[j] <= 0.5 ? x[j] * p[j] : p[j];
-    pdSines[j] = WithSign(s, ullSign[j]);
+    pdSines[j] = WithSign(Selected(x[j] <= 0.5, x[j] * p[j], p[j]), ullSign[j]);
   }
 }
 
@@ -115,14 +123,18 @@ DEFINED_GROUP_CLONES void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPh
   constexpr ULONG G = kDefinedGroup;
   // Whether any is outside, gathered in an integer so that the test runs as vectors too.
   long lOutside = 0;
-  for (ULONG j = 0; j < G; ++j) lOutside |= !(pdTurns[j] >= 0) | !(pdTurns[j] < 0x1p62);
+  for (ULONG j = 0; j < G; ++j) lOutside |= !(pdTurns[j] >= 0x1p-12) | !(pdTurns[j] < 0x1p52);
   if (lOutside != 0) {
     for (ULONG j = 0; j < G; ++j) pullPhases[j] = PhaseOfTurns(pdTurns[j]);
     return;
   }
+  // t = m 2^(e - 1075), m the significand with its leading 1 and e the
+  // exponent's bits, so t 2^64 is the whole number m 2^(e - 1011), 0 to 63
+  // places up: its low 64 bits are the phase.
   for (ULONG j = 0; j < G; ++j) {
-    const double dWhole = static_cast<double>(static_cast<long long>(pdTurns[j]));
-    pullPhases[j] = static_cast<ULONGLONG>((pdTurns[j] - dWhole) * 0x1p64);  // below 1 turn
+    const ULONGLONG ullBits = std::bit_cast<ULONGLONG>(pdTurns[j]);
+    const ULONGLONG ullSignificand = (ullBits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    pullPhases[j] = ullSignificand << ((ullBits >> 52) - 1011);
   }
 }
 

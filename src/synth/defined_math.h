@@ -5,6 +5,7 @@
 // built without contraction), their constants written here rather than taken
 // from the C library, so that every processor computes the same bits. They
 // are the definition itself, not estimates of something else.
+#include <bit>
 #include <cmath>
 
 #include "platform/types.h"
@@ -52,6 +53,16 @@ inline double RoundedToWhole(double d) {
   return (d + kShift) - kShift;
 }
 
+// v as a double, the one rounding of the conversion: its high and low 32 bits
+// are each put into the significand of a power of two that is taken off again
+// (exact), and the two parts added. Integer and double operations only, as
+// AVX2 has no vector conversion of 64-bit integers.
+[[gnu::always_inline]] inline double DoubleOf(ULONGLONG v) {
+  const double dHigh = std::bit_cast<double>(0x4530000000000000ULL | (v >> 32)) - 0x1p84;
+  const double dLow = std::bit_cast<double>(0x4330000000000000ULL | (v & 0xFFFFFFFFULL)) - 0x1p52;
+  return dHigh + dLow;
+}
+
 // The fraction of a turn t - floor(t) (exact in doubles) as a phase of 2^64.
 // Inline and without a branch, as the frame-by-frame sweep calls it for every frame.
 inline ULONGLONG PhaseOfTurns(double dTurns) {
@@ -61,7 +72,7 @@ inline ULONGLONG PhaseOfTurns(double dTurns) {
 }
 
 // PhaseOfTurns of kDefinedGroup turns side by side. Where all are in
-// [0, 2^62) the floor is a conversion, which runs as vectors.
+// [2^-12, 2^52) the phase is taken from the bits of the turns, as vectors.
 void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPhases);
 
 // d rounded to the nearest whole number, ties to even, within the signed

@@ -99,6 +99,12 @@ TEST(DefinedMath, StaysCloseToTheTrueFunctions) {
   EXPECT_EQ(SampleOf(2.5), 2);
   EXPECT_EQ(PhaseOfTurns(12.75), 3ULL << 62);
   EXPECT_EQ(PhaseOfTurns(-0x1p-60), 0u);
+  // Exact up to 2^53, rounded to nearest (ties to even) beyond, as the conversion is.
+  for (ULONGLONG v : {0ULL, 1ULL, 0xFFFFFFFFULL, 1ULL << 32, (1ULL << 53) - 1, 1ULL << 53,
+                      (1ULL << 53) + 1, (1ULL << 53) + 3, 0x8000000000000400ULL,
+                      0x8000000000000401ULL, ~0ULL, 0x0123456789ABCDEFULL}) {
+    EXPECT_EQ(DoubleOf(v), static_cast<double>(v)) << v;
+  }
 }
 
 // The grouped forms give the single functions' bits, quarter-turn edges
@@ -125,6 +131,21 @@ TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
       ASSERT_EQ(aullTurnPhases[j], PhaseOfTurns(adTurns[j])) << adTurns[j];
       aullPhases[j] = aullPhases[j] * 6364136223846793005ULL + 1442695040888963407ULL;
       adX[j] = static_cast<double>(static_cast<long long>(aullPhases[j] >> 40)) * 0x1p-20 - 8.0;
+    }
+  }
+  // Turns within the range whose phases come from their bits, its edges
+  // included, alone and with one just outside it.
+  for (double dOutside : {1.0, 0x1.fffffffffffffp-13, 0x1p52}) {
+    const double adEdges[] = {0x1p-12, 0x1.0000000000001p-12, 0x1.fffffffffffffp51, 0x1p51 + 0.5,
+                              dOutside};
+    double adTurns[kDefinedGroup];
+    ULONGLONG aullTurnPhases[kDefinedGroup];
+    for (ULONG j = 0; j < kDefinedGroup; ++j) {
+      adTurns[j] = j < std::size(adEdges) ? adEdges[j] : j * 0.3713 + 0x1p-11;
+    }
+    PhasesOfTurns(adTurns, aullTurnPhases);
+    for (ULONG j = 0; j < kDefinedGroup; ++j) {
+      ASSERT_EQ(aullTurnPhases[j], PhaseOfTurns(adTurns[j])) << adTurns[j];
     }
   }
 }
