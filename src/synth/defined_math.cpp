@@ -63,15 +63,6 @@ double WithSign(double s, ULONGLONG ullSign) {
   return std::bit_cast<double>(std::bit_cast<ULONGLONG>(s) ^ ullSign);
 }
 
-// a where bA, else b, by their bits: both are computed whatever bA is, so
-// neither is moved behind a branch, which would keep the loop from running as
-// vectors on targets without masked operations.
-[[gnu::always_inline]] inline double Selected(bool bA, double a, double b) {
-  const ULONGLONG ullA = 0 - static_cast<ULONGLONG>(bA);
-  return std::bit_cast<double>((std::bit_cast<ULONGLONG>(a) & ullA) |
-                               (std::bit_cast<ULONGLONG>(b) & ~ullA));
-}
-
 // 2^k for whole k, |k| <= 1000, from its bits: exact.
 double PowerOfTwo(double k) {
   return std::bit_cast<double>(static_cast<ULONGLONG>(static_cast<int>(k) + 1023) << 52);

@@ -75,13 +75,22 @@ inline ULONGLONG PhaseOfTurns(double dTurns) {
 // [2^-12, 2^52) the phase is taken from the bits of the turns, as vectors.
 void PhasesOfTurns(const double* pdTurns, ULONGLONG* pullPhases);
 
+// a where bA, else b, by their bits: both are computed whatever bA is, so
+// that neither is moved behind a branch, which would keep a loop from running
+// as vectors on targets without masked operations (AVX2).
+[[gnu::always_inline]] inline double Selected(bool bA, double a, double b) {
+  const ULONGLONG ullA = 0 - static_cast<ULONGLONG>(bA);
+  return std::bit_cast<double>((std::bit_cast<ULONGLONG>(a) & ullA) |
+                               (std::bit_cast<ULONGLONG>(b) & ~ullA));
+}
+
 // d rounded to the nearest whole number, ties to even, within the signed
 // 32-bit values that are a sample's negation too: +-2147483647. Selects
 // rather than branches, so that groups of values run as vectors.
 inline LONG SampleOf(double d) {
   constexpr double kMost = 2147483647.0;
-  const double dBelow = d < kMost ? d : kMost;
-  return static_cast<LONG>(RoundedToWhole(dBelow > -kMost ? dBelow : -kMost));
+  const double dBelow = Selected(d < kMost, d, kMost);
+  return static_cast<LONG>(RoundedToWhole(Selected(dBelow > -kMost, dBelow, -kMost)));
 }
 
 // 10^(h / 2000): h hundredths of a decibel as an amplitude ratio, by

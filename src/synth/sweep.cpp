@@ -48,14 +48,14 @@ DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LO
   for (; i + G <= cFrames; i += G) {
     double adX[G], adTurns[G], adSines[G];
     ULONGLONG aullPhases[G];
-    // n < N < 2^63: converted as signed. Without the wrap where the group
-    // ends before the sweep does, so that it runs as vectors.
+    // Without the wrap where the group ends before the sweep does, so that it
+    // runs as vectors.
     if (n + G < sweep.ullFrames) {
-      for (ULONG j = 0; j < G; ++j) adX[j] = static_cast<double>(static_cast<long long>(n + j));
+      for (ULONG j = 0; j < G; ++j) adX[j] = DoubleOf(n + j);
       n += G;
     } else {
       for (ULONG j = 0; j < G; ++j) {
-        adX[j] = static_cast<double>(static_cast<long long>(n));
+        adX[j] = DoubleOf(n);
         if (++n == sweep.ullFrames) n = 0;
       }
     }
