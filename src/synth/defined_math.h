@@ -28,11 +28,16 @@ double DefinedLog(double x);
 // AVX-512, the one for the processor chosen when the program starts: the
 // same IEEE operations in wider vectors, never fused (contraction is off), so
 // the same bits. Not under ThreadSanitizer: the loader runs the resolvers
-// that choose the clones before its runtime is up.
+// that choose the clones before its runtime is up. Groups of 64-bit
+// multiplications are compiled for AVX-512 alone, which has them as vector
+// instructions: AVX2 builds each from three narrower ones, slower than the
+// plain loop.
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define DEFINED_GROUP_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define DEFINED_AVX512_CLONES __attribute__((target_clones("arch=x86-64-v4", "default")))
 #else
 #define DEFINED_GROUP_CLONES
+#define DEFINED_AVX512_CLONES
 #endif
 
 // DefinedSine and DefinedExp of kDefinedGroup values side by side, each the

@@ -22,9 +22,16 @@ LONG WhiteValue(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFrame) {
   return static_cast<LONG>((static_cast<std::int64_t>(r) * lPeak) >> 31);
 }
 
-DEFINED_GROUP_CLONES void WhiteValues(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFirst,
-                                      LONG* plValues, ULONG cFrames) {
-  for (ULONG i = 0; i < cFrames; ++i) plValues[i] = WhiteValue(ullSeed, lPeak, ullFirst + i);
+DEFINED_AVX512_CLONES void WhiteValues(ULONGLONG ullSeed, LONG lPeak, ULONGLONG ullFirst,
+                                       LONG* plValues, ULONG cFrames) {
+  // Groups of a fixed size, which the compiler runs as vectors, then the rest.
+  constexpr ULONG G = kDefinedGroup;
+  ULONG i = 0;
+  for (; i + G <= cFrames; i += G) {
+    LONG* const plGroup = plValues + i;
+    for (ULONG j = 0; j < G; ++j) plGroup[j] = WhiteValue(ullSeed, lPeak, ullFirst + i + j);
+  }
+  for (; i < cFrames; ++i) plValues[i] = WhiteValue(ullSeed, lPeak, ullFirst + i);
 }
 
 LONG WhitePeakFor(LONG lRmsHundredths, bool* pbClamped) {
