@@ -83,7 +83,7 @@ TEST(EncodeFrame, WritesNothingIntoARemainderSmallerThanAFrame) {
 }
 
 Bytes Filled(const char* pszArguments, std::vector<ULONG> bufferSizes) {
-  Settings = SETTINGS{};
+  RestoreRunStates();  // the signal, the fade and the walk of an earlier case are gone
   ParseOptions(pszArguments);
   SetUpOscillator();
   Bytes all;
