@@ -25,8 +25,9 @@
 namespace {
 
 // How long the queue may stay empty before the device is started with what it
-// holds: long enough to bridge the program's refill, short enough that the end
-// of a stream plays at once.
+// holds, and the longest buffers gather while the device holds plenty: long
+// enough to bridge the program's refill, short enough that the end of a
+// stream plays at once.
 constexpr int kDryMilliseconds = 10;
 // The lead-in is written from a block of silence this long, again and again.
 constexpr ULONG kSilenceFrames = 4096;
