@@ -28,11 +28,7 @@ ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
     if (bRecording && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
     if (ulFrame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
     ulFrame += cFrames;
-    pCurrentBuffer->ulFlags = ulFrame == signal.Frames() ? MIX_BUFFER_EOS : 0;
-    MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
-    --ulFreeBuffers;
-    if (CreditReturnedBuffers()) return kExitFailed;
-    pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
+    if (PlayCurrentBuffer(ulFrame == signal.Frames())) return kExitFailed;
   }
   AwaitPlayedOut();
   return kExitAsAsked;

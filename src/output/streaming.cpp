@@ -21,6 +21,18 @@ constexpr ULONG kBufferWaitMs = 2000;
 constexpr ULONG kPauseMs = 3000;
 constexpr ULONG kPauseStepMs = 10;
 
+// Counts the buffers handed back since the last call into ulFreeBuffers and,
+// while none is free, waits for one. Returns true when a wait failed.
+bool CreditReturnedBuffers() {
+  for (;;) {
+    ULONG ulPosts = 0;
+    DosResetEventSem(hevBufferDone, &ulPosts);
+    ulFreeBuffers += ulPosts;
+    if (ulFreeBuffers != 0) return false;
+    if (ReportStatus(DosWaitEventSem(hevBufferDone, kBufferWaitMs))) return true;
+  }
+}
+
 // Whether a break key is held for the fade-out (DosDeferBreak).
 bool BreakHeld() {
   ULONG ulSignal = 0;
@@ -66,26 +78,21 @@ ULONG StreamBuffers() {
     if (bLast) {
       std::fill(pbSamples + cbKept, pbSamples + BufferParms.ulBufferSize, SilentByte());
     }
-    pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
-    MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
-    --ulFreeBuffers;
-    if (CreditReturnedBuffers()) return kExitFailed;
+    if (PlayCurrentBuffer(bLast)) return kExitFailed;
     UpdateLiveStatus(RecordedBytes());
-    pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
     if (bLast) return kExitAsAsked;
   }
 }
 
 }  // namespace
 
-bool CreditReturnedBuffers() {
-  for (;;) {
-    ULONG ulPosts = 0;
-    DosResetEventSem(hevBufferDone, &ulPosts);
-    ulFreeBuffers += ulPosts;
-    if (ulFreeBuffers != 0) return false;
-    if (ReportStatus(DosWaitEventSem(hevBufferDone, kBufferWaitMs))) return true;
-  }
+bool PlayCurrentBuffer(bool bLast) {
+  pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
+  MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
+  --ulFreeBuffers;
+  if (CreditReturnedBuffers()) return true;
+  pCurrentBuffer = static_cast<MCI_MIX_BUFFER*>(pCurrentBuffer->ulUserParm);
+  return false;
 }
 
 void AwaitPlayedOut() {

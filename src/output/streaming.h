@@ -15,9 +15,10 @@
 // kExitFailed after a failure.
 ULONG RunGenerator();
 
-// Counts the buffers handed back since the last call into ulFreeBuffers and,
-// while none is free, waits for one. Returns true when a wait failed.
-bool CreditReturnedBuffers();
+// Hands the ring's current buffer to the mixer (as the stream's last when
+// bLast), waits until a buffer is free and moves on to the next in the ring.
+// Returns true when the wait failed; the current buffer is then left as it was.
+bool PlayCurrentBuffer(bool bLast);
 
 // The closing pause: lets the output play out what it was given, for at most
 // 3000 ms of sleep; an output that has played it all, or plays nothing, ends
