@@ -46,6 +46,11 @@ std::string ChannelCountWords(ULONG ulChannels) {
   return std::to_string(ulChannels) + " channels";
 }
 
+std::string FormatWords(ULONG ulBitsPerSample, ULONG ulSamplesPerSec, ULONG ulChannels) {
+  return std::to_string(ulBitsPerSample) + "-bit " + std::to_string(ulSamplesPerSec) + " Hz " +
+         ChannelCountWords(ulChannels);
+}
+
 std::string ChannelName(ULONG ulChannel) {
   const std::vector<BYTE> device = DevicePositions();
   const BYTE bPosition =

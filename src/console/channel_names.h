@@ -10,6 +10,9 @@
 // A channel count in words: "mono", "stereo", "6 channels".
 std::string ChannelCountWords(ULONG ulChannels);
 
+// A sample format in words: "24-bit 96000 Hz stereo".
+std::string FormatWords(ULONG ulBitsPerSample, ULONG ulSamplesPerSec, ULONG ulChannels);
+
 // Channel ulChannel (from 1) of the tone: "3 front centre".
 std::string ChannelName(ULONG ulChannel);
 

@@ -147,14 +147,11 @@ std::string ElapsedText(ULONGLONG ullMs) {
 }
 
 std::string DescribeTone(const std::string& label) {
-  char text[128];
   const ULONG ulChannels = Settings.ulChannels;
-  const std::string channels =
-      ChannelCountWords(ulChannels) + (ulChannels > 2 ? " (" + ChannelNames() + ")" : "");
-  std::snprintf(text, sizeof text, "%s, %s, %lu-bit %lu Hz ", SignalText().c_str(),
-                LevelText().c_str(), static_cast<unsigned long>(Settings.ulBitsPerSample),
-                static_cast<unsigned long>(Settings.ulSamplesPerSec));
-  std::string description = text + channels;
+  std::string description =
+      SignalText() + ", " + LevelText() + ", " +
+      FormatWords(Settings.ulBitsPerSample, Settings.ulSamplesPerSec, ulChannels) +
+      (ulChannels > 2 ? " (" + ChannelNames() + ")" : "");
   // A muted channel is silent whether inverted or not.
   if (const std::string muted = Channels(Settings.bMuteMask); !muted.empty()) {
     description += ", " + muted + " muted";

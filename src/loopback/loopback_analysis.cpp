@@ -47,8 +47,7 @@ std::string LowBits(int count) {
 }
 
 std::string FormatName(const CheckFormat& format) {
-  return std::to_string(format.ulBitsPerSample) + "-bit " + std::to_string(format.ulSamplesPerSec) +
-         " Hz " + ChannelCountWords(format.ulChannels);
+  return FormatWords(format.ulBitsPerSample, format.ulSamplesPerSec, format.ulChannels);
 }
 
 // How one captured channel relates to the sent ones.
