@@ -9,27 +9,26 @@ namespace {
 
 // The memory is never restored: only the bytes counted in it are read.
 BYTE abBatch[kBatchBytes];
-constinit ULONG cbBatched = 0;
 constinit ULONG cBuffers = 0;
 constinit ULONG aulBufferEnds[kBatchBuffers] = {};  // each buffer's end in the batch
 
-const RunState kBatchState{cbBatched, cBuffers};
+const RunState kBatchState{cBuffers};
 
 }  // namespace
 
+ULONG BatchedBytes() { return cBuffers == 0 ? 0 : aulBufferEnds[cBuffers - 1]; }
+
 bool BatchHasRoomFor(ULONG cbBuffer) {
-  return cBuffers < kBatchBuffers && cbBuffer <= kBatchBytes - cbBatched;
+  return cBuffers < kBatchBuffers && cbBuffer <= kBatchBytes - BatchedBytes();
 }
 
 void AddToBatch(const void* pBuffer, ULONG cbBuffer) {
+  const ULONG cbBatched = BatchedBytes();
   std::memcpy(abBatch + cbBatched, pBuffer, cbBuffer);
-  cbBatched += cbBuffer;
-  aulBufferEnds[cBuffers++] = cbBatched;
+  aulBufferEnds[cBuffers++] = cbBatched + cbBuffer;
 }
 
 const BYTE* BatchBytes() { return abBatch; }
-
-ULONG BatchedBytes() { return cbBatched; }
 
 ULONG WholeBuffersWithin(ULONG cbWritten) {
   ULONG cbWhole = 0;
@@ -37,7 +36,4 @@ ULONG WholeBuffersWithin(ULONG cbWritten) {
   return cbWhole;
 }
 
-void ClearBatch() {
-  cbBatched = 0;
-  cBuffers = 0;
-}
+void ClearBatch() { cBuffers = 0; }
