@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Cost of the loopback check's correlations on a 60 s 192000 Hz 32-bit
+// stereo capture whose level is 6 dB down, so that nothing matches exactly:
+// the start marker looked for within the first second (and within all of the
+// search window), the 4096-frame blocks followed through the whole capture,
+// and the whole analysis around them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "loopback/alignment.h"
+#include "loopback/check_signal.h"
+#include "loopback/loopback_analysis.h"
+
+namespace {
+
+constexpr ULONG kRate = 192000;
+constexpr ULONG kFrames = 60 * kRate;
+constexpr ULONG kChannels = 2;
+constexpr ULONG kDelay = 9600;  // 50 ms of silence before the signal comes back
+
+const CheckSignal& Signal() {
+  static const CheckSignal signal({32, kChannels, kRate}, kFrames);
+  return signal;
+}
+
+std::vector<Channel> Sent() {
+  std::vector<Channel> sent(kChannels, Channel(kFrames));
+  for (ULONG c = 0; c < kChannels; ++c)
+    for (ULONG f = 0; f < kFrames; ++f) sent[c][f] = Signal().Sample(f, c);
+  return sent;
+}
+
+// Each channel half as loud, after kDelay frames of silence.
+std::vector<Channel> Got(const std::vector<Channel>& sent) {
+  std::vector<Channel> got(kChannels, Channel(kDelay + kFrames, 0));
+  for (ULONG c = 0; c < kChannels; ++c)
+    for (ULONG f = 0; f < kFrames; ++f)
+      got[c][kDelay + f] = static_cast<LONG>(std::lround(sent[c][f] * 0.5));
+  return got;
+}
+
+// The same capture as the bytes the analysis is given.
+std::vector<BYTE> Bytes(const std::vector<Channel>& got) {
+  std::vector<BYTE> bytes;
+  bytes.reserve(got[0].size() * kChannels * 4);
+  for (std::size_t f = 0; f < got[0].size(); ++f)
+    for (ULONG c = 0; c < kChannels; ++c)
+      for (int b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<BYTE>(static_cast<std::uint32_t>(got[c][f]) >> (8 * b)));
+  return bytes;
+}
+
+struct Capture {
+  std::vector<Channel> sent = Sent();
+  std::vector<Channel> got = Got(sent);
+};
+
+const Capture& TheCapture() {
+  static const Capture capture;
+  return capture;
+}
+
+void FindMarker(benchmark::State& state) {
+  const Capture& capture = TheCapture();
+  const auto window = static_cast<ULONG>(state.range(0)) * kRate + kMarkerFrames;
+  for (auto _ : state) {
+    std::optional<ULONG> offset =
+        FindMarkerByCorrelation(capture.sent, capture.got, kMarkerFrames, window);
+    if (offset != kDelay) state.SkipWithError("the marker was not found where it lies");
+    benchmark::DoNotOptimize(offset);
+  }
+}
+BENCHMARK(FindMarker)->Arg(1)->Arg(kMarkerSearchSeconds)->Unit(benchmark::kMillisecond);
+
+void FollowAllBlocks(benchmark::State& state) {
+  const Capture& capture = TheCapture();
+  for (auto _ : state) {
+    std::vector<BlockOffset> blocks = FollowBlocks(capture.sent[0], 1, capture.got[0], kDelay);
+    if (blocks.size() != kFrames / kBlockFrames) state.SkipWithError("blocks were lost");
+    benchmark::DoNotOptimize(blocks.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (kFrames / kBlockFrames));
+}
+BENCHMARK(FollowAllBlocks)->Unit(benchmark::kMillisecond);
+
+void AnalyseWholeCapture(benchmark::State& state) {
+  const std::vector<BYTE> captured = Bytes(TheCapture().got);
+  for (auto _ : state) {
+    LoopbackVerdict verdict = AnalyseLoopback(Signal(), captured, 0);
+    if (verdict.bBitPerfect) state.SkipWithError("a changed level passed as bit-perfect");
+    benchmark::DoNotOptimize(verdict.answer.data());
+  }
+}
+BENCHMARK(AnalyseWholeCapture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
