@@ -70,6 +70,8 @@ tonegen_layer(tonegen_synth synth LINKS tonegen_records)
 target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
 tonegen_layer(tonegen_loopback loopback LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
+# The correlation's transforms (double precision).
+target_link_libraries(tonegen_loopback PRIVATE PkgConfig::FFTW)
 tonegen_layer(tonegen_control control LINKS tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
 
 # The one version, shown by --version (and used by the package); only the

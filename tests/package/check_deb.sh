@@ -36,7 +36,7 @@ arch=$(field Architecture)
 [ "$(basename "$DEB")" = "tonegen_${version}_${arch}.deb" ] || fail "file name $(basename "$DEB") for $version on $arch"
 [ "$(field Section)" = sound ] || fail "section '$(field Section)'"
 depends=$(field Depends)
-for library in libasound2 libc6 libstdc++6 libgcc-s1; do
+for library in libasound2 libfftw3-double3 libc6 libstdc++6 libgcc-s1; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$library" || fail "Depends lacks $library: $depends"
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"
@@ -79,6 +79,10 @@ copyright=$unpacked/usr/share/doc/tonegen/copyright
 grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" &&
   grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$LICENSE")" "$copyright" ||
   fail "copyright: Files, Copyright or License field"
+# The package as a whole is under FFTW's license, which the program links.
+sed -n '1,/^$/p' "$copyright" | grep -qx 'License: GPL-2+' &&
+  sed -n '1,/^$/p' "$copyright" | grep -q 'links the FFTW library' ||
+  fail "copyright: the header does not say that the program links FFTW (GPL-2+)"
 cmp -s <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
   <(sed -n '/^Permission is hereby granted/,$p' "$LICENSE") || fail "copyright: terms differ from LICENSE"
 
