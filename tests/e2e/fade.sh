@@ -9,7 +9,9 @@
 # sink's capture holds them all; a second break key ends the run at once.
 source "$(dirname "$0")/lib.bash"
 
-# Timed recordings on the null output: argument text | MS | stderr line.
+# Timed recordings on the null output: argument text | MS | stderr line |
+# --seconds=S, if any (recorded into test.wav by -o). A fade of exactly half
+# the recording is kept as it is; a millisecond or a frame more is shortened.
 recording_cases=(
   "/a0/r1/b16/s48000|100|"
   "/a0/r1/b32/s44100/f997|250|"
@@ -18,14 +20,20 @@ recording_cases=(
   "/a0/r1/b16/c1/s44100/w4/f5000/i1|7|"
   "/a0/r2/b16/s48000/v6|1500|tonegen: --fade=1500 is longer than half the recording: each fade takes 48000 frames (1000 ms)"
   "/a0/r1/b32/s1000/f499|60000|tonegen: --fade=60000 is longer than half the recording: each fade takes 500 frames (500 ms)"
+  "/a0/r2/b16/s44100|1000|"
+  "/a0/b16/s48000|1000||--seconds=2"
+  "/a0/b16/s48000|1001|tonegen: --fade=1001 is longer than half the recording: each fade takes 48000 frames (1000 ms)|--seconds=2"
+  "/a0/b16/c1/s1000/f499|1000||--seconds=2.001"
+  "/a0/b16/c1/s1000/f499|1001|tonegen: --fade=1001 is longer than half the recording: each fade takes 1000 frames (1000 ms)|--seconds=2.001"
 )
-recording() {  # argument text, MS, stderr line
-  local status=0
-  "$TONEGEN" "$1" "--fade=$2" >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 0 ] || fail "$1 --fade=$2: exit status $status"
-  [ "$(cat err.txt)" = "$3" ] || fail "$1 --fade=$2: stderr $(cat -A err.txt)"
+recording() {  # argument text, MS, stderr line, --seconds=S or nothing
+  local status=0 length=()
+  [ -z "$4" ] || length=("$4" -o test.wav)
+  "$TONEGEN" "$1" "${length[@]}" "--fade=$2" >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || fail "$1 $4 --fade=$2: exit status $status"
+  [ "$(cat err.txt)" = "$3" ] || fail "$1 $4 --fade=$2: stderr $(cat -A err.txt)"
   check_finished_wav test.wav
-  check_samples test.wav "$1" "--fade=$2"
+  check_samples test.wav "$1" "--fade=$2" ${4:+"$4"}
 }
 
 # --fade=0 leaves every byte as it was.
@@ -156,8 +164,8 @@ PY
 }
 
 for i in "${!recording_cases[@]}"; do
-  IFS='|' read -r text ms line <<<"${recording_cases[$i]}"
-  start_case "recording/$i" recording "$text" "$ms" "$line"
+  IFS='|' read -r text ms line seconds <<<"${recording_cases[$i]}"
+  start_case "recording/$i" recording "$text" "$ms" "$line" "$seconds"
 done
 start_case no-fade no_fade
 start_case bad-values bad_values

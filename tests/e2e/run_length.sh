@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # --seconds and -o/--output end to end: what they refuse (exit 2, one line,
 # nothing touched) and file names refused before the device opens (exit 1);
+# the longest recording a WAV file holds taken, to the frame;
 # a length without a file, played to the frame through ALSA's file plugin as
 # a recording of it is; --seconds over /r; a recording into a named file
 # without a length, locked against a second writer and finished on Ctrl-C.
@@ -22,6 +23,9 @@ refusals=(
   "/a0/s8000 --seconds=0.00006|2|tonegen: --seconds=0.00006 is less than one frame at 8000 Hz"
   "/a0 -o x.wav --seconds=2796.203|2|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
   "/a0/r1/b16/c1/s8000 --seconds=268435.5|2|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
+  # One frame more than the longest (taken_in_full below).
+  "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.252|2|tonegen: --seconds=4294967.252 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.251 s"
+  "/a0/b8/c4/s1000/f499 -o x.wav --seconds=1073741.807|2|tonegen: --seconds=1073741.807 is longer than a WAV file holds of 8-bit 4 channels at 1000 Hz: at most 1073741.806 s"
   "/a0/r1 -o -|2|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
   "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
   "/a0/r1 -o folder|1|tonegen: folder: Is a directory"
@@ -33,6 +37,7 @@ refused() {  # entry
   local words expected_status expected status=0
   IFS='|' read -r words expected_status expected <<<"$1"
   mkdir folder
+  ulimit -f 64  # a length wrongly taken records no more than 64 KiB
   # shellcheck disable=SC2086  # the words are split on purpose
   timeout 20 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
   [ "$status" -eq "$expected_status" ] || fail "$words: exit status $status"
@@ -95,6 +100,28 @@ over_slash_r() {
   check_samples test.wav /a0/b24/c1/s22050 --seconds=2.5
 }
 
+# The longest a WAV file holds is taken, to the frame: 4294967251 bytes of
+# samples, 4294967227 above two channels (in 4-byte frames 1073741806 of
+# them). The recording starts, and a file size limit ends it after 64 KiB
+# with the system's reason, the file finished, so that 4 GiB are never
+# written. | argument text | --seconds=S
+longest_cases=(
+  "/a0/b8/c1/s1000/f499|4294967.251"
+  "/a0/b8/c4/s1000/f499|1073741.806"
+)
+taken_in_full() {  # argument text, S
+  local status=0
+  (ulimit -f 64 && exec timeout 20 "$TONEGEN" "$1" "--seconds=$2" -o x.wav) >out.txt 2>err.txt ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "$1 --seconds=$2: exit status $status: $(cat err.txt)"
+  # Other lines may come from libraries the limit stops too.
+  [ "$(grep '^tonegen: ' err.txt)" = "tonegen: x.wav: File too large" ] ||
+    fail "$1 --seconds=$2: stderr: $(cat -A err.txt)"
+  grep -qF " writing audio output file" out.txt || fail "$1 --seconds=$2: no recording: $(cat -A out.txt)"
+  check_finished_wav x.wav
+  check_samples x.wav "$1"
+}
+
 # -o without a length records on a real-time output until it is stopped; a
 # second tonegen cannot take the same file meanwhile; Ctrl-C finishes it.
 until_stopped() {
@@ -125,6 +152,10 @@ until_stopped() {
 }
 
 for i in "${!refusals[@]}"; do start_case "refused/$i" refused "${refusals[i]}"; done
+for i in "${!longest_cases[@]}"; do
+  IFS='|' read -r text seconds <<<"${longest_cases[i]}"
+  start_case "longest/$i" taken_in_full "$text" "$seconds"
+done
 start_case timed-playback timed_playback
 start_case over-slash-r over_slash_r
 start_case until-stopped until_stopped

@@ -22,6 +22,9 @@ cases=(
   "/a0/r1/b32/c1/s192000 --signal=smpte-imd"
   "/a0/r1/b24/s96000/i3/v1 --signal=ccif-imd"
   "/a0/r1/b8/c1/s44100 --signal=ccif-imd"
+  # The lowest rates the two-tones take: one above twice their top tone.
+  "/a0/r1/b24/s14001 --signal=smpte-imd"
+  "/a0/r1/b16/c1/s40001 --signal=ccif-imd"
   "/a0/r1/b16/s48000 --signal=jtest"
   "/a0/r1/b24/c1/s96000/v6 --signal=jtest"
   "/a0/r1/b8/s44100/i1 --signal=jtest"
@@ -99,6 +102,11 @@ notes() {
   stderr_case 2 "tonegen: --signal=ccif-imd needs a rate above 40000 Hz for its 20 kHz tone, not /s32000" \
     /a0/r1/s32000 --signal=ccif-imd
   stderr_case 2 "tonegen: --signal=smpte-imd needs a rate above 14000 Hz" /a0/r1/s8000 --signal=smpte-imd
+  # Twice the top tone is not enough.
+  stderr_case 2 "tonegen: --signal=ccif-imd needs a rate above 40000 Hz for its 20 kHz tone, not /s40000" \
+    /a0/r1/s40000 --signal=ccif-imd
+  stderr_case 2 "tonegen: --signal=smpte-imd needs a rate above 14000 Hz for its 7 kHz tone, not /s14000" \
+    /a0/r1/s14000 --signal=smpte-imd
   stderr_case 2 "tonegen: the sweep's --from and --to are both 3999 Hz" /a0/r1/s8000 --signal=sweep --from=5000
   local bad
   for bad in "--signal=brown" "--seed=-1" "--seed=x" "--rms=-18.555" "--rms=11" "--from=0" "--to=1.5" \

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The ALSA capture on devices made for it: ALSA's null device (silence, as
-// fast as it is read), behind a plugin that takes one container only, and a
-// device that never delivers a frame. The capture holds exactly the frames
-// asked for in the program's format, refuses what the device cannot record
-// with a reason, and ends a stalled capture with its reason within seconds.
+// fast as it is read), behind a plugin that takes one container only, ALSA's
+// file plugin giving the samples of a file as if recorded, and a device that
+// never delivers a frame. The capture holds exactly the frames asked for in
+// the program's format, each sample the value the device recorded, refuses
+// what the device cannot record with a reason, and ends a stalled capture
+// with its reason within seconds.
 #include "platform/alsa/alsa_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,8 +35,17 @@ class AlsaCaptureTest : public ::testing::Test {
     out << "<" << (base != nullptr && *base != '\0' ? base : "/usr/share/alsa/alsa.conf") << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
         << "pcm_type.fixed_buffer { lib \"" << FIXED_BUFFER_PLUGIN << "\" }\n"
-        << "pcm.only_S32_LE { type only_format slave.pcm \"null\" format S32_LE }\n"
-        << "pcm.holding { type fixed_buffer format S16_LE bytes 33604 }\n";
+        << "pcm.holding { type fixed_buffer format S16_LE bytes 33604 }\n"
+        // A device that records the samples of recorded_, in the format asked,
+        // and the same for devices that take one container only.
+        << "pcm.recorded { type file slave.pcm \"null\" file \"/dev/null\" infile \""
+        << recorded_ << "\" }\n";
+    for (const char* container : {"S32_LE", "S24_LE", "S16_LE"}) {
+      out << "pcm.only_" << container << " { type only_format slave.pcm \"null\" format "
+          << container << " }\n"
+          << "pcm.recorded_" << container << " { type file slave.pcm \"only_" << container
+          << "\" file \"/dev/null\" infile \"" << recorded_ << "\" }\n";
+    }
     out.close();
     previous_ = std::getenv("ALSA_CONFIG_PATH") != nullptr ? std::getenv("ALSA_CONFIG_PATH") : "";
     setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
@@ -64,6 +77,7 @@ class AlsaCaptureTest : public ::testing::Test {
   }
 
   const std::string dir_ = MakeDir();
+  const std::string recorded_ = dir_ + "/recorded.raw";
   std::string previous_;
 };
 
@@ -90,6 +104,77 @@ TEST_F(AlsaCaptureTest, HoldsExactlyTheFramesAskedForInTheProgramsFormat) {
     if (std::string(c.device) == "null") {
       EXPECT_EQ(std::count(sound.frames.begin(), sound.frames.end(), 0),
                 static_cast<long>(sound.frames.size()));
+    }
+  }
+}
+
+// The signed value of sample (frame, channel) at `bits` bits: the extremes in
+// turn on every channel, and between them values that change from sample to
+// sample.
+std::int64_t SampleValue(ULONG bits, std::size_t frame, ULONG channel) {
+  const std::int64_t most = (std::int64_t{1} << (bits - 1)) - 1;
+  const std::int64_t extremes[] = {-most - 1, most, -1, 0, 1};
+  if (frame % 2 == 0) return extremes[(frame / 2 + channel) % 5];
+  const std::uint64_t mixed = (frame * 7919 + channel * 104729) * 2654435761u;
+  return static_cast<std::int64_t>(mixed % static_cast<std::uint64_t>(2 * most + 2)) - most - 1;
+}
+
+void AppendLittleEndian(std::vector<BYTE>& bytes, std::uint64_t value, ULONG count) {
+  for (ULONG i = 0; i < count; ++i) bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// Every sample of every frame and channel comes back as the value the device
+// recorded in its container, whatever else the container held (a device's
+// own low bits, a top byte that is no sign extension), across several reads.
+TEST_F(AlsaCaptureTest, GivesBackEverySampleTheDeviceRecordedInTheProgramsFormat) {
+  struct Case {
+    const char* device;
+    CaptureFormat format;
+    ULONG containerBytes;  // of one sample as the device gives it
+    ULONG shift;           // the bits below the value in the container
+  };
+  constexpr std::size_t kFrames = 10001;
+  for (const Case& c : {Case{"recorded_S32_LE", {24, 2, 48000}, 4, 8},
+                        Case{"recorded_S32_LE", {24, 3, 44100}, 4, 8},
+                        Case{"recorded_S24_LE", {24, 2, 96000}, 4, 0},
+                        Case{"recorded_S16_LE", {8, 2, 8000}, 2, 8},
+                        Case{"recorded", {16, 2, 48000}, 2, 0},
+                        Case{"recorded", {24, 1, 48000}, 3, 0}}) {
+    const ULONG bits = c.format.ulBitsPerSample;
+    const ULONG channels = c.format.ulChannels;
+    std::vector<BYTE> recorded, expected;
+    for (std::size_t frame = 0; frame < kFrames; ++frame) {
+      for (ULONG channel = 0; channel < channels; ++channel) {
+        const std::int64_t value = SampleValue(bits, frame, channel);
+        const std::uint64_t valueBits = static_cast<std::uint64_t>(value) & ((1ULL << bits) - 1);
+        // What the container holds beyond the value: never 0, seldom a sign extension.
+        const std::uint64_t beyond = 1 + (frame * 3 + channel) % 255;
+        const std::uint64_t below = beyond & ((1ULL << c.shift) - 1);
+        const ULONG top = bits + c.shift;
+        const std::uint64_t above = c.containerBytes * 8 > top ? beyond << top : 0;
+        AppendLittleEndian(recorded, above | valueBits << c.shift | below, c.containerBytes);
+        // The program's 8-bit samples are unsigned, offset by 128.
+        const auto program = bits == 8 ? static_cast<std::uint64_t>(value + 128) : valueBits;
+        AppendLittleEndian(expected, program, bits / 8);
+      }
+    }
+    std::ofstream(recorded_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(recorded.data()),
+               static_cast<std::streamsize>(recorded.size()));
+    const std::string name = std::string(c.device) + ", " + std::to_string(bits) + "-bit, " +
+                             std::to_string(channels) + " channels";
+
+    AudioCapture& capture = AlsaAudioCapture();
+    ASSERT_EQ(capture.StartCapture(c.device, c.format, kFrames), "") << name;
+    EXPECT_TRUE(Ended().bEnded) << name;
+    const CapturedSound sound = capture.StopCapture();
+    EXPECT_EQ(sound.failure, "") << name;
+    ASSERT_EQ(sound.frames.size(), expected.size()) << name;
+    const auto wrong = std::mismatch(sound.frames.begin(), sound.frames.end(), expected.begin());
+    if (wrong.first != sound.frames.end()) {
+      const auto sample = static_cast<std::size_t>(wrong.first - sound.frames.begin()) / (bits / 8);
+      ADD_FAILURE() << name << ": frame " << sample / channels << ", channel "
+                    << sample % channels + 1 << " is not the value recorded";
     }
   }
 }

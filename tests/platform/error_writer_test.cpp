@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Standard error's writer, on a pipe: the bytes of each call as they would be
-// written at once, and, while the pipe takes nothing, the standing line's
-// redraws giving way to the newest, lines held up to the bound and the rest
-// counted, waits that give up, and a writer that still stops.
+// written at once, in writes a pipe takes whole, and, while the pipe takes
+// nothing, the standing line's redraws giving way to the newest, lines held
+// up to the bound and the rest counted, waits that give up, and a writer that
+// still stops.
 #include "platform/posix/error_writer.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,43 @@ TEST_F(ErrorWriterTest, WritesEachCallAsItWouldBeWrittenAtOnce) {
             "\r         \r0:01.0 ok!"
             "\n"
             "tonegen: 1 underrun\n");
+}
+
+// No write is longer than PIPE_BUF: a pipe that polls writable takes that
+// many bytes without the write waiting for a reader (the writer could not
+// stop while it waits), and takes them whole, never mixed with another
+// writer's. A call's bytes go in as few writes as that allows, so that a line
+// that fits, with the standing line's wipe and redraw, is one write. Each
+// write is a message of its own on a sequenced-packet socket, which shows
+// their sizes.
+TEST(ErrorWriterWrites, EachIsAtMostPipeBufBytesAndACallTakesAsFewAsThatAllows) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+  const std::string fits(PIPE_BUF - 1, 'a');      // with its line end, PIPE_BUF bytes
+  const std::string longer(3 * PIPE_BUF + 9, 'b');  // and its line end, 10 bytes more
+  const std::string wiped = "\r      \r";
+  const std::string below(PIPE_BUF - wiped.size() - 7, 'c');  // with "\nstatus" too
+  {
+    ErrorWriter writer(fds[1], 100, Dropped);
+    writer.WriteLine(fits);
+    writer.WriteLine(longer);
+    writer.ShowStanding("status");
+    writer.WriteLine(below);
+    EXPECT_TRUE(writer.AwaitWritten(10s));
+  }
+  std::vector<std::size_t> sizes;
+  std::string taken;
+  std::vector<char> message(8 * PIPE_BUF);
+  for (ssize_t count; (count = recv(fds[0], message.data(), message.size(), MSG_DONTWAIT)) > 0;) {
+    sizes.push_back(static_cast<std::size_t>(count));
+    taken.append(message.data(), static_cast<std::size_t>(count));
+  }
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(taken, fits + "\n" + longer + "\n\rstatus" + wiped + below + "\nstatus");
+  const std::size_t kPipeBuf = PIPE_BUF;
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{kPipeBuf, kPipeBuf, kPipeBuf, kPipeBuf, 10, 7,
+                                             kPipeBuf}));
 }
 
 TEST_F(ErrorWriterTest, RedrawsThatCannotBeWrittenGiveWayToTheNewest) {

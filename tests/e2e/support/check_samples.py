@@ -227,10 +227,13 @@ class Fade:
         return -magnitude if exact < 0 else magnitude
 
 
-def fade_frames(s, ms):
-    """MS at the rate in whole frames, at most half a timed recording."""
+def fade_frames(s, ms, seconds=None):
+    """MS at the rate in whole frames, at most half a timed recording: of
+    --seconds=S, which holds over /r, or of /r."""
     n = ms * s["rate"] // 1000
-    if s["limit"] and s["block_align"]:
+    if seconds is not None:
+        n = min(n, frames_of(seconds, s["rate"]) // 2)
+    elif s["limit"] and s["block_align"]:
         n = min(n, s["limit"] // s["block_align"] // 2)
     return n
 
@@ -348,7 +351,7 @@ def check(path, text, fade_ms=0, seconds=None):
     if seconds is not None and frames != frames_of(seconds, s["rate"]):
         return f"{frames} frames, but {seconds} s at {s['rate']} Hz are {frames_of(seconds, s['rate'])}"
     oscillator = Oscillator(s)
-    fade = Fade(fade_frames(s, fade_ms), frames)
+    fade = Fade(fade_frames(s, fade_ms, seconds), frames)
     for frame in frames_to_check(frames, fade.n):
         value = oscillator.value(oscillator.phase(frame))
         want = encode(s, fade.apply(value, fade.gain(frame)), walk_audible(s, frame))
