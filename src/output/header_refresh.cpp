@@ -5,7 +5,7 @@
 
 #include "output/recording.h"
 #include "output/wav_header.h"
-#include "platform/os_services.h"
+#include "platform/os_additions.h"
 #include "records/settings.h"
 
 namespace {
@@ -20,7 +20,7 @@ bool BeginsAStep(ULONG ulBefore, ULONG ulAfter, ULONG ulStep) {
 
 APIRET WriteSizeAt(ULONG ibOffset, ULONG ulSize) {
   ULONG cbWritten = 0;
-  return DosWriteAt(hfRecording, ibOffset, &ulSize, sizeof ulSize, &cbWritten);
+  return WriteInPlace(hfRecording, ibOffset, &ulSize, sizeof ulSize, &cbWritten);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "output/header_refresh.h"
 #include "output/sample_batch.h"
 #include "output/wav_header.h"
+#include "platform/os_additions.h"
 #include "records/run_state.h"
 #include "records/settings.h"
 
@@ -103,16 +104,16 @@ bool FinaliseRecording() {
   // say. First, so that on a full disk the space is free again before the
   // header is rewritten. Its result is not examined and nothing is printed:
   // should it fail, the file is still the valid recording it was before.
-  DosSetFileSize(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
+  ResizeFile(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
   WriteProgress(Progress::kWritingFile);
   // The samples reach the disk before the final header is written, and the
   // header after them: the final header is never on the disk without the
   // samples it counts, and once the file is closed all of it is there.
-  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
+  bFailed |= ReportStatus(FlushToDisk(hfRecording));
   ULONG ulPosition = 0;
   bFailed |= ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
              ReportStatus(WriteHeader());
-  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
+  bFailed |= ReportStatus(FlushToDisk(hfRecording));
   WriteProgress(Progress::kClosingFile);
   bFailed |= ReportStatus(DosClose(hfRecording));
   return bFailed;
