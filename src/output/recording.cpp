@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "output/recording.h"
 
-#include <bit>
-#include <cstddef>
-
 #include "console/console.h"
 #include "output/header_refresh.h"
 #include "output/sample_batch.h"
@@ -12,16 +9,10 @@
 #include "records/run_state.h"
 #include "records/settings.h"
 
-// The header goes to the file as it lies in memory.
-static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
-static_assert(sizeof(WAV_HEADER) == 44);
-static_assert(offsetof(WAV_HEADER, usChannels) == 22 && offsetof(WAV_HEADER, ulDataSize) == 40);
-
-constinit WAV_HEADER WavHeader;
 constinit HFILE hfRecording = 0;
 constinit ULONG ulBytesWritten = 0;
 
-const RunState kRecordingState{WavHeader, hfRecording, ulBytesWritten};
+const RunState kRecordingState{hfRecording, ulBytesWritten};
 
 namespace {
 
@@ -73,7 +64,7 @@ bool WriteSamples(const void* pBytes, ULONG cbBytes) {
   ClearBatch();
   ulBytesWritten += cbCounted;
   if (ReportStatus(rc)) return true;
-  RefreshHeaderSizes(cbCounted);
+  RefreshHeaderSizes(hfRecording, ulBytesWritten - cbCounted, ulBytesWritten);
   return false;
 }
 
