@@ -44,7 +44,8 @@ const RunState kLoopbackRunState{AnswerLines};
 }  // namespace
 
 ULONG RunLoopbackCheck(PFNEXITLIST pfnExitRoutine) {
-  const CaptureFormat format{Settings.ulBitsPerSample, Settings.ulChannels, Settings.ulSamplesPerSec};
+  const CaptureFormat format{Settings.ulBitsPerSample, Settings.ulChannels,
+                             Settings.ulSamplesPerSec};
   // The run's length (/r or --seconds), within the longest check (the
   // option saw to it); 5 s without one.
   const ULONGLONG ullLength = RunLengthBytes();

@@ -13,6 +13,7 @@ bool RefreshDue(ULONG ulBefore, ULONG ulAfter);
 
 // Called after each counted write to the recording hFile, which took the
 // sample bytes counted from ulBefore to ulAfter. Rewrites the two sizes in
-// place, without moving the file pointer, when the bytes bring a refresh. Writes nothing to the console and fails nothing: the final
-// header rewrite is the one that counts and reports.
+// place, without moving the file pointer, when the bytes bring a refresh.
+// Writes nothing to the console and fails nothing: the final header rewrite
+// is the one that counts and reports.
 void RefreshHeaderSizes(HFILE hFile, ULONG ulBefore, ULONG ulAfter);

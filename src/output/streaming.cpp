@@ -7,6 +7,7 @@
 #include "console/live_status.h"
 #include "output/playback.h"
 #include "output/recording.h"
+#include "platform/mixer_additions.h"
 #include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
@@ -88,7 +89,7 @@ ULONG StreamBuffers() {
 }  // namespace
 
 bool PlayCurrentBuffer(bool bLast) {
-  pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
+  pCurrentBuffer->ulFlags = bLast ? kBufferEndsStream : 0;
   MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
   --ulFreeBuffers;
   if (CreditReturnedBuffers()) return true;

@@ -23,7 +23,9 @@ APIRET FlushToDisk(HFILE file) { return Current().FlushToDisk(file); }
 
 APIRET CheckCreatable(const char* fileName) { return Current().CheckCreatable(fileName); }
 
-bool LatestFailureNote(APIRET rc, FailureNote* note) { return Current().LatestFailureNote(rc, note); }
+bool LatestFailureNote(APIRET rc, FailureNote* note) {
+  return Current().LatestFailureNote(rc, note);
+}
 
 APIRET DeferBreaks(BreakDeferral action, ULONG* signal) {
   return Current().DeferBreaks(action, signal);

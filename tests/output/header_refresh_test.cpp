@@ -38,7 +38,9 @@ class HeaderRefreshTest : public ForEachRecordingName<ProgramFixture> {
   std::vector<std::string> WritesAt() const {
     std::vector<std::string> writes;
     for (const std::string& entry : os.Log()) {
-      if (entry.starts_with("WriteInPlace") || entry.starts_with("DosSetFilePtr")) writes.push_back(entry);
+      if (entry.starts_with("WriteInPlace") || entry.starts_with("DosSetFilePtr")) {
+        writes.push_back(entry);
+      }
     }
     return writes;
   }
@@ -98,7 +100,8 @@ TEST_P(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
   Start(kTwoSeconds);
   for (int i = 0; i < 20; ++i) Append(100);
 
-  const std::vector<std::string> refreshOnce = {"WriteInPlace(10, 4, 4)", "WriteInPlace(10, 40, 4)"};
+  const std::vector<std::string> refreshOnce = {"WriteInPlace(10, 4, 4)",
+                                                "WriteInPlace(10, 40, 4)"};
   std::vector<std::string> expected;
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), refreshOnce.begin(), refreshOnce.end());
   EXPECT_EQ(WritesAt(), expected);
@@ -164,8 +167,10 @@ TEST_P(HeaderRefreshTest, ExtensibleHeaderIsRefreshedAndFinishedInItsOwnPlaces) 
     EXPECT_EQ(LeField(File(), 4, 4), 14400u + 60) << "after buffer " << i + 1;
   }
   Append(14400);  // reaches the limit
-  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"WriteInPlace(10, 4, 4)", "WriteInPlace(10, 64, 4)",
-                                                  "WriteInPlace(10, 4, 4)", "WriteInPlace(10, 64, 4)"}));
+  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"WriteInPlace(10, 4, 4)",
+                                                  "WriteInPlace(10, 64, 4)",
+                                                  "WriteInPlace(10, 4, 4)",
+                                                  "WriteInPlace(10, 64, 4)"}));
   EXPECT_EQ(LeField(File(), 64, 4), 144000u);
   EXPECT_FALSE(FinaliseRecording());
 

@@ -162,7 +162,8 @@ TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
 
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_EQ(WriteInPlace(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written), ERROR_GEN_FAILURE);
+  EXPECT_EQ(WriteInPlace(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written),
+            ERROR_GEN_FAILURE);
   EXPECT_EQ(ResizeFile(static_cast<HFILE>(pipeEnds[1]), 0), NO_ERROR);
   EXPECT_EQ(FlushToDisk(static_cast<HFILE>(pipeEnds[1])), NO_ERROR);
   close(pipeEnds[0]);

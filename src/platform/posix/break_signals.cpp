@@ -41,7 +41,8 @@ sigset_t TakenSignals() {
   return signals;
 }
 
-void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal), void (*continued)()) {
+void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal),
+                       void (*continued)()) {
   std::thread([signals, takeBreak, continued] {
     for (;;) {
       int signal = 0;

@@ -6,6 +6,7 @@
 #include "platform/audio_capture.h"
 #include "platform/audio_mixer.h"
 #include "platform/error_console.h"
+#include "platform/mixer_additions.h"
 #include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "platform/posix/posix_error_console.h"
@@ -17,5 +18,6 @@ void UseSystemPlatform() {
   UseOsAdditions(&PosixOsAdditions());
   UseErrorConsole(&PosixErrorConsole());
   UseAudioMixer(&AlsaAudioMixer());
+  UseMixerAdditions(&AlsaMixerAdditions());
   UseAudioCapture(&AlsaAudioCapture());
 }
