@@ -18,4 +18,5 @@ sigset_t TakenSignals();
 // Starts the thread that takes `signals`, which must already be blocked: it
 // hands each break key to takeBreak, and tells continued() when the process
 // was continued after a stop.
-void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal), void (*continued)());
+void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal),
+                       void (*continued)());
