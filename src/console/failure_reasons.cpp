@@ -6,11 +6,12 @@
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
 #include "platform/audio_outputs.h"
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 
 std::string ExplainStatus(APIRET rc) {
-  FAILURE_NOTE note;
-  if (DosQueryFailure(rc, &note)) return Escaped(note.szObject) + ": " + Escaped(note.szReason);
+  FailureNote note;
+  if (LatestFailureNote(rc, &note)) return Escaped(note.object) + ": " + Escaped(note.reason);
   // The program's only wait is for a buffer the output has played.
   if (rc == ERROR_TIMEOUT) {
     return "the audio output stopped taking samples: no played buffer came back in time";

@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/error_lines.h"
-#include "control/program.h"
 #include "loopback/check_playback.h"
 #include "loopback/check_signal.h"
 #include "loopback/loopback_analysis.h"
@@ -33,10 +32,6 @@ std::vector<std::string> AnswerLines;
 
 const RunState kLoopbackRunState{AnswerLines};
 
-void WriteAnswer() {
-  for (const std::string& line : AnswerLines) WriteAnswerLine(line);
-}
-
 // Closes what start-up opened before the exit routine was registered, and ends.
 [[noreturn]] void EndStartUp(const std::string& reason) {
   if (!reason.empty()) ReportToPerson(reason);
@@ -48,8 +43,9 @@ void WriteAnswer() {
 
 }  // namespace
 
-ULONG RunLoopbackCheck() {
-  const CheckFormat format{Settings.ulBitsPerSample, Settings.ulChannels, Settings.ulSamplesPerSec};
+ULONG RunLoopbackCheck(PFNEXITLIST pfnExitRoutine) {
+  const CaptureFormat format{Settings.ulBitsPerSample, Settings.ulChannels,
+                             Settings.ulSamplesPerSec};
   // The run's length (/r or --seconds), within the longest check (the
   // option saw to it); 5 s without one.
   const ULONGLONG ullLength = RunLengthBytes();
@@ -60,12 +56,11 @@ ULONG RunLoopbackCheck() {
   OpenPlayback();
   // The capture runs before the first frame plays, so that all of it is caught.
   const std::string failure =
-      StartCapture(Settings.pszLoopbackCapture,
-                   {format.ulBitsPerSample, format.ulChannels, format.ulSamplesPerSec},
+      StartCapture(Settings.pszLoopbackCapture, format,
                    ulFrames + kCaptureMarginSeconds * format.ulSamplesPerSec);
   if (!failure.empty()) EndStartUp(failure + "; nothing was compared");
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) EndStartUp("");
-  DosExitList(EXLST_ADD, ExitRoutine);
+  DosExitList(EXLST_ADD, pfnExitRoutine);
 
   ULONG ulLeadFrames = 0;
   const ULONG ulPlayed = PlayCheckSignal(signal, &ulLeadFrames);
@@ -87,6 +82,9 @@ ULONG RunLoopbackCheck() {
   }
   AnswerLines = verdict.findings;
   AnswerLines.push_back(verdict.answer);
-  TellAfterStopped = WriteAnswer;
   return verdict.bBitPerfect ? kExitAsAsked : kExitFailed;
+}
+
+void WriteLoopbackAnswer() {
+  for (const std::string& line : AnswerLines) WriteAnswerLine(line);
 }

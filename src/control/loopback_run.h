@@ -5,9 +5,15 @@
 // selects (and goes into test.wav with /r); what came back is compared with
 // what was sent, and the findings and the answer follow the console's last
 // line on standard output.
+#include "platform/os_services.h"
 #include "platform/types.h"
 
-// Returns the process result code: kExitAsAsked when the path is
-// bit-perfect, kExitFailed when it is not, nothing usable came back, or a
-// device, file or capture failure ended the check.
-ULONG RunLoopbackCheck();
+// Registers pfnExitRoutine once the devices (and test.wav) are open. Returns
+// the process result code: kExitAsAsked when the path is bit-perfect,
+// kExitFailed when it is not, nothing usable came back, or a device, file or
+// capture failure ended the check.
+ULONG RunLoopbackCheck(PFNEXITLIST pfnExitRoutine);
+
+// Writes the check's findings and answer, when it came to one; nothing
+// otherwise. For after the console's last line ("stopped.").
+void WriteLoopbackAnswer();

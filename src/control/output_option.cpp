@@ -5,6 +5,7 @@
 #include "console/escaped_text.h"
 #include "console/failure_reasons.h"
 #include "control/seconds_option.h"
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
 #include "records/run_state.h"
@@ -39,7 +40,7 @@ std::string ApplyOutput(const LongOptionValues& values) {
              "than a WAV file";
     }
   }
-  if (const APIRET rc = DosCheckNewFile(Settings.szRecordFile); rc != NO_ERROR) {
+  if (const APIRET rc = CheckCreatable(Settings.szRecordFile); rc != NO_ERROR) {
     ReportToPerson(ExplainStatus(rc));
     DosExit(EXIT_PROCESS, kExitFailed);
   }

@@ -10,18 +10,13 @@
 #include "output/streaming.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
-#include "records/run_state.h"
 #include "records/settings.h"
-
-void (*TellAfterStopped)() = nullptr;
-
-const RunState kProgramState{TellAfterStopped};
 
 ULONG ProgramEntry(const char* pszArguments) {
   ParseOptions(pszArguments);
   // A value the scanned text cannot take refuses the run before anything starts.
   if (!ApplyLongOptions(CommandLineValues)) DosExit(EXIT_PROCESS, kExitBadOption);
-  if (Settings.pszLoopbackCapture != nullptr) return RunLoopbackCheck();
+  if (Settings.pszLoopbackCapture != nullptr) return RunLoopbackCheck(ExitRoutine);
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) {
@@ -38,7 +33,7 @@ void ExitRoutine(ULONG /*ulReason*/) {
   const bool bUnfinished = Settings.ulRecordLimit != 0 && FinaliseRecording();
   ClosePlayback();
   WriteProgress(Progress::kStopped);
-  if (TellAfterStopped != nullptr) TellAfterStopped();
+  WriteLoopbackAnswer();
   // A recording left without its final header is a failure, however far the
   // run got; a break key still ends the process as its signal does.
   if (bUnfinished) DosExit(EXIT_PROCESS, kExitFailed);

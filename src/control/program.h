@@ -11,9 +11,5 @@
 ULONG ProgramEntry(const char* pszArguments);
 
 // Run once by the exit list: finishes the recording file, closes the device
-// and writes "stopped.", then what TellAfterStopped tells.
+// and writes "stopped.", then the loopback check's answer, if any.
 void ExitRoutine(ULONG ulReason);
-
-// What a run has to tell after the console's last line ("stopped."), its
-// answer; nullptr for nothing.
-extern void (*TellAfterStopped)();

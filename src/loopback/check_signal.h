@@ -10,21 +10,16 @@
 // correlates negatively with what was sent.
 #include <vector>
 
+#include "platform/audio_capture.h"
 #include "platform/types.h"
-
-struct CheckFormat {
-  ULONG ulBitsPerSample = 16;  // 8, 16, 24 or 32
-  ULONG ulChannels = 2;
-  ULONG ulSamplesPerSec = 48000;
-};
 
 inline constexpr ULONG kMarkerFrames = 4096;
 
 class CheckSignal {
  public:
-  CheckSignal(const CheckFormat& format, ULONG ulFrames) : format_(format), frames_(ulFrames) {}
+  CheckSignal(const CaptureFormat& format, ULONG ulFrames) : format_(format), frames_(ulFrames) {}
 
-  const CheckFormat& Format() const { return format_; }
+  const CaptureFormat& Format() const { return format_; }
   ULONG Frames() const { return frames_; }
   // Bytes of one frame in the program's sample format.
   ULONG FrameBytes() const { return format_.ulBitsPerSample / 8 * format_.ulChannels; }
@@ -38,7 +33,7 @@ class CheckSignal {
   void Write(ULONG first, ULONG count, BYTE* out) const;
 
  private:
-  CheckFormat format_;
+  CaptureFormat format_;
   ULONG frames_;
 };
 

@@ -46,7 +46,7 @@ std::string LowBits(int count) {
   return count == 1 ? "the lowest bit is" : "the low " + std::to_string(count) + " bits are";
 }
 
-std::string FormatName(const CheckFormat& format) {
+std::string FormatName(const CaptureFormat& format) {
   return FormatWords(format.ulBitsPerSample, format.ulSamplesPerSec, format.ulChannels);
 }
 
@@ -611,7 +611,7 @@ class Analysis {
     Brief("end missing");
   }
 
-  CheckFormat format_;
+  CaptureFormat format_;
   double lead_;
   ULONG frames_;
   double full_ = 0;

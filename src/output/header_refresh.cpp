@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-#include "output/recording.h"
 #include "output/wav_header.h"
-#include "platform/os_services.h"
+#include "platform/os_additions.h"
 #include "records/settings.h"
 
 namespace {
@@ -18,9 +17,9 @@ bool BeginsAStep(ULONG ulBefore, ULONG ulAfter, ULONG ulStep) {
   return ullNextMark < ulAfter;
 }
 
-APIRET WriteSizeAt(ULONG ibOffset, ULONG ulSize) {
+APIRET WriteSizeAt(HFILE hFile, ULONG ibOffset, ULONG ulSize) {
   ULONG cbWritten = 0;
-  return DosWriteAt(hfRecording, ibOffset, &ulSize, sizeof ulSize, &cbWritten);
+  return WriteInPlace(hFile, ibOffset, &ulSize, sizeof ulSize, &cbWritten);
 }
 
 }  // namespace
@@ -30,16 +29,16 @@ bool RefreshDue(ULONG ulBefore, ULONG ulAfter) {
   return bLimitReached || BeginsAStep(ulBefore, ulAfter, Settings.ulByteRate);
 }
 
-void RefreshHeaderSizes(ULONG cbAppended) {
-  if (!RefreshDue(ulBytesWritten - cbAppended, ulBytesWritten)) return;
+void RefreshHeaderSizes(HFILE hFile, ULONG ulBefore, ULONG ulAfter) {
+  if (!RefreshDue(ulBefore, ulAfter)) return;
   // The RIFF size first: until the data size follows, the data chunk is the
   // older, shorter one inside a RIFF chunk that already holds it all. A
   // failure is left for the next refresh; the data size is not written over
   // a RIFF size that failed.
   const WAV_HEADER_FORM form = CurrentHeaderForm();
-  if (WriteSizeAt(offsetof(WAV_HEADER, ulRiffSize), ulBytesWritten + form.cbHeader - 8) !=
+  if (WriteSizeAt(hFile, offsetof(WAV_HEADER, ulRiffSize), ulAfter + form.cbHeader - 8) !=
       NO_ERROR) {
     return;
   }
-  WriteSizeAt(form.ibDataSize, ulBytesWritten);
+  WriteSizeAt(hFile, form.ibDataSize, ulAfter);
 }

@@ -3,6 +3,7 @@
 // Keeps the sizes in the recording's header close behind what has been
 // appended, so that a run that is killed (SIGKILL, a crash) leaves a file
 // that readers open and whose sizes never claim more than it holds.
+#include "platform/os_services.h"
 #include "platform/types.h"
 
 // Whether the sample bytes from ulBefore up to ulAfter bring a refresh: they
@@ -10,8 +11,9 @@
 // bytes) or reach the recording limit.
 bool RefreshDue(ULONG ulBefore, ULONG ulAfter);
 
-// Called after each counted write of cbAppended bytes. Rewrites the two
-// sizes in place, without moving the file pointer, when the bytes bring a
-// refresh. Writes nothing to the console and fails nothing: the final
-// header rewrite is the one that counts and reports.
-void RefreshHeaderSizes(ULONG cbAppended);
+// Called after each counted write to the recording hFile, which took the
+// sample bytes counted from ulBefore to ulAfter. Rewrites the two sizes in
+// place, without moving the file pointer, when the bytes bring a refresh.
+// Writes nothing to the console and fails nothing: the final header rewrite
+// is the one that counts and reports.
+void RefreshHeaderSizes(HFILE hFile, ULONG ulBefore, ULONG ulAfter);

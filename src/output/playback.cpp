@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/failure_reasons.h"
+#include "platform/mixer_additions.h"
 #include "records/exit_status.h"
 #include "records/run_state.h"
 #include "records/settings.h"
@@ -90,9 +91,8 @@ void ClosePlayback() {
 }
 
 bool PlaybackHasLeftToPlay() {
-  MCI_STATUS_PARMS status{.ulItem = MCI_STATUS_MODE};
-  return SendToDevice(MCI_STATUS, MCI_STATUS_ITEM, &status) != MCIERR_SUCCESS ||
-         status.ulReturn != MCI_MODE_STOP;
+  bool bLeftToPlay = true;
+  return QueryLeftToPlay(AmpOpenParms.usDeviceID, &bLeftToPlay) != MCIERR_SUCCESS || bLeftToPlay;
 }
 
 LONG MixerEvent(ULONG /*ulStatus*/, MCI_MIX_BUFFER* /*pBuffer*/, ULONG /*ulFlags*/) {

@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "output/recording.h"
 
-#include <bit>
-#include <cstddef>
-
 #include "console/console.h"
 #include "output/header_refresh.h"
 #include "output/sample_batch.h"
 #include "output/wav_header.h"
+#include "platform/os_additions.h"
 #include "records/run_state.h"
 #include "records/settings.h"
 
-// The header goes to the file as it lies in memory.
-static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
-static_assert(sizeof(WAV_HEADER) == 44);
-static_assert(offsetof(WAV_HEADER, usChannels) == 22 && offsetof(WAV_HEADER, ulDataSize) == 40);
-
-constinit WAV_HEADER WavHeader;
 constinit HFILE hfRecording = 0;
 constinit ULONG ulBytesWritten = 0;
 
-const RunState kRecordingState{WavHeader, hfRecording, ulBytesWritten};
+const RunState kRecordingState{hfRecording, ulBytesWritten};
 
 namespace {
 
@@ -72,7 +64,7 @@ bool WriteSamples(const void* pBytes, ULONG cbBytes) {
   ClearBatch();
   ulBytesWritten += cbCounted;
   if (ReportStatus(rc)) return true;
-  RefreshHeaderSizes(cbCounted);
+  RefreshHeaderSizes(hfRecording, ulBytesWritten - cbCounted, ulBytesWritten);
   return false;
 }
 
@@ -103,16 +95,16 @@ bool FinaliseRecording() {
   // say. First, so that on a full disk the space is free again before the
   // header is rewritten. Its result is not examined and nothing is printed:
   // should it fail, the file is still the valid recording it was before.
-  DosSetFileSize(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
+  ResizeFile(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
   WriteProgress(Progress::kWritingFile);
   // The samples reach the disk before the final header is written, and the
   // header after them: the final header is never on the disk without the
   // samples it counts, and once the file is closed all of it is there.
-  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
+  bFailed |= ReportStatus(FlushToDisk(hfRecording));
   ULONG ulPosition = 0;
   bFailed |= ReportStatus(DosSetFilePtr(hfRecording, 0, FILE_BEGIN, &ulPosition)) ||
              ReportStatus(WriteHeader());
-  bFailed |= ReportStatus(DosResetBuffer(hfRecording));
+  bFailed |= ReportStatus(FlushToDisk(hfRecording));
   WriteProgress(Progress::kClosingFile);
   bFailed |= ReportStatus(DosClose(hfRecording));
   return bFailed;

@@ -8,25 +8,6 @@
 #include "platform/os_services.h"
 #include "platform/types.h"
 
-struct WAV_HEADER {
-  char achRiff[4] = {'R', 'I', 'F', 'F'};
-  ULONG ulRiffSize = 0x000F0024;  // data size + 36
-  char achWave[4] = {'W', 'A', 'V', 'E'};
-  char achFmt[4] = {'f', 'm', 't', ' '};
-  ULONG ulFmtSize = 16;
-  USHORT usFormatTag = 1;  // PCM
-  USHORT usChannels = 2;
-  ULONG ulSamplesPerSec = 192000;
-  ULONG ulByteRate = 1536000;
-  USHORT usBlockAlign = 8;
-  USHORT usBitsPerSample = 32;
-  char achData[4] = {'d', 'a', 't', 'a'};
-  ULONG ulDataSize = 0x000F0000;
-};
-
-// Its fields in the order the file has them; with more than two channels the
-// format's extension (wav_header.h) goes between usBitsPerSample and achData.
-extern WAV_HEADER WavHeader;
 extern HFILE hfRecording;
 extern ULONG ulBytesWritten;  // sample bytes written to the file after the header
 

@@ -7,6 +7,8 @@
 #include "console/live_status.h"
 #include "output/playback.h"
 #include "output/recording.h"
+#include "platform/mixer_additions.h"
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
 #include "records/settings.h"
@@ -33,10 +35,10 @@ bool CreditReturnedBuffers() {
   }
 }
 
-// Whether a break key is held for the fade-out (DosDeferBreak).
+// Whether a break key is held for the fade-out (DeferBreaks).
 bool BreakHeld() {
   ULONG ulSignal = 0;
-  DosDeferBreak(BREAK_QUERY, &ulSignal);
+  DeferBreaks(BreakDeferral::kQuery, &ulSignal);
   return ulSignal != 0;
 }
 
@@ -87,7 +89,7 @@ ULONG StreamBuffers() {
 }  // namespace
 
 bool PlayCurrentBuffer(bool bLast) {
-  pCurrentBuffer->ulFlags = bLast ? MIX_BUFFER_EOS : 0;
+  pCurrentBuffer->ulFlags = bLast ? kBufferEndsStream : 0;
   MixSetupParms.pmixWrite(MixSetupParms.ulMixHandle, pCurrentBuffer, 1);
   --ulFreeBuffers;
   if (CreditReturnedBuffers()) return true;
@@ -107,13 +109,13 @@ ULONG RunGenerator() {
   // before it takes effect; a second one ends the run at once.
   const bool bFading = Settings.ulFadeFrames != 0;
   ULONG ulSignal = 0;
-  if (bFading) DosDeferBreak(BREAK_DEFER, &ulSignal);
+  if (bFading) DeferBreaks(BreakDeferral::kDefer, &ulSignal);
   const ULONG ulResult = StreamBuffers();
   EndLiveStatus();
   // Once the stream has ended without one, a break key cuts the pause short.
   const bool bBroken = bFading && BreakHeld();
-  if (bFading && !bBroken) DosDeferBreak(BREAK_RELEASE, &ulSignal);
+  if (bFading && !bBroken) DeferBreaks(BreakDeferral::kRelease, &ulSignal);
   AwaitPlayedOut();
-  if (bBroken) DosDeferBreak(BREAK_RELEASE, &ulSignal);
+  if (bBroken) DeferBreaks(BreakDeferral::kRelease, &ulSignal);
   return ulResult;
 }

@@ -9,7 +9,7 @@
 // the play limit) is reached, a file write fails or the mixer stops handing
 // buffers back; then pauses until the output has played what it was given,
 // 3000 ms at most. With fades (Settings.ulFadeFrames) a break key is held
-// meanwhile (DosDeferBreak): the stream ends with a fade-out from the next
+// meanwhile (DeferBreaks): the stream ends with a fade-out from the next
 // buffer on, played out before the break key takes effect. Returns the
 // process result code: kExitAsAsked at the length or the end of a fade-out,
 // kExitFailed after a failure.

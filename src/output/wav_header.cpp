@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "output/wav_header.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "output/recording.h"
 #include "records/run_state.h"
 #include "records/settings.h"
 #include "records/speakers.h"
+
+// The header goes to the file as it lies in memory.
+static_assert(std::endian::native == std::endian::little, "the header is written little-endian");
+static_assert(sizeof(WAV_HEADER) == 44);
+static_assert(offsetof(WAV_HEADER, usChannels) == 22 && offsetof(WAV_HEADER, ulDataSize) == 40);
+
+constinit WAV_HEADER WavHeader;
 
 namespace {
 
@@ -30,7 +37,7 @@ constexpr ULONG kFormatFieldsEnd = offsetof(WAV_HEADER, achData);
 static_assert(kFormatFieldsEnd + sizeof(WAV_FORMAT_EXTENSION) + 8 == kLongestWavHeader);
 
 constinit WAV_FORMAT_EXTENSION WavExtension;
-const RunState kWavHeaderState{WavExtension};
+const RunState kWavHeaderState{WavHeader, WavExtension};
 
 bool Extensible() { return WavHeader.usFormatTag == kFormatExtensible; }
 

@@ -11,7 +11,8 @@
 #include "platform/types.h"
 
 // The program's formats: 8-bit unsigned, 16, 24 (packed in 3 bytes) or 32-bit
-// signed little-endian samples, interleaved.
+// signed little-endian samples, interleaved. Also the format of the loopback
+// check's signal, which is captured as it was played.
 struct CaptureFormat {
   ULONG ulBitsPerSample = 16;
   ULONG ulChannels = 2;

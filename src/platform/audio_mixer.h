@@ -2,20 +2,18 @@
 #pragma once
 // The buffer-queue audio mixer: device commands through mciSendCommand, error
 // texts through mciGetErrorString, and the write and event routines a mixer
-// set-up exchanges. The real implementation is ALSA; tests put a double in
-// its place with UseAudioMixer.
+// set-up exchanges (what tonegen adds is in mixer_additions.h). The real
+// implementation is ALSA; tests put a double in its place with UseAudioMixer.
 #include "platform/types.h"
 
 // Messages.
 inline constexpr USHORT MCI_OPEN = 1;
 inline constexpr USHORT MCI_CLOSE = 2;
-inline constexpr USHORT MCI_STATUS = 10;
 inline constexpr USHORT MCI_BUFFER = 62;
 inline constexpr USHORT MCI_MIXSETUP = 63;
 
 // Flags.
 inline constexpr ULONG MCI_WAIT = 0x00000002;
-inline constexpr ULONG MCI_STATUS_ITEM = 0x00000100;
 inline constexpr ULONG MCI_OPEN_SHAREABLE = 0x00002000;
 inline constexpr ULONG MCI_MIXSETUP_INIT = 0x00010000;
 inline constexpr ULONG MCI_MIXSETUP_DEINIT = 0x00020000;
@@ -27,19 +25,7 @@ inline constexpr ULONG MCI_WAVE_FORMAT_PCM = 1;
 inline constexpr ULONG MCI_PLAY = 4;
 inline constexpr ULONG MCI_DEVTYPE_WAVEFORM_AUDIO = 7;
 
-// MCI_STATUS items, and the modes MCI_STATUS_MODE answers: MCI_MODE_PLAY
-// while the device has anything left to play of what it was given,
-// MCI_MODE_STOP once it has played it all (an output that plays nothing
-// has nothing left to play).
-inline constexpr ULONG MCI_STATUS_MODE = 4;
-inline constexpr ULONG MCI_MODE_PLAY = 3;
-inline constexpr ULONG MCI_MODE_STOP = 4;
-
 inline constexpr ULONG MCIERR_SUCCESS = 0;
-
-// Buffer flags: the last buffer of a stream. Once the device has it, the
-// mixer plays out all the device holds, so the stream's end is heard whole.
-inline constexpr ULONG MIX_BUFFER_EOS = 0x00000001;
 
 // One buffer of sample memory. ulUserParm belongs to the program: the mixer
 // never reads or writes it (it is pointer-sized so it can hold a link).
@@ -75,13 +61,6 @@ struct MCI_MIXSETUP_PARMS {
   PVOID pExtendedInfo = nullptr;
   ULONG ulBufferSize = 0;
   ULONG ulNumBuffers = 0;
-};
-
-struct MCI_STATUS_PARMS {
-  ULONG hwndCallback = 0;
-  ULONG ulReturn = 0;  // the answer
-  ULONG ulItem = 0;    // what is asked: MCI_STATUS_MODE
-  ULONG ulValue = 0;
 };
 
 struct MCI_BUFFER_PARMS {

@@ -25,19 +25,9 @@ APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFi
                            fsOpenMode, peaop2);
 }
 
-APIRET DosCheckNewFile(const char* pszFileName) { return Current().DosCheckNewFile(pszFileName); }
-
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) {
   return Current().DosSetFilePtr(hFile, ib, method, pibActual);
 }
-
-APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual) {
-  return Current().DosWriteAt(hFile, ibOffset, pBuffer, cbWrite, pcbActual);
-}
-
-APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) { return Current().DosSetFileSize(hFile, cbSize); }
-
-APIRET DosResetBuffer(HFILE hFile) { return Current().DosResetBuffer(hFile); }
 
 APIRET DosClose(HFILE hFile) { return Current().DosClose(hFile); }
 
@@ -63,15 +53,7 @@ APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
   return Current().DosExitList(ulOrderCode, pfn);
 }
 
-APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) {
-  return Current().DosDeferBreak(ulAction, pulSignal);
-}
-
 void DosExit(ULONG ulAction, ULONG ulResult) {
   Current().DosExit(ulAction, ulResult);
   std::abort();  // the services never return from DosExit
-}
-
-bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) {
-  return Current().DosQueryFailure(rc, pNote);
 }

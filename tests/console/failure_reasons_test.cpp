@@ -22,10 +22,10 @@ using Step = ScriptedMixer::Step;
 // Services that keep, for each injected failure, the reason a real system gives.
 class NotingOs : public FakeOs {
  public:
-  bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) override {
+  bool LatestFailureNote(APIRET rc, FailureNote* note) override {
     if (rc != ERROR_DISK_FULL) return false;
-    std::snprintf(pNote->szObject, sizeof pNote->szObject, "test.wav");
-    std::snprintf(pNote->szReason, sizeof pNote->szReason, "No space left on device");
+    std::snprintf(note->object, sizeof note->object, "test.wav");
+    std::snprintf(note->reason, sizeof note->reason, "No space left on device");
     return true;
   }
 };

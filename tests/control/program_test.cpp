@@ -163,7 +163,7 @@ TEST_F(ProgramTest, BreakWithFadesRecordsTheFadeOutAndEndsAsTheSignal) {
   EXPECT_EQ(cbData % 64, 100u % 64);  // a fade after the start of a buffer
   const auto submissions = mixer.Submissions();
   ASSERT_EQ(submissions.size(), (cbData + 63) / 64);
-  EXPECT_EQ(submissions.back().ulFlags, MIX_BUFFER_EOS);
+  EXPECT_EQ(submissions.back().ulFlags, kBufferEndsStream);
   // The fade-out falls to silence at the last frame; what follows it in the
   // last buffer is silent.
   EXPECT_EQ(file.substr(44, 1), "\x80");

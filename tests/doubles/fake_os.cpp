@@ -31,9 +31,15 @@ void SetOut(T* out, T value) {
 
 }  // namespace
 
-FakeOs::FakeOs() : firstThread_(std::this_thread::get_id()), replaced_(UseOsServices(this)) {}
+FakeOs::FakeOs()
+    : firstThread_(std::this_thread::get_id()),
+      replaced_(UseOsServices(this)),
+      replacedAdditions_(UseOsAdditions(this)) {}
 
-FakeOs::~FakeOs() { UseOsServices(replaced_); }
+FakeOs::~FakeOs() {
+  UseOsAdditions(replacedAdditions_);
+  UseOsServices(replaced_);
+}
 
 void FakeOs::FailCall(Call call, unsigned nth, APIRET code) {
   std::lock_guard lock(mutex_);
@@ -254,11 +260,11 @@ APIRET FakeOs::DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActua
   return NO_ERROR;
 }
 
-APIRET FakeOs::DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+APIRET FakeOs::WriteInPlace(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
                           ULONG* pcbActual) {
-  Enter("DosWriteAt" + Args({hFile, ibOffset, cbWrite}));
+  Enter("WriteInPlace" + Args({hFile, ibOffset, cbWrite}));
   SetOut<ULONG>(pcbActual, 0);
-  if (APIRET rc = Injected(Call::kFileWriteAt)) return rc;
+  if (APIRET rc = Injected(Call::kWriteInPlace)) return rc;
   std::lock_guard lock(mutex_);
   auto open = openFiles_.find(hFile);
   if (open == openFiles_.end()) return ERROR_INVALID_HANDLE;
@@ -270,9 +276,9 @@ APIRET FakeOs::DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULON
   return NO_ERROR;
 }
 
-APIRET FakeOs::DosSetFileSize(HFILE hFile, ULONG cbSize) {
-  Enter("DosSetFileSize" + Args({hFile, cbSize}));
-  if (APIRET rc = Injected(Call::kSetFileSize)) return rc;
+APIRET FakeOs::ResizeFile(HFILE hFile, ULONG cbSize) {
+  Enter("ResizeFile" + Args({hFile, cbSize}));
+  if (APIRET rc = Injected(Call::kResizeFile)) return rc;
   std::lock_guard lock(mutex_);
   auto open = openFiles_.find(hFile);
   if (open == openFiles_.end()) return ERROR_INVALID_HANDLE;
@@ -280,9 +286,9 @@ APIRET FakeOs::DosSetFileSize(HFILE hFile, ULONG cbSize) {
   return NO_ERROR;
 }
 
-APIRET FakeOs::DosResetBuffer(HFILE hFile) {
-  Enter("DosResetBuffer" + Args({hFile}));
-  if (APIRET rc = Injected(Call::kResetBuffer)) return rc;
+APIRET FakeOs::FlushToDisk(HFILE hFile) {
+  Enter("FlushToDisk" + Args({hFile}));
+  if (APIRET rc = Injected(Call::kFlushToDisk)) return rc;
   std::lock_guard lock(mutex_);
   return openFiles_.count(hFile) != 0 ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
@@ -400,17 +406,21 @@ void FakeOs::EndProcess(ULONG ulAction, ULONG ulResult) {
   RunExitList();
 }
 
-APIRET FakeOs::DosDeferBreak(ULONG ulAction, ULONG* pulSignal) {
-  Enter("DosDeferBreak" + Args({ulAction}));
+APIRET FakeOs::DeferBreaks(BreakDeferral action, ULONG* signal) {
+  Enter(std::string("DeferBreaks(") +
+        (action == BreakDeferral::kDefer   ? "defer"
+         : action == BreakDeferral::kQuery ? "query"
+                                           : "release") +
+        ")");
   std::lock_guard lock(mutex_);
   // A break that became due while deferred is held now.
   if (deferring_ && heldSignal_ == 0 && breakSignal_ != 0 && firstThreadCalls_ > breakAfterCall_) {
     heldSignal_ = std::exchange(breakSignal_, 0);
     log_.push_back("break " + std::to_string(heldSignal_) + " held");
   }
-  *pulSignal = static_cast<ULONG>(heldSignal_);
-  if (ulAction == BREAK_DEFER) deferring_ = true;
-  if (ulAction == BREAK_RELEASE) {
+  *signal = static_cast<ULONG>(heldSignal_);
+  if (action == BreakDeferral::kDefer) deferring_ = true;
+  if (action == BreakDeferral::kRelease) {
     deferring_ = false;
     if (heldSignal_ != 0) {
       breakSignal_ = std::exchange(heldSignal_, 0);

@@ -2,8 +2,9 @@
 #pragma once
 // FakeOs: the operating-system services the program's unit tests run on.
 //
-// Constructing a FakeOs routes every Dos* call to it (UseOsServices); the
-// destructor routes them back to the real services. Use one at a time.
+// Constructing a FakeOs routes every Dos* call and every call of
+// os_additions.h to it (UseOsServices, UseOsAdditions); the destructor routes
+// them back to the real services. Use one at a time.
 //
 // Threads. The first thread is the one that constructed the FakeOs (Run makes
 // its caller the first thread). Every call is safe from any thread; the
@@ -17,10 +18,10 @@
 // they say OPEN_ACTION_REPLACE_IF_EXISTS (other actions give 87), and
 // refuses with 32 while another handle with OPEN_SHARE_DENYREADWRITE holds
 // the file. Writes go to the handle's position and move it; handles start
-// at 10. DosWriteAt writes at its offset and leaves the position alone;
-// DosSetFileSize cuts the file or extends it with zeros; DosResetBuffer has
-// nothing to write through but is logged in its place among the writes. A
-// call on a handle that is not open gives 6.
+// at 10. WriteInPlace writes at its offset and leaves the position alone;
+// ResizeFile cuts the file or extends it with zeros; FlushToDisk has nothing
+// to write through but is logged in its place among the writes. A call on a
+// handle that is not open gives 6.
 //
 // Failures. FailCall(call, n, code) makes the n-th call of that kind (counted
 // from 1 over the FakeOs's life, all threads) return `code` and do nothing
@@ -47,19 +48,19 @@
 // with reason TC_KILLPROCESS and the status is 128 + signal; without one,
 // or while the exit list runs, ProcessEnded(128 + signal) is thrown at once.
 // A first-thread wait in progress when the break becomes due is cut short
-// the same way. After DosDeferBreak(BREAK_DEFER) a break that becomes due
-// is not taken: a later BREAK_QUERY finds it held ("break 2 held" in the
-// log); a second break is taken as above, and BREAK_RELEASE makes a held
-// break due at the next first-thread call.
+// the same way. After DeferBreaks(BreakDeferral::kDefer) a break that becomes
+// due is not taken: a later kQuery finds it held ("break 2 held" in the log);
+// a second break is taken as above, and kRelease makes a held break due at
+// the next first-thread call.
 //
 // Log. Each call, in order, as one line:
 //   DosWrite(1, "started.\r\n")   console write, its bytes verbatim
 //   DosWrite(10, 44)              file write: handle, byte count
 //   DosOpen("test.wav", 0x12, 0x191)
 //   DosSetFilePtr(10, 0, 0)       handle, offset, method
-//   DosWriteAt(10, 40, 4)         handle, offset, byte count
-//   DosSetFileSize(10, 344)       handle, size
-//   DosResetBuffer(10)
+//   WriteInPlace(10, 40, 4)       handle, offset, byte count
+//   ResizeFile(10, 344)           handle, size
+//   FlushToDisk(10)
 //   DosClose(10)
 //   DosCreateEventSem(1, 0)       attributes, initial state
 //   DosPostEventSem(1000)   DosResetEventSem(1000)   DosCloseEventSem(1000)
@@ -67,7 +68,7 @@
 //   DosSleep(3000)
 //   DosExitList(1)                order code
 //   DosExit(1, 0)                 action, result code
-//   DosDeferBreak(2)              action
+//   DeferBreaks(query)            defer, query or release
 //   break 2                       a simulated break taking effect
 #include <chrono>
 #include <condition_variable>
@@ -80,6 +81,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 
 // Thrown where the process would end; `status` is its exit status.
@@ -89,7 +91,7 @@ struct ProcessEnded : std::exception {
   ULONG status;
 };
 
-class FakeOs : public OsServices {
+class FakeOs : public OsServices, public OsAdditions {
  public:
   enum class Call {
     kConsoleWrite,
@@ -104,9 +106,9 @@ class FakeOs : public OsServices {
     kCloseEventSem,
     kSleep,
     kExitList,
-    kFileWriteAt,
-    kSetFileSize,
-    kResetBuffer,
+    kWriteInPlace,
+    kResizeFile,
+    kFlushToDisk,
   };
 
   FakeOs();
@@ -140,10 +142,10 @@ class FakeOs : public OsServices {
   APIRET DosOpen(const char* pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
                  ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) override;
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override;
-  APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
+  APIRET WriteInPlace(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
                     ULONG* pcbActual) override;
-  APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) override;
-  APIRET DosResetBuffer(HFILE hFile) override;
+  APIRET ResizeFile(HFILE hFile, ULONG cbSize) override;
+  APIRET FlushToDisk(HFILE hFile) override;
   APIRET DosClose(HFILE hFile) override;
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override;
   APIRET DosPostEventSem(HEV hev) override;
@@ -153,7 +155,7 @@ class FakeOs : public OsServices {
   APIRET DosSleep(ULONG msec) override;
   APIRET DosExitList(ULONG ulOrderCode, PFNEXITLIST pfn) override;
   [[noreturn]] void DosExit(ULONG ulAction, ULONG ulResult) override;
-  APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) override;
+  APIRET DeferBreaks(BreakDeferral action, ULONG* signal) override;
 
  private:
   struct OpenFile {
@@ -175,6 +177,7 @@ class FakeOs : public OsServices {
   std::condition_variable changed_;  // a post, a close or a break
   std::thread::id firstThread_;
   OsServices* const replaced_;  // put back when this one goes
+  OsAdditions* const replacedAdditions_;
   std::vector<std::string> log_;
   std::vector<std::string> otherLog_;
   std::map<Call, unsigned> callCounts_;
@@ -197,7 +200,7 @@ class FakeOs : public OsServices {
   unsigned long long firstThreadCalls_ = 0;
   unsigned long long breakAfterCall_ = 0;  // the break is due once this many calls have run
   bool firstThreadWaiting_ = false;
-  bool deferring_ = false;  // DosDeferBreak: a due break is held, not taken
+  bool deferring_ = false;  // DeferBreaks: a due break is held, not taken
   int heldSignal_ = 0;      // the break held, 0 if none
 
   std::vector<PFNEXITLIST> exitList_;

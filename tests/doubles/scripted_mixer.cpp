@@ -27,9 +27,6 @@ std::optional<ScriptedMixer::Step> StepOf(USHORT usMessage, ULONG ulParam1) {
       if (ulParam1 & MCI_MIXSETUP_INIT) return Step::SetUp;
       if (ulParam1 & MCI_MIXSETUP_DEINIT) return Step::DeInit;
       return std::nullopt;
-    case MCI_STATUS:
-      if (ulParam1 & MCI_STATUS_ITEM) return Step::Status;
-      return std::nullopt;
     case MCI_BUFFER:
       if (ulParam1 & MCI_ALLOCATE_MEMORY) return Step::Allocate;
       if (ulParam1 & MCI_DEALLOCATE_MEMORY) return Step::Deallocate;
@@ -47,9 +44,11 @@ ScriptedMixer::ScriptedMixer() : mixHandle_(NextMixHandle()) {
     registry[mixHandle_] = this;
   }
   replaced_ = UseAudioMixer(this);
+  replacedAdditions_ = UseMixerAdditions(this);
 }
 
 ScriptedMixer::~ScriptedMixer() {
+  UseMixerAdditions(replacedAdditions_);
   UseAudioMixer(replaced_);
   {
     std::lock_guard guard(registryMutex);
@@ -136,9 +135,9 @@ void ScriptedMixer::PlayOutAfter(std::size_t queries) {
   playingFor_ = queries;
 }
 
-std::size_t ScriptedMixer::StatusQueries() const {
+std::vector<USHORT> ScriptedMixer::LeftToPlayQueries() const {
   std::lock_guard guard(mutex_);
-  return statusQueries_;
+  return leftToPlayQueries_;
 }
 
 std::size_t ScriptedMixer::HandedBack() const {
@@ -161,7 +160,6 @@ ULONG ScriptedMixer::mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG u
   command.pParam2 = pParam2;
   command.usUserParm = usUserParm;
   const std::optional<Step> step = StepOf(usMessage, ulParam1);
-  if (step == Step::Status) ++statusQueries_;
   if (!step) {
     command.ulResult = kUnknownCommand;
   } else if (pParam2 == nullptr && *step != Step::Close) {
@@ -217,13 +215,8 @@ ULONG ScriptedMixer::Run(Step step, PVOID pParam2, std::unique_lock<std::mutex>&
       return 0;
     case Step::Close:
       return 0;
-    case Step::Status: {
-      auto* status = static_cast<MCI_STATUS_PARMS*>(pParam2);
-      if (status->ulItem != MCI_STATUS_MODE) return kUnknownCommand;
-      const bool playedOut = playingFor_ && statusQueries_ > *playingFor_;
-      status->ulReturn = playedOut ? MCI_MODE_STOP : MCI_MODE_PLAY;
-      return 0;
-    }
+    case Step::LeftToPlay:
+      break;  // not a command
   }
   return kUnknownCommand;
 }
@@ -307,5 +300,17 @@ ULONG ScriptedMixer::mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT us
   const std::size_t length = std::min<std::size_t>(text.size(), usLength - 1U);
   std::memcpy(pszBuffer, text.data(), length);
   pszBuffer[length] = '\0';
+  return 0;
+}
+
+ULONG ScriptedMixer::QueryLeftToPlay(USHORT deviceId, bool* leftToPlay) {
+  std::lock_guard guard(mutex_);
+  leftToPlayQueries_.push_back(deviceId);
+  if (leftToPlay == nullptr) return kNoRecord;
+  if (const auto failure = failures_.find(Step::LeftToPlay);
+      failure != failures_.end() && failure->second != 0) {
+    return failure->second;
+  }
+  *leftToPlay = !(playingFor_ && leftToPlayQueries_.size() > *playingFor_);
   return 0;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // ScriptedMixer: the audio mixer the program's unit tests run on. While one
-// exists, mciSendCommand and mciGetErrorString reach it instead of ALSA: the
-// constructor installs it, the destructor puts the real mixer back.
+// exists, mciSendCommand, mciGetErrorString and QueryLeftToPlay reach it
+// instead of ALSA: the constructor installs it, the destructor puts the real
+// mixer back.
 //
 // Commands, told apart by message and flag bit:
 //   MCI_OPEN                   stores DeviceId() (default 1) in usDeviceID
@@ -17,16 +18,14 @@
 //                              are dropped, not handed back), then frees
 //   MCI_MIXSETUP + DEINIT      forgets the write and event routines
 //   MCI_CLOSE                  nothing more
-//   MCI_STATUS + ITEM          for ulItem MCI_STATUS_MODE, ulReturn
-//                              MCI_MODE_PLAY until PlayOutAfter(n) is set and
-//                              n mode queries were answered, then
-//                              MCI_MODE_STOP; by default it never plays out.
-//                              Any other item gives kUnknownCommand
 // Every command is recorded, in order, with its key fields (Commands()). Each
 // succeeds unless FailAt made its step fail, in which case it changes nothing
 // and returns the chosen code. Any other message, or a missing record, is
-// recorded and returns kUnknownCommand / kNoRecord. StatusQueries() counts
-// the mode queries, answered or failed.
+// recorded and returns kUnknownCommand / kNoRecord.
+//
+// QueryLeftToPlay (step LeftToPlay) answers true until PlayOutAfter(n) is set
+// and n queries were answered, then false; by default it never plays out.
+// LeftToPlayQueries() gives the device each query asked, answered or failed.
 //
 // The write routine records each submitted record, its flags and a copy of its
 // bytes at that moment (Submissions()), then queues it for the hand-back thread, which
@@ -51,12 +50,13 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
+#include "platform/mixer_additions.h"
 
-class ScriptedMixer : public AudioMixer {
+class ScriptedMixer : public AudioMixer, public MixerAdditions {
  public:
-  enum class Step { Open, SetUp, Allocate, Deallocate, DeInit, Close, Status };
+  enum class Step { Open, SetUp, Allocate, Deallocate, DeInit, Close, LeftToPlay };
 
-  static constexpr ULONG kUnknownCommand = 9001;  // message/flags not one of the seven
+  static constexpr ULONG kUnknownCommand = 9001;  // message/flags not one of the six
   static constexpr ULONG kNoRecord = 9002;        // parameter record or text buffer missing
   static constexpr ULONG kNotStreaming = 9003;    // write routine: unknown handle or no buffers
 
@@ -112,16 +112,18 @@ class ScriptedMixer : public AudioMixer {
   std::vector<Submission> Submissions() const;
   std::vector<ErrorTextRequest> ErrorTextRequests() const;
   std::size_t HandedBack() const;
-  std::size_t StatusQueries() const;
+  std::vector<USHORT> LeftToPlayQueries() const;
   // Waits until at least `count` buffers were handed back; false on time-out.
   bool WaitForHandBacks(std::size_t count, std::chrono::milliseconds timeout) const;
 
   ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                        USHORT usUserParm) override;
   ULONG mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT usLength) override;
+  ULONG QueryLeftToPlay(USHORT deviceId, bool* leftToPlay) override;
 
  private:
   AudioMixer* replaced_ = nullptr;  // put back when this one goes
+  MixerAdditions* replacedAdditions_ = nullptr;
   static ULONG MixWrite(ULONG ulMixHandle, MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Write(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers);
   ULONG Run(Step step, PVOID pParam2, std::unique_lock<std::mutex>& lock);
@@ -140,7 +142,7 @@ class ScriptedMixer : public AudioMixer {
   std::chrono::microseconds delay_{1000};
   std::optional<std::size_t> handBackLimit_;  // nullopt: always
   std::optional<std::size_t> playingFor_;     // nullopt: never played out
-  std::size_t statusQueries_ = 0;
+  std::vector<USHORT> leftToPlayQueries_;
   PMIXEREVENT event_ = nullptr;
   std::vector<std::unique_ptr<BYTE[]>> memory_;
   std::deque<MCI_MIX_BUFFER*> queue_;

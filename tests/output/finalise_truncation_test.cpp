@@ -52,7 +52,7 @@ TEST_P(FinaliseTruncationTest, PartOfABufferBehindTheCountedDataIsCutOff) {
   EXPECT_EQ(os.Console(), consoleBefore_ + kFinishLines);
   // Cut before the header is rewritten: on a full disk the space comes back first.
   const auto log = os.Log();
-  const auto cut = std::find(log.begin(), log.end(), "DosSetFileSize(10, 2044)");
+  const auto cut = std::find(log.begin(), log.end(), "ResizeFile(10, 2044)");
   ASSERT_NE(cut, log.end());
   EXPECT_NE(std::find(cut, log.end(), "DosSetFilePtr(10, 0, 0)"), log.end());
 }
@@ -61,7 +61,7 @@ TEST_P(FinaliseTruncationTest, PartOfABufferBehindTheCountedDataIsCutOff) {
 // finished recording with the rest of the last buffer behind it.
 TEST_P(FinaliseTruncationTest, FailedCutLeavesTheFinishedFileAsItWas) {
   RecordUntilTheDiskIsFull();
-  os.FailCall(FakeOs::Call::kSetFileSize, 1, ERROR_ACCESS_DENIED);
+  os.FailCall(FakeOs::Call::kResizeFile, 1, ERROR_ACCESS_DENIED);
   EXPECT_FALSE(FinaliseRecording());
 
   const std::string file = File();

@@ -38,7 +38,9 @@ class HeaderRefreshTest : public ForEachRecordingName<ProgramFixture> {
   std::vector<std::string> WritesAt() const {
     std::vector<std::string> writes;
     for (const std::string& entry : os.Log()) {
-      if (entry.starts_with("DosWriteAt") || entry.starts_with("DosSetFilePtr")) writes.push_back(entry);
+      if (entry.starts_with("WriteInPlace") || entry.starts_with("DosSetFilePtr")) {
+        writes.push_back(entry);
+      }
     }
     return writes;
   }
@@ -98,7 +100,8 @@ TEST_P(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
   Start(kTwoSeconds);
   for (int i = 0; i < 20; ++i) Append(100);
 
-  const std::vector<std::string> refreshOnce = {"DosWriteAt(10, 4, 4)", "DosWriteAt(10, 40, 4)"};
+  const std::vector<std::string> refreshOnce = {"WriteInPlace(10, 4, 4)",
+                                                "WriteInPlace(10, 40, 4)"};
   std::vector<std::string> expected;
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), refreshOnce.begin(), refreshOnce.end());
   EXPECT_EQ(WritesAt(), expected);
@@ -133,17 +136,17 @@ TEST_P(HeaderRefreshTest, FinishedFileIsTheSameAsWithoutRefreshes) {
 // RIFF size that could not be written is not followed by the data size, and
 // the next refresh tries again.
 TEST_P(HeaderRefreshTest, FailedRefreshIsLeftForTheNextOne) {
-  os.FailCall(FakeOs::Call::kFileWriteAt, 1, ERROR_GEN_FAILURE);
+  os.FailCall(FakeOs::Call::kWriteInPlace, 1, ERROR_GEN_FAILURE);
   Start(kTwoSeconds);
   const std::string console = os.Console();
   Append(100);
-  EXPECT_EQ(WritesAt(), std::vector<std::string>{"DosWriteAt(10, 4, 4)"});
+  EXPECT_EQ(WritesAt(), std::vector<std::string>{"WriteInPlace(10, 4, 4)"});
   EXPECT_EQ(LeField(File(), 40, 4), 0x000F0000u);  // still the placeholder
   EXPECT_EQ(LeField(File(), 4, 4), 0x000F0024u);
   for (int i = 1; i < 11; ++i) Append(100);
   EXPECT_EQ(LeField(File(), 40, 4), 1100u);
 
-  os.FailCall(FakeOs::Call::kFileWriteAt, 0, ERROR_DISK_FULL);
+  os.FailCall(FakeOs::Call::kWriteInPlace, 0, ERROR_DISK_FULL);
   for (int i = 11; i < 20; ++i) Append(100);
   EXPECT_EQ(ulBytesWritten, 2000u);
   EXPECT_EQ(os.Console(), console);
@@ -164,8 +167,10 @@ TEST_P(HeaderRefreshTest, ExtensibleHeaderIsRefreshedAndFinishedInItsOwnPlaces) 
     EXPECT_EQ(LeField(File(), 4, 4), 14400u + 60) << "after buffer " << i + 1;
   }
   Append(14400);  // reaches the limit
-  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"DosWriteAt(10, 4, 4)", "DosWriteAt(10, 64, 4)",
-                                                  "DosWriteAt(10, 4, 4)", "DosWriteAt(10, 64, 4)"}));
+  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"WriteInPlace(10, 4, 4)",
+                                                  "WriteInPlace(10, 64, 4)",
+                                                  "WriteInPlace(10, 4, 4)",
+                                                  "WriteInPlace(10, 64, 4)"}));
   EXPECT_EQ(LeField(File(), 64, 4), 144000u);
   EXPECT_FALSE(FinaliseRecording());
 

@@ -75,19 +75,19 @@ TEST_P(RecordingTest, TheSamplesReachTheDiskBeforeTheHeaderThatCountsThemAndTheH
   const auto whileRecording = os.Log();
   FinaliseRecording();
 
-  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "DosWriteAt(10, 4, 4)"), 3);
-  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "DosResetBuffer(10)"), 0);
+  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "WriteInPlace(10, 4, 4)"), 3);
+  EXPECT_EQ(std::count(whileRecording.begin(), whileRecording.end(), "FlushToDisk(10)"), 0);
   const auto log = os.Log();
   const std::vector<std::string> finishing(
       log.begin() + static_cast<std::ptrdiff_t>(whileRecording.size()), log.end());
   EXPECT_EQ(finishing, (std::vector<std::string>{
                            "DosWrite(10, 400)",  // the last buffer, still gathered
-                           "DosSetFileSize(10, 2844)",
+                           "ResizeFile(10, 2844)",
                            "DosWrite(1, \" writing audio output file\r\n\")",
-                           "DosResetBuffer(10)",
+                           "FlushToDisk(10)",
                            "DosSetFilePtr(10, 0, 0)",
                            "DosWrite(10, 44)",
-                           "DosResetBuffer(10)",
+                           "FlushToDisk(10)",
                            "DosWrite(1, \" closing audio output file\r\n\")",
                            "DosClose(10)",
                        }));
@@ -229,9 +229,9 @@ TEST_P(FinaliseRecordingSteps, GoesOnPastEachFailure) {
                        // rewrite, the in-place refresh after the one buffer
   };
   const Case cases[] = {
-      {"samples through", FakeOs::Call::kResetBuffer, 1, ERROR_GEN_FAILURE,
+      {"samples through", FakeOs::Call::kFlushToDisk, 1, ERROR_GEN_FAILURE,
        " writing audio output file\r\n[0000001F]\r\n closing audio output file\r\n", true, 8},
-      {"header through", FakeOs::Call::kResetBuffer, 2, ERROR_DISK_FULL,
+      {"header through", FakeOs::Call::kFlushToDisk, 2, ERROR_DISK_FULL,
        " writing audio output file\r\n[00000070]\r\n closing audio output file\r\n", true, 8},
       {"seek", FakeOs::Call::kSetFilePtr, 1, ERROR_INVALID_HANDLE,
        " writing audio output file\r\n[00000006]\r\n closing audio output file\r\n", false, 8},

@@ -137,7 +137,7 @@ TEST_P(RecordingRun, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSil
     // only that one, though records go round the ring.
     const auto submissions = mixer.Submissions();
     for (std::size_t i = 0; i < submissions.size(); ++i) {
-      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? MIX_BUFFER_EOS : 0U)
+      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? kBufferEndsStream : 0U)
           << "submission " << i;
     }
   }
@@ -175,7 +175,7 @@ TEST(RunGenerator, TimedRunWithFadesEndsInTheFadeOutAtItsLastFrame) {
       EXPECT_EQ(file.substr(44), played.substr(0, kFrames * 8));
     }
     EXPECT_EQ(played.substr(kFrames * 8), std::string(played.size() - kFrames * 8, '\0'));
-    EXPECT_EQ(mixer.Submissions().back().ulFlags, MIX_BUFFER_EOS);
+    EXPECT_EQ(mixer.Submissions().back().ulFlags, kBufferEndsStream);
     for (ULONG f = 0; f < kFrames; ++f) {
       const ULONG j = std::min(f, kFrames - 1 - f);
       const LONG lGain = j < kFade ? FadeInGain(j, kFade) : kFadeUnity;
@@ -214,7 +214,7 @@ TEST(RunGenerator, PlaysExactlyThePlayLimitWithoutAFile) {
     EXPECT_EQ(played.substr(c.ullLimit), std::string(played.size() - c.ullLimit, '\0'));
     const auto submissions = mixer.Submissions();
     for (std::size_t i = 0; i < submissions.size(); ++i) {
-      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? MIX_BUFFER_EOS : 0U)
+      EXPECT_EQ(submissions[i].ulFlags, i + 1 == submissions.size() ? kBufferEndsStream : 0U)
           << "submission " << i;
     }
     EXPECT_FALSE(os.FileContents("test.wav").has_value());
@@ -300,7 +300,7 @@ TEST_P(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
     ScriptedMixer mixer;
     mixer.SetBufferSize(kBufferSize);
     if (c.cPlayingAnswers) mixer.PlayOutAfter(*c.cPlayingAnswers);
-    if (c.ulStatusError != 0) mixer.FailAt(ScriptedMixer::Step::Status, c.ulStatusError);
+    if (c.ulStatusError != 0) mixer.FailAt(ScriptedMixer::Step::LeftToPlay, c.ulStatusError);
     Settings.ulRecordLimit = 3 * kBufferSize;
     OpenPlayback();
     ASSERT_EQ(CreateRecording(), NO_ERROR);
@@ -309,13 +309,8 @@ TEST_P(StreamingTest, ClosingPauseLastsUntilTheOutputHasPlayedOut) {
     EXPECT_EQ(RunGenerator(), kExitAsAsked);
     EXPECT_EQ(os.Console().substr(cbBefore), " writing audio output file\r\n");
     EXPECT_EQ(os.Sleeps(), std::vector<ULONG>(c.cSleeps, 10));
-    EXPECT_EQ(mixer.StatusQueries(), c.cQueries);
-    // Each query asks the open device for its mode.
-    for (const auto& command : mixer.Commands()) {
-      if (command.usMessage != MCI_STATUS) continue;
-      EXPECT_EQ(command.usDeviceID, mixer.DeviceId());
-      EXPECT_EQ(command.ulFlags, MCI_WAIT | MCI_STATUS_ITEM);
-    }
+    // Each query asks the open device.
+    EXPECT_EQ(mixer.LeftToPlayQueries(), std::vector<USHORT>(c.cQueries, mixer.DeviceId()));
     FinaliseRecording();
     ClosePlayback();
   }
@@ -327,7 +322,7 @@ TEST_P(StreamingTest, ClosingPauseEndsWhenTheProcessEnds) {
   EXPECT_EQ(Record(3 * kBufferSize), kExitAsAsked);
 
   EXPECT_EQ(os.Sleeps(), (std::vector<ULONG>{10, 10}));
-  EXPECT_EQ(mixer.StatusQueries(), 3u);
+  EXPECT_EQ(mixer.LeftToPlayQueries().size(), 3u);
   EXPECT_EQ(streamed, " writing audio output file\r\n");
 }
 

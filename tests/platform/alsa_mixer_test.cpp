@@ -18,6 +18,7 @@
 #include "platform/alsa/mixer_errors.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_outputs.h"
+#include "platform/mixer_additions.h"
 #include "platform/mixer_notices.h"
 
 namespace {
@@ -151,44 +152,41 @@ TEST_F(AlsaMixerTest, HandsEveryBufferBackOnceInOrderFromAnotherThread) {
   }
 }
 
-// The mode: the null device plays nothing, so a stream it was given is
-// played out as soon as its end is taken; until then, and for a stream not
-// ended, it may still be playing.
+// The null device plays nothing, so a stream it was given is played out as
+// soon as its end is taken; until then, and for a stream not ended, it may
+// still be playing.
 TEST_F(AlsaMixerTest, TellsWhetherTheDeviceHasAnythingLeftToPlay) {
   Playback playback;
   ASSERT_EQ(playback.Open(), 0U);
   const USHORT id = playback.open.usDeviceID;
-  const auto mode = [&] {
-    MCI_STATUS_PARMS status{.ulItem = MCI_STATUS_MODE};
-    EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, 0), 0U);
-    return status.ulReturn;
+  const auto leftToPlay = [&] {
+    bool left = true;
+    EXPECT_EQ(QueryLeftToPlay(id, &left), 0U);
+    return left;
   };
   const auto playedOutWithin = [&](std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
-    while (mode() != MCI_MODE_STOP && std::chrono::steady_clock::now() < until) {
+    while (leftToPlay() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(1ms);
     }
-    return mode() == MCI_MODE_STOP;
+    return !leftToPlay();
   };
-  EXPECT_EQ(mode(), MCI_MODE_STOP) << "no mixer yet";
+  EXPECT_FALSE(leftToPlay()) << "no mixer yet";
   ASSERT_EQ(playback.SetUp(), 0U);
   ASSERT_EQ(playback.Allocate(), 0U);
-  EXPECT_EQ(mode(), MCI_MODE_STOP) << "given nothing yet";
+  EXPECT_FALSE(leftToPlay()) << "given nothing yet";
   ASSERT_EQ(playback.Write(&playback.ring[0]), 0U);
   ASSERT_TRUE(EventLog::WaitFor(1));
   EXPECT_FALSE(playedOutWithin(50ms)) << "a stream not ended";
-  playback.ring[1].ulFlags = MIX_BUFFER_EOS;
+  playback.ring[1].ulFlags = kBufferEndsStream;
   ASSERT_EQ(playback.Write(&playback.ring[1]), 0U);
   EXPECT_TRUE(playedOutWithin(2s)) << "the end of the stream, on a device that plays nothing";
 
-  MCI_STATUS_PARMS other{.ulItem = 1};
-  EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &other, 0),
-            MIXERR_UNKNOWN_COMMAND);
-  EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, nullptr, 0),
-            MIXERR_MISSING_PARAMETER);
-  EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_WAIT, &other, 0), MIXERR_UNKNOWN_COMMAND);
+  EXPECT_EQ(QueryLeftToPlay(id, nullptr), MIXERR_MISSING_PARAMETER);
+  bool left = false;
+  EXPECT_EQ(QueryLeftToPlay(static_cast<USHORT>(id + 1), &left), MIXERR_DEVICE_NOT_OPEN);
   ASSERT_EQ(playback.Deallocate(), 0U);
-  EXPECT_EQ(mode(), MCI_MODE_STOP) << "no buffers";
+  EXPECT_FALSE(leftToPlay()) << "no buffers";
 }
 
 // Buffers still queued when the memory is released are dropped, not played

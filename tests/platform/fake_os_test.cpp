@@ -158,10 +158,10 @@ TEST_F(FakeOsTest, FilesAreCreatedReplacedAndRewrittenInMemory) {
   EXPECT_EQ(DosOpen("test.wav", &second, &action, 0, FILE_NORMAL, 0x12, 0x0191, nullptr),
             ERROR_SHARING_VIOLATION);
   EXPECT_TRUE(os.IsOpen("test.wav"));
-  EXPECT_EQ(DosResetBuffer(hf), NO_ERROR);
+  EXPECT_EQ(FlushToDisk(hf), NO_ERROR);
   EXPECT_EQ(DosClose(hf), NO_ERROR);
   EXPECT_FALSE(os.IsOpen("test.wav"));
-  EXPECT_EQ(DosResetBuffer(hf), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(FlushToDisk(hf), ERROR_INVALID_HANDLE);
   EXPECT_EQ(DosClose(hf), ERROR_INVALID_HANDLE);
   EXPECT_EQ(os.FileContents("test.wav"), "HEADERdata");
   EXPECT_EQ(os.FileContents("other.wav"), std::nullopt);

@@ -21,6 +21,7 @@
 
 #include "event_log.h"
 #include "platform/alsa/mixer_errors.h"
+#include "platform/mixer_additions.h"
 #include "platform/mixer_notices.h"
 
 namespace {
@@ -241,7 +242,7 @@ class MixerStreamTest : public ::testing::Test {
   void SetUp() override { EventLog::Clear(); }
   // Queues the first buffer as the stream's one and last.
   void QueueTheLastBuffer(MixerStream& stream) {
-    ring.records[0].ulFlags = MIX_BUFFER_EOS;
+    ring.records[0].ulFlags = kBufferEndsStream;
     stream.Queue(&ring.records[0], 1);
   }
   Ring ring;
@@ -419,9 +420,9 @@ TEST_F(MixerStreamTest, TheStreamsLastBufferIsPlayedOutBeforeWhatFollowsIt) {
   ScriptedPort port;
   const StreamFormat format{kFrameBytes, 0x80, 3};
   MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
-  ring.records[3].ulFlags = MIX_BUFFER_EOS;
-  ring.records[7].ulFlags = MIX_BUFFER_EOS;
-  MCI_MIX_BUFFER empty{.pBuffer = ring.memory[0].data(), .ulFlags = MIX_BUFFER_EOS};
+  ring.records[3].ulFlags = kBufferEndsStream;
+  ring.records[7].ulFlags = kBufferEndsStream;
+  MCI_MIX_BUFFER empty{.pBuffer = ring.memory[0].data(), .ulFlags = kBufferEndsStream};
   stream.Queue(ring.records.data(), 8);
   stream.Queue(&empty, 1);
   ASSERT_TRUE(EventLog::WaitFor(9));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "platform/posix/result_codes.h"
 
@@ -51,9 +52,9 @@ std::string Contents(const std::string& path) {
 
 // "object: reason" of the note for rc, or "none".
 std::string Note(APIRET rc) {
-  FAILURE_NOTE note;
-  if (!DosQueryFailure(rc, &note)) return "none";
-  return std::string(note.szObject) + ": " + note.szReason;
+  FailureNote note;
+  if (!LatestFailureNote(rc, &note)) return "none";
+  return std::string(note.object) + ": " + note.reason;
 }
 
 class PosixFiles : public ::testing::Test {
@@ -110,17 +111,17 @@ TEST_F(PosixFiles, WriteAtAndSetFileSizeLeaveTheFilePointerAlone) {
   ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
   ASSERT_EQ(Write(hf, "0123456789"), NO_ERROR);
   ULONG written = 0;
-  EXPECT_EQ(DosWriteAt(hf, 2, "ab", 2, &written), NO_ERROR);
+  EXPECT_EQ(WriteInPlace(hf, 2, "ab", 2, &written), NO_ERROR);
   EXPECT_EQ(written, 2u);
-  EXPECT_EQ(DosWriteAt(hf, 12, "yz", 2, &written), NO_ERROR);
+  EXPECT_EQ(WriteInPlace(hf, 12, "yz", 2, &written), NO_ERROR);
   EXPECT_EQ(Contents(path_), std::string("01ab456789\0\0yz", 14));  // a gap of zeros
-  EXPECT_EQ(DosSetFileSize(hf, 13), NO_ERROR);
+  EXPECT_EQ(ResizeFile(hf, 13), NO_ERROR);
   ASSERT_EQ(Write(hf, "XY"), NO_ERROR);
   EXPECT_EQ(Contents(path_), "01ab456789XYy");
-  EXPECT_EQ(DosSetFileSize(hf, 4), NO_ERROR);
+  EXPECT_EQ(ResizeFile(hf, 4), NO_ERROR);
   EXPECT_EQ(Contents(path_), "01ab");
-  EXPECT_EQ(DosSetFileSize(hf, 6), NO_ERROR);
-  EXPECT_EQ(DosResetBuffer(hf), NO_ERROR);
+  EXPECT_EQ(ResizeFile(hf, 6), NO_ERROR);
+  EXPECT_EQ(FlushToDisk(hf), NO_ERROR);
   EXPECT_EQ(Contents(path_), std::string("01ab\0\0", 6));
   EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
@@ -131,7 +132,7 @@ TEST_F(PosixFiles, WriteAtAndSetFileSizeLeaveTheFilePointerAlone) {
 TEST_F(PosixFiles, ThePointerGoesNoFurtherThanA32BitOffset) {
   HFILE hf = 0;
   ASSERT_EQ(OpenRecording(path_, &hf), NO_ERROR);
-  ASSERT_EQ(DosSetFileSize(hf, 0xFFFFFFFF), NO_ERROR);
+  ASSERT_EQ(ResizeFile(hf, 0xFFFFFFFF), NO_ERROR);
   ULONG position = 0;
   EXPECT_EQ(DosSetFilePtr(hf, 0, FILE_END, &position), NO_ERROR);
   EXPECT_EQ(position, 0xFFFFFFFFu);
@@ -149,21 +150,22 @@ TEST_F(PosixFiles, ThePointerGoesNoFurtherThanA32BitOffset) {
 TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
   const HFILE null = static_cast<HFILE>(open("/dev/null", O_WRONLY | O_CLOEXEC));
   ULONG written = 99;
-  EXPECT_EQ(DosSetFileSize(null, 44), NO_ERROR);
-  EXPECT_EQ(DosResetBuffer(null), NO_ERROR);
-  EXPECT_EQ(DosWriteAt(null, 4, "abcd", 4, &written), NO_ERROR);
+  EXPECT_EQ(ResizeFile(null, 44), NO_ERROR);
+  EXPECT_EQ(FlushToDisk(null), NO_ERROR);
+  EXPECT_EQ(WriteInPlace(null, 4, "abcd", 4, &written), NO_ERROR);
   EXPECT_EQ(DosClose(null), NO_ERROR);
 
   const HFILE full = static_cast<HFILE>(open("/dev/full", O_WRONLY | O_CLOEXEC));
-  EXPECT_EQ(DosWriteAt(full, 4, "abcd", 4, &written), ERROR_DISK_FULL);
+  EXPECT_EQ(WriteInPlace(full, 4, "abcd", 4, &written), ERROR_DISK_FULL);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(DosClose(full), NO_ERROR);
 
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_EQ(DosWriteAt(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written), ERROR_GEN_FAILURE);
-  EXPECT_EQ(DosSetFileSize(static_cast<HFILE>(pipeEnds[1]), 0), NO_ERROR);
-  EXPECT_EQ(DosResetBuffer(static_cast<HFILE>(pipeEnds[1])), NO_ERROR);
+  EXPECT_EQ(WriteInPlace(static_cast<HFILE>(pipeEnds[1]), 4, "abcd", 4, &written),
+            ERROR_GEN_FAILURE);
+  EXPECT_EQ(ResizeFile(static_cast<HFILE>(pipeEnds[1]), 0), NO_ERROR);
+  EXPECT_EQ(FlushToDisk(static_cast<HFILE>(pipeEnds[1])), NO_ERROR);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
 
@@ -171,9 +173,9 @@ TEST_F(PosixFiles, InPlaceCallsOnDevicesAndBadHandles) {
   ASSERT_EQ(OpenRecording(path_, &closed), NO_ERROR);
   ASSERT_EQ(DosClose(closed), NO_ERROR);
   for (HFILE bad : {closed, HFILE{0x80000000}}) {
-    EXPECT_EQ(DosWriteAt(bad, 0, "x", 1, &written), ERROR_INVALID_HANDLE) << bad;
-    EXPECT_EQ(DosSetFileSize(bad, 0), ERROR_INVALID_HANDLE) << bad;
-    EXPECT_EQ(DosResetBuffer(bad), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(WriteInPlace(bad, 0, "x", 1, &written), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(ResizeFile(bad, 0), ERROR_INVALID_HANDLE) << bad;
+    EXPECT_EQ(FlushToDisk(bad), ERROR_INVALID_HANDLE) << bad;
   }
 }
 
@@ -357,7 +359,7 @@ TEST_F(PosixFiles, ReadOnlyFileSystemGivesWriteProtect) {
       _exit(77);
     }
     // The check before the open tells the same.
-    const std::string checked = std::to_string(DosCheckNewFile(path_.c_str()));
+    const std::string checked = std::to_string(CheckCreatable(path_.c_str()));
     if (write(STDOUT_FILENO, checked.data(), checked.size()) < 0) _exit(97);
     HFILE hf = 0;
     _exit(static_cast<int>(OpenRecording(path_, &hf)));
@@ -399,7 +401,7 @@ TEST_F(PosixFiles, CheckOfANewFileAgreesWithTheOpenAndTouchesNothing) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
       before.push_back(entry.path());
     }
-    const APIRET rc = DosCheckNewFile(c.name.c_str());
+    const APIRET rc = CheckCreatable(c.name.c_str());
     EXPECT_EQ(rc, c.rc);
     EXPECT_EQ(Note(rc), c.note.empty() ? "none" : c.note);
     std::vector<std::string> after;

@@ -19,6 +19,7 @@
 
 #include "child_process.h"
 #include "platform/error_console.h"
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "platform/posix/process_end.h"
 
@@ -233,13 +234,13 @@ TEST(ProcessEnd, SecondBreakWhileTheRoutineRunsEndsAtOnce) {
 // process as the signal does; a second break key ends it at once.
 ULONG PollForDeferredBreak(const char*) {
   ULONG signal = 0;
-  DosDeferBreak(BREAK_DEFER, &signal);
+  DeferBreaks(BreakDeferral::kDefer, &signal);
   DosExitList(EXLST_ADD, RoutineA);
   Write("ready\n");
-  while (DosDeferBreak(BREAK_QUERY, &signal) == NO_ERROR && signal == 0) DosSleep(5);
+  while (DeferBreaks(BreakDeferral::kQuery, &signal) == NO_ERROR && signal == 0) DosSleep(5);
   Write("held " + std::to_string(signal) + "\n");
   Write("slept " + std::to_string(DosSleep(500)) + "\n");
-  DosDeferBreak(BREAK_RELEASE, &signal);
+  DeferBreaks(BreakDeferral::kRelease, &signal);
   Write("went on after the release\n");
   return 0;
 }
@@ -268,9 +269,9 @@ TEST(ProcessEnd, BreakAfterTheReleaseRunsTheRoutine) {
   ChildProcess child([] {
     RunProcess(+[](const char*) -> ULONG {
       ULONG signal = 0;
-      DosDeferBreak(BREAK_DEFER, &signal);
+      DeferBreaks(BreakDeferral::kDefer, &signal);
       DosExitList(EXLST_ADD, RoutineThatSleeps);
-      DosDeferBreak(BREAK_RELEASE, &signal);
+      DeferBreaks(BreakDeferral::kRelease, &signal);
       Write("ready " + std::to_string(signal) + "\n");
       DosSleep(60000);
       return 0;

@@ -21,6 +21,7 @@
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
 #include "platform/alsa/repacking_port.h"
+#include "platform/mixer_additions.h"
 #include "platform/mixer_notices.h"
 #include "platform/process_model.h"
 
@@ -103,9 +104,9 @@ struct Device {
   std::shared_ptr<Mixer> mixer;
 };
 
-enum class Command { Open, SetUp, Allocate, Deallocate, DeInit, Close, Status };
+enum class Command { Open, SetUp, Allocate, Deallocate, DeInit, Close };
 
-// The seven message and flag combinations the mixer takes; the flags exactly.
+// The six message and flag combinations the mixer takes; the flags exactly.
 std::optional<Command> CommandOf(USHORT usMessage, ULONG ulParam1) {
   struct Known {
     USHORT usMessage;
@@ -119,7 +120,6 @@ std::optional<Command> CommandOf(USHORT usMessage, ULONG ulParam1) {
       {MCI_BUFFER, MCI_WAIT | MCI_DEALLOCATE_MEMORY, Command::Deallocate},
       {MCI_MIXSETUP, MCI_WAIT | MCI_MIXSETUP_DEINIT, Command::DeInit},
       {MCI_CLOSE, MCI_WAIT, Command::Close},
-      {MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, Command::Status},
   };
   for (const Known& known : kKnown) {
     if (known.usMessage == usMessage && known.ulParam1 == ulParam1) return known.command;
@@ -127,7 +127,7 @@ std::optional<Command> CommandOf(USHORT usMessage, ULONG ulParam1) {
   return std::nullopt;
 }
 
-class AlsaMixer final : public AudioMixer {
+class AlsaMixer final : public AudioMixer, public MixerAdditions {
  public:
   AlsaMixer() { CaptureAlsaMessages(); }
 
@@ -164,8 +164,6 @@ class AlsaMixer final : public AudioMixer {
         return Deallocate(device);
       case Command::DeInit:
         return DeInit(device);
-      case Command::Status:
-        return Status(device, static_cast<MCI_STATUS_PARMS*>(pParam2));
       case Command::Close: {
         if (device.mixer && device.mixer->pool) Deallocate(device);
         if (device.mixer) DeInit(device);
@@ -186,6 +184,28 @@ class AlsaMixer final : public AudioMixer {
 
   ULONG mciGetErrorString(ULONG ulError, char* pszBuffer, USHORT usLength) override {
     return WriteErrorText(ulError, pszBuffer, usLength);
+  }
+
+  // Playing while the stream may have anything left to play. A device
+  // without buffers, or one that was left behind, plays nothing.
+  ULONG QueryLeftToPlay(USHORT deviceId, bool* leftToPlay) override {
+    EnterPlatformCall();  // as for the commands
+    std::lock_guard guard(mutex_);
+    const auto found = devices_.find(deviceId);
+    if (found == devices_.end()) {
+      return Fail(MIXERR_DEVICE_NOT_OPEN, "No audio device is open with the number %u.", deviceId);
+    }
+    Device& device = found->second;
+    if (leftToPlay == nullptr) {
+      return Fail(MIXERR_MISSING_PARAMETER, "The question what %s has left to play has no answer.",
+                  device.binding.name.c_str());
+    }
+    *leftToPlay = false;
+    if (device.mixer) {
+      std::lock_guard mixerGuard(device.mixer->mutex);
+      *leftToPlay = device.mixer->stream && device.mixer->stream->LeftToPlay();
+    }
+    return 0;
   }
 
  private:
@@ -379,26 +399,6 @@ class AlsaMixer final : public AudioMixer {
     return CallWithin(kDeviceCallLimit, [pcm] { pcm->Release(); }) ? 0 : Abandon(device);
   }
 
-  // The mode only: playing while the stream may have anything left to play.
-  // A device without buffers, or one that was left behind, plays nothing.
-  static ULONG Status(Device& device, MCI_STATUS_PARMS* status) {
-    const char* name = device.binding.name.c_str();
-    if (status == nullptr) {
-      return Fail(MIXERR_MISSING_PARAMETER, "The status request for %s has no record.", name);
-    }
-    if (status->ulItem != MCI_STATUS_MODE) {
-      return Fail(MIXERR_UNKNOWN_COMMAND, "%s tells its mode only, not item %lu.", name,
-                  static_cast<unsigned long>(status->ulItem));
-    }
-    bool playing = false;
-    if (device.mixer) {
-      std::lock_guard guard(device.mixer->mutex);
-      playing = device.mixer->stream && device.mixer->stream->LeftToPlay();
-    }
-    status->ulReturn = playing ? MCI_MODE_PLAY : MCI_MODE_STOP;
-    return 0;
-  }
-
   // The device did not answer in time: its call goes on with it alone.
   ULONG Abandon(Device& device) {
     static_cast<void>(device.pcm.release());
@@ -417,7 +417,15 @@ class AlsaMixer final : public AudioMixer {
 
 }  // namespace
 
-AudioMixer& AlsaAudioMixer() {
+namespace {
+
+AlsaMixer& TheMixer() {
   static AlsaMixer& mixer = *new AlsaMixer;
   return mixer;
 }
+
+}  // namespace
+
+AudioMixer& AlsaAudioMixer() { return TheMixer(); }
+
+MixerAdditions& AlsaMixerAdditions() { return TheMixer(); }

@@ -20,6 +20,7 @@
 #include "platform/alsa/error_texts.h"
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/signals_blocked.h"
+#include "platform/mixer_additions.h"
 #include "platform/mixer_notices.h"
 
 namespace {
@@ -88,10 +89,10 @@ ULONG MixerStream::Queue(MCI_MIX_BUFFER* pBuffers, ULONG ulNumBuffers) {
     if (ulNumBuffers != 0) playedOut_ = false;
     bool endsStream = false;
     for (ULONG i = 0; i < ulNumBuffers; ++i) {
-      endsStream |= (pBuffers[i].ulFlags & MIX_BUFFER_EOS) != 0;
+      endsStream |= (pBuffers[i].ulFlags & kBufferEndsStream) != 0;
       queue_.push_back({&pBuffers[i], static_cast<const BYTE*>(pBuffers[i].pBuffer),
                         pBuffers[i].ulBufferLength / ulFrameBytes_,
-                        (pBuffers[i].ulFlags & MIX_BUFFER_EOS) != 0});
+                        (pBuffers[i].ulFlags & kBufferEndsStream) != 0});
     }
     const bool held = batching_ && !endsStream && queue_.size() < wakeBatch_;
     if (!held) std::swap(wake, awaitingBuffers_);

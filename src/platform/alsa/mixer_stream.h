@@ -21,7 +21,7 @@
 // of what it is given (a sound server's new stream does), and then it loses
 // silence, not the program's samples.
 //
-// A buffer flagged MIX_BUFFER_EOS ends the stream: once the device has taken
+// A buffer flagged kBufferEndsStream ends the stream: once the device has taken
 // it, the thread hands back what it played and has the device play out all
 // it holds (a sound server keeps the last part of a block until it is told
 // that nothing follows). The drain gets as long as the device's buffer lasts
@@ -86,7 +86,7 @@ class MixerStream {
     MCI_MIX_BUFFER* record;
     const BYTE* frames;  // what the device has not taken yet
     ULONG count;
-    bool endsStream;  // MIX_BUFFER_EOS
+    bool endsStream;  // kBufferEndsStream
   };
   // Frames of queued buffers that follow each other in memory: one write.
   struct Run {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/blocking_wait.h"
 
+#include <atomic>
+
 #include "platform/os_services.h"
 
 // Never destroyed: the mixer's thread may still post while the process ends.
@@ -18,7 +20,19 @@ void WakeWaiters() { WaitCondition().notify_all(); }
 
 namespace {
 unsigned long continuedCount = 0;  // guarded by WaitLock()
+std::atomic<bool> ended{false};
 }  // namespace
+
+void EndWaits() {
+  {
+    // Under the wait lock, so that no sleep or wait misses the change.
+    std::lock_guard lock(WaitLock());
+    ended.store(true);
+  }
+  WakeWaiters();
+}
+
+bool WaitsEnded() { return ended.load(); }
 
 unsigned long ContinuedCount() { return continuedCount; }
 

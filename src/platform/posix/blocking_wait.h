@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/posix/process_end.h"
 #include "platform/types.h"
 
 enum class WaitEnd { kReady, kTimedOut, kEnding };
@@ -16,6 +15,10 @@ std::mutex& WaitLock();
 std::condition_variable& WaitCondition();
 // Makes every blocked call look again; call after a change made under WaitLock().
 void WakeWaiters();
+// The process is ending: every sleep and wait returns early, now and from
+// then on.
+void EndWaits();
+bool WaitsEnded();
 // The process was stopped and has been continued: every sleep and wait
 // begins its time anew, so that none times out for the time it was stopped.
 void RestartWaits();
@@ -38,7 +41,7 @@ WaitEnd WaitFor(std::unique_lock<std::mutex>& lock, ULONG msec, Ready ready) {
   unsigned long continued = ContinuedCount();
   for (;;) {
     if (ready()) return WaitEnd::kReady;
-    if (ProcessEnding()) return WaitEnd::kEnding;
+    if (WaitsEnded()) return WaitEnd::kEnding;
     if (ContinuedCount() != continued) {
       continued = ContinuedCount();
       deadline = Clock::now() + duration;
@@ -49,7 +52,7 @@ WaitEnd WaitFor(std::unique_lock<std::mutex>& lock, ULONG msec, Ready ready) {
       WaitCondition().wait_for(lock, kContinueReport,
                                [&] { return ContinuedCount() != continued || ready(); });
     }
-    if (ContinuedCount() == continued && !ready() && !ProcessEnding()) return WaitEnd::kTimedOut;
+    if (ContinuedCount() == continued && !ready() && !WaitsEnded()) return WaitEnd::kTimedOut;
   }
 }
 

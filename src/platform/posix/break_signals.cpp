@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/break_signals.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <thread>
 
-#include "platform/posix/blocking_wait.h"
-#include "platform/posix/posix_error_console.h"
-#include "platform/posix/process_end.h"
 #include "platform/process_model.h"
 
 sigset_t EndingSignals() {
@@ -47,31 +41,17 @@ sigset_t TakenSignals() {
   return signals;
 }
 
-void StartSignalThread(const sigset_t& signals) {
-  std::thread([signals] {
+void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal),
+                       void (*continued)()) {
+  std::thread([signals, takeBreak, continued] {
     for (;;) {
       int signal = 0;
       if (sigwait(&signals, &signal) != 0) continue;
       if (signal == SIGCONT) {
-        RestartWaits();
+        continued();
       } else {
-        TakeBreak(signal);
+        takeBreak(signal);
       }
     }
   }).detach();
-}
-
-void EndAsSignalDoes(int signal) {
-  FlushStandardError();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  // Directed at this thread, where it is blocked; unblocking delivers it.
-  raise(signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);
 }

@@ -15,7 +15,8 @@ sigset_t EndingSignals();
 // the process started (one that was, as under nohup, stays ignored), and
 // SIGCONT.
 sigset_t TakenSignals();
-// Starts the thread that takes `signals`; they must already be blocked.
-void StartSignalThread(const sigset_t& signals);
-// Ends the process as `signal` ends it by default (shell status 128 + signal).
-[[noreturn]] void EndAsSignalDoes(int signal);
+// Starts the thread that takes `signals`, which must already be blocked: it
+// hands each break key to takeBreak, and tells continued() when the process
+// was continued after a stop.
+void StartSignalThread(const sigset_t& signals, void (*takeBreak)(int signal),
+                       void (*continued)());

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/process_model.h"
+
 namespace {
 
 struct Note {
@@ -31,6 +33,11 @@ std::string Reason(APIRET rc, int error) {
 }
 
 }  // namespace
+
+void StartFileCall() {
+  EnterPlatformCall();
+  errno = 0;
+}
 
 APIRET NoteFileCall(APIRET rc, int error, const char* pszName) {
   if (rc == NO_ERROR) {
@@ -58,10 +65,10 @@ APIRET NoteFileCall(APIRET rc, int error, HFILE hFile) {
   return NoteFileCall(rc, error, name.c_str());
 }
 
-bool LatestFailure(APIRET rc, FAILURE_NOTE* pNote) {
-  if (rc == NO_ERROR || latest.rc != rc || latest.reason.empty() || pNote == nullptr) return false;
-  std::snprintf(pNote->szObject, sizeof pNote->szObject, "%s", latest.object.c_str());
-  std::snprintf(pNote->szReason, sizeof pNote->szReason, "%s", latest.reason.c_str());
+bool LatestFailure(APIRET rc, FailureNote* note) {
+  if (rc == NO_ERROR || latest.rc != rc || latest.reason.empty() || note == nullptr) return false;
+  std::snprintf(note->object, sizeof note->object, "%s", latest.object.c_str());
+  std::snprintf(note->reason, sizeof note->reason, "%s", latest.reason.c_str());
   return true;
 }
 

@@ -4,7 +4,12 @@
 // the names of the open files, so that a failure can name its file.
 #include <string>
 
-#include "platform/os_services.h"
+#include "platform/os_additions.h"
+
+// Begins a file call: lets a pending process end take the first thread
+// (EnterPlatformCall), and starts from errno 0, so that the errno the call
+// leaves is its own.
+void StartFileCall();
 
 // Remembers for the calling thread `rc`, with the errno the call left
 // (`error`) and the file it was made on, by name or by handle; returns `rc`.
@@ -15,7 +20,7 @@ APIRET NoteFileCall(APIRET rc, int error, HFILE hFile);
 APIRET NoteFailure(APIRET rc, const std::string& object, const std::string& reason);
 
 // The note of the calling thread's latest file call, when that failed with `rc`.
-bool LatestFailure(APIRET rc, FAILURE_NOTE* pNote);
+bool LatestFailure(APIRET rc, FailureNote* note);
 
 // Names handles by the name they were opened with.
 void NameFile(HFILE hFile, const char* pszName);

@@ -8,7 +8,6 @@
 #include "platform/posix/blocking_wait.h"
 #include "platform/posix/event_semaphores.h"
 #include "platform/posix/failure_notes.h"
-#include "platform/posix/file_check.h"
 #include "platform/posix/file_open.h"
 #include "platform/posix/files.h"
 #include "platform/posix/process_end.h"
@@ -40,12 +39,6 @@ APIRET AfterBlocking(APIRET rc) {
   return rc;
 }
 
-// A file call starts from errno 0, so that the errno it leaves is its own.
-void StartFileCall() {
-  EnterPlatformCall();
-  errno = 0;
-}
-
 // Every call first lets a pending process end take the first thread.
 class PosixOs final : public OsServices {
  public:
@@ -69,27 +62,9 @@ class PosixOs final : public OsServices {
     }
     return NoteFileCall(rc, error, pszFileName);
   }
-  APIRET DosCheckNewFile(const char* pszFileName) override {
-    StartFileCall();
-    return CheckNewFile(pszFileName);
-  }
   APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual) override {
     StartFileCall();
     const APIRET rc = SetFilePointer(hFile, ib, method, pibActual);
-    return NoteFileCall(rc, errno, hFile);
-  }
-  APIRET DosWriteAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite,
-                    ULONG* pcbActual) override {
-    EnterPlatformCall();
-    return WriteFileAt(hFile, ibOffset, pBuffer, cbWrite, pcbActual);
-  }
-  APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) override {
-    EnterPlatformCall();
-    return SetFileSize(hFile, cbSize);
-  }
-  APIRET DosResetBuffer(HFILE hFile) override {
-    StartFileCall();
-    const APIRET rc = SyncFile(hFile);
     return NoteFileCall(rc, errno, hFile);
   }
   APIRET DosClose(HFILE hFile) override {
@@ -129,17 +104,12 @@ class PosixOs final : public OsServices {
     EnterPlatformCall();
     return ExitList(ulOrderCode, pfn);
   }
-  APIRET DosDeferBreak(ULONG ulAction, ULONG* pulSignal) override {
-    EnterPlatformCall();
-    return DeferBreak(ulAction, pulSignal);
-  }
   // Every action ends the whole process: there are no threads of the
   // program's own to end one by one.
   [[noreturn]] void DosExit(ULONG /*ulAction*/, ULONG ulResult) override {
     EnterPlatformCall();
     ExitProcess(ulResult);
   }
-  bool DosQueryFailure(APIRET rc, FAILURE_NOTE* pNote) override { return LatestFailure(rc, pNote); }
 
  private:
   OpenFiles files_;

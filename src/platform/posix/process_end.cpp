@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/process_end.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/posix/blocking_wait.h"
-#include "platform/posix/break_signals.h"
 #include "platform/posix/posix_error_console.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct ExitState {
   // any, a break key that would end the process at once is held instead.
   int holds = 0;
   int held = 0;  // the latest break key held, 0 if none
-  bool deferring = false;  // DosDeferBreak: a first break key is kept for the program
+  bool deferring = false;  // DeferBreaks: a first break key is kept for the program
   bool deferred = false;   // the first break key taken is kept for the program
 };
 
@@ -38,21 +39,27 @@ ExitState& State() {
 }
 
 std::atomic<std::thread::id> firstThread;
-std::atomic<bool> ending{false};
-
-void MarkEnding() {
-  {
-    // Under the wait lock, so that no sleep or wait misses the change.
-    std::lock_guard lock(WaitLock());
-    ending.store(true);
-  }
-  WakeWaiters();
-}
 
 // Other output is unbuffered: only standard error's held lines get their time.
 [[noreturn]] void ExitWith(ULONG result) {
   FlushStandardError();
   _exit(static_cast<int>(result));
+}
+
+// Ends the process as `signal` ends it by default (shell status 128 + signal).
+[[noreturn]] void EndAsSignalDoes(int signal) {
+  FlushStandardError();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  // Directed at this thread, where it is blocked; unblocking delivers it.
+  raise(signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signal);
 }
 
 [[noreturn]] void EndProcess() {
@@ -96,12 +103,10 @@ void MarkEnding() {
 
 bool OnFirstThread() { return firstThread.load() == std::this_thread::get_id(); }
 
-bool ProcessEnding() { return ending.load(); }
-
 void BeginProcessModel() { firstThread.store(std::this_thread::get_id()); }
 
 void EnterPlatformCall() {
-  if (!ending.load() || !OnFirstThread()) return;
+  if (!WaitsEnded() || !OnFirstThread()) return;
   ExitState& state = State();
   {
     std::lock_guard lock(state.mutex);
@@ -135,7 +140,7 @@ void TakeBreak(int signal) {
     // not for a break key kept for the program.
     mark = !state.routines.empty() && !state.deferred;
   }
-  if (mark) MarkEnding();
+  if (mark) EndWaits();
 }
 
 void HoldBreaks() {
@@ -161,7 +166,7 @@ APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
       state.signal = std::exchange(state.held, 0);
       state.reason = TC_KILLPROCESS;
       lock.unlock();
-      MarkEnding();
+      EndWaits();
     }
     return NO_ERROR;
   }
@@ -173,28 +178,26 @@ APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn) {
   return ERROR_INVALID_PARAMETER;
 }
 
-APIRET DeferBreak(ULONG ulAction, ULONG* pulSignal) {
+APIRET DeferBreak(BreakDeferral action, ULONG* signal) {
   ExitState& state = State();
   bool release = false;
   {
     std::lock_guard lock(state.mutex);
-    switch (ulAction) {
-      case BREAK_DEFER:
+    switch (action) {
+      case BreakDeferral::kDefer:
         state.deferring = true;
         break;
-      case BREAK_QUERY:
+      case BreakDeferral::kQuery:
         break;
-      case BREAK_RELEASE:
+      case BreakDeferral::kRelease:
         release = state.deferred;
         state.deferring = false;
         state.deferred = false;
         break;
-      default:
-        return ERROR_INVALID_PARAMETER;
     }
-    *pulSignal = state.deferred || release ? static_cast<ULONG>(state.signal) : 0;
+    *signal = state.deferred || release ? static_cast<ULONG>(state.signal) : 0;
   }
-  if (release) MarkEnding();
+  if (release) EndWaits();
   return NO_ERROR;
 }
 
@@ -222,6 +225,6 @@ void ExitProcess(ULONG ulResult) {
       ExitWith(ulResult);
     }
   }
-  MarkEnding();
+  EndWaits();
   AwaitEnd();
 }

@@ -8,6 +8,7 @@
 // program's own loop. Afterwards the process ends as the signal ends it, or
 // with the DosExit result code. While a file is open for writing, a break
 // key that would end the process at once waits until the file is closed.
+#include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "platform/process_model.h"
 
@@ -15,12 +16,10 @@
 
 // Whether the calling thread is the one that started RunProcess.
 bool OnFirstThread();
-// Whether the process was asked to end: a break key, or DosExit on another
-// thread. Sleeps and waits return early from then on.
-bool ProcessEnding();
 
-// The process model behind RunProcess, DosExitList and DosExit: the exit
-// list, which runs once, on the first thread, and then ends the process.
+// The process model behind RunProcess, DosExitList, DosExit and DeferBreaks:
+// the exit list, which runs once, on the first thread, and then ends the
+// process.
 
 // The calling thread becomes the first thread.
 void BeginProcessModel();
@@ -37,7 +36,7 @@ void TakeBreak(int signal);
 void HoldBreaks();
 void ReleaseBreaks();
 APIRET ExitList(ULONG ulOrderCode, PFNEXITLIST pfn);
-// DosDeferBreak: a first break key taken while deferred is held for the
+// DeferBreaks: a first break key taken while deferred is held for the
 // program (sleeps and waits are not cut short) until the release.
-APIRET DeferBreak(ULONG ulAction, ULONG* pulSignal);
+APIRET DeferBreak(BreakDeferral action, ULONG* signal);
 [[noreturn]] void ExitProcess(ULONG ulResult);

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "platform/os_services.h"
+#include "platform/posix/blocking_wait.h"
 #include "platform/posix/break_signals.h"
 #include "platform/posix/process_end.h"
 #include "platform/posix/standard_descriptors.h"
@@ -29,7 +30,7 @@ void RunProcess(ULONG (*entry)(const char* pszArguments), const char* pszArgumen
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
   BeginProcessModel();
-  StartSignalThread(signals);
+  StartSignalThread(signals, TakeBreak, RestartWaits);
   ULONG result = entry(pszArguments);
   // Ends as DosExit does; a break key taken meanwhile ends it here.
   EnterPlatformCall();
