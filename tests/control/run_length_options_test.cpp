@@ -159,6 +159,31 @@ TEST_F(RunLengthTest, ALengthOfNoFrameIsRefused) {
   EXPECT_EQ(Settings.ullPlayLimit, 8u);
 }
 
+// A fade is bounded by the run's length however the options are written or
+// --help lists them: --seconds sets the length the fades must fit in.
+TEST_F(RunLengthTest, FadesFitInTheLengthThatSecondsGive) {
+  struct Case {
+    std::vector<std::string> words;
+    ULONG ulFadeFrames;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"--seconds=1", "-o", "a.wav", "--fade=800"}, 24000,
+       {"tonegen: --fade=800 is longer than half the recording: each fade takes 24000 frames (500 ms)"}},
+      {{"--fade=800", "--seconds=1"}, 24000,
+       {"tonegen: --fade=800 is longer than half the run: each fade takes 24000 frames (500 ms)"}},
+      {{"--fade=800", "--seconds=2", "-o", "a.wav"}, 38400, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    RestoreRunStates();
+    const FakeErrorConsole caseErrors;
+    ASSERT_EQ(Apply("/a0/b16/s48000", c.words), "");
+    EXPECT_EQ(Settings.ulFadeFrames, c.ulFadeFrames);
+    EXPECT_EQ(caseErrors.Lines(), c.lines);
+  }
+}
+
 TEST(TakeOutput, RefusesNoNameAndStandardOutput) {
   for (const char* pszName : {"", "-"}) {
     LongOptionValues values;
