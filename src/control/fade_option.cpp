@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/error_lines.h"
-#include "control/seconds_option.h"
 #include "records/settings.h"
 
 std::string TakeFade(std::string_view value, LongOptionValues& values) {
@@ -20,17 +19,15 @@ std::string TakeFade(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string ApplyFade(const LongOptionValues& values) {
-  const std::uint64_t ullFrames =
-      std::uint64_t{values.ulFadeMs} * Settings.ulSamplesPerSec / 1000;
+std::string ApplyFade(ULONG ulFadeMs, const RunLength& length) {
+  const std::uint64_t ullFrames = std::uint64_t{ulFadeMs} * Settings.ulSamplesPerSec / 1000;
   Settings.ulFadeFrames = static_cast<ULONG>(ullFrames);
-  const ULONGLONG cbFrame = ScannedFrameBytes();
-  if (RunLengthBytes() == 0 || cbFrame == 0) return "";
-  const ULONG ulHalf = static_cast<ULONG>(RunLengthBytes() / cbFrame / 2);
+  if (length.ullFrames == 0) return "";
+  const ULONG ulHalf = static_cast<ULONG>(length.ullFrames / 2);
   if (Settings.ulFadeFrames <= ulHalf) return "";
   Settings.ulFadeFrames = ulHalf;
-  const char* pszLength = Settings.ulRecordLimit != 0 ? "recording" : "run";
-  ReportToPerson("--fade=" + std::to_string(values.ulFadeMs) + " is longer than half the " +
+  const char* pszLength = length.bRecording ? "recording" : "run";
+  ReportToPerson("--fade=" + std::to_string(ulFadeMs) + " is longer than half the " +
                  pszLength + ": each fade takes " + std::to_string(ulHalf) + " frames (" +
                  std::to_string(std::uint64_t{ulHalf} * 1000 / Settings.ulSamplesPerSec) + " ms)");
   return "";

@@ -73,17 +73,20 @@ std::string LongestRecordingText() {
   return text;
 }
 
-std::string ApplySeconds(const LongOptionValues& values) {
-  if (values.ullSecondsTimes1e9 == 0) return "";
-  const std::string asked = "--seconds=" + values.sSeconds;
-  const ULONGLONG ullFrames = FramesOfSeconds(values.ullSecondsTimes1e9, Settings.ulSamplesPerSec);
+namespace {
+
+// Puts --seconds' length in place of /r's, or makes it the play limit.
+std::string ApplySeconds(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput) {
+  if (ullSecondsTimes1e9 == 0) return "";
+  const std::string asked = "--seconds=" + sSeconds;
+  const ULONGLONG ullFrames = FramesOfSeconds(ullSecondsTimes1e9, Settings.ulSamplesPerSec);
   const ULONGLONG cbFrame = ScannedFrameBytes();
   if (cbFrame == 0) return asked + ": a frame of " + FormatText() + " holds no whole byte";
   if (ullFrames == 0) {
     return asked + " is less than one frame at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
   }
   const bool bSlashLength = Settings.ulRecordLimit != 0;
-  if (!bSlashLength && values.sOutput.empty()) {
+  if (!bSlashLength && !bOutput) {
     if (__builtin_mul_overflow(ullFrames, cbFrame, &Settings.ullPlayLimit)) {
       return asked + " is too long to count in bytes of " + FormatText();
     }
@@ -94,6 +97,28 @@ std::string ApplySeconds(const LongOptionValues& values) {
            LongestRecordingText();
   }
   Settings.ulRecordLimit = static_cast<ULONG>(ullFrames * cbFrame);
-  if (bSlashLength) ReportToPerson(asked + " holds over /r: " + values.sSeconds + " s are recorded");
+  if (bSlashLength) ReportToPerson(asked + " holds over /r: " + sSeconds + " s are recorded");
+  return "";
+}
+
+}  // namespace
+
+std::string ApplyRunLength(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput,
+                           RunLength& length) {
+  if (std::string reason = ApplySeconds(ullSecondsTimes1e9, sSeconds, bOutput); !reason.empty()) {
+    return reason;
+  }
+  if (bOutput && Settings.ulRecordLimit == 0) {
+    Settings.ulRecordLimit = LongestRecordingBytes();
+    if (Settings.ulRecordLimit == 0) {
+      return "--output: this format cannot be recorded: its frames hold no whole byte, or more "
+             "than a WAV file";
+    }
+    length.bUntilStopped = true;
+  }
+  const ULONGLONG cbFrame = ScannedFrameBytes();
+  length.ullBytes = RunLengthBytes();
+  length.ullFrames = cbFrame != 0 ? length.ullBytes / cbFrame : 0;
+  length.bRecording = Settings.ulRecordLimit != 0;
   return "";
 }

@@ -48,15 +48,15 @@ std::string TakeWalkSeconds(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string ApplyWalk(const LongOptionValues& values) {
-  if (!values.walkMs) return "";
+std::string ApplyWalk(std::optional<ULONG> walkMs) {
+  if (!walkMs) return "";
   const ULONG ulChannels = Settings.ulChannels;
-  if (const ULONG ulShortest = ShortestTurnMs(ulChannels); *values.walkMs < ulShortest) {
-    return "--walk=" + Seconds(*values.walkMs) + " is too short: with " +
+  if (const ULONG ulShortest = ShortestTurnMs(ulChannels); *walkMs < ulShortest) {
+    return "--walk=" + Seconds(*walkMs) + " is too short: with " +
            std::to_string(ulChannels) + (ulChannels == 1 ? " channel" : " channels") +
            " a turn needs " + Seconds(ulShortest) + " s for the last channel's pips and its tone";
   }
-  const ULONGLONG ullFrames = ULONGLONG{*values.walkMs} * Settings.ulSamplesPerSec / 1000;
+  const ULONGLONG ullFrames = ULONGLONG{*walkMs} * Settings.ulSamplesPerSec / 1000;
   Settings.ulWalkFrames = static_cast<ULONG>(std::max<ULONGLONG>(ullFrames, 1));
   return "";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/long_options.h"
+#include "control/option_stages.h"
 #include "control/options.h"
 #include "control/output_option.h"
 #include "control/program.h"
