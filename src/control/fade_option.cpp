@@ -4,18 +4,14 @@
 #include <cstdint>
 
 #include "console/error_lines.h"
+#include "control/decimal_value.h"
 #include "records/settings.h"
 
 std::string TakeFade(std::string_view value, LongOptionValues& values) {
-  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) {
-    return "not a whole number of milliseconds";
-  }
-  unsigned long ulMs = 0;
-  for (const char c : value) {
-    ulMs = ulMs * 10 + static_cast<unsigned long>(c - '0');
-    if (ulMs > kMaxFadeMs) return "more than " + std::to_string(kMaxFadeMs) + " ms";
-  }
-  values.ulFadeMs = static_cast<ULONG>(ulMs);
+  constexpr DecimalForm<ULONG> kFadeForm{.lowest = 0, .highest = kMaxFadeMs, .unit = "ms"};
+  ULONG ulMs = 0;
+  if (std::string form = ReadDecimal(value, kFadeForm, ulMs); !form.empty()) return form;
+  values.ulFadeMs = ulMs;
   return "";
 }
 

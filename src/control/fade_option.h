@@ -10,7 +10,7 @@
 
 inline constexpr unsigned long kMaxFadeMs = 60000;
 
-// Reads MS, whole milliseconds from 0 to kMaxFadeMs.
+// Reads MS (decimal_value.h), whole milliseconds from 0 to kMaxFadeMs.
 std::string TakeFade(std::string_view value, LongOptionValues& values);
 // The fade stage, after the length stage: Settings.ulFadeFrames is MS at the
 // rate, in whole frames (rounded down); a run shorter than two fades gets

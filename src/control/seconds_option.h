@@ -12,8 +12,8 @@
 #include "control/long_option_table.h"
 #include "platform/types.h"
 
-// Reads S, up to 9 digits before the point and 9 after it; refuses anything
-// else, and 0.
+// Reads S (decimal_value.h), in nanoseconds, up to 999999999.999999999;
+// refuses anything else, and 0 in words of its own.
 std::string TakeSeconds(std::string_view value, LongOptionValues& values);
 
 // The run's length as the length stage settles it, for the stages after it.

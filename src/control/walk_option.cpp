@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "control/decimal_value.h"
 #include "records/settings.h"
 #include "records/walk_timing.h"
 
 namespace {
 
-constexpr ULONG kLongestTurnMs = 3600 * 1000;
+// Seconds in milliseconds, up to an hour.
+constexpr DecimalForm<ULONG> kTurnForm{
+    .iPlaces = 3, .lowest = 1, .highest = 3600 * 1000, .unit = "seconds"};
 
 // "1.6", "2": milliseconds as seconds, without trailing zeros.
 std::string Seconds(ULONG ulMs) {
@@ -25,26 +28,9 @@ std::string Seconds(ULONG ulMs) {
 }  // namespace
 
 std::string TakeWalkSeconds(std::string_view value, LongOptionValues& values) {
-  const char* const kForm = "seconds are a number such as 2 or 1.5";
-  ULONGLONG ullMs = 0;
-  std::size_t i = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    ullMs = ullMs * 10 + static_cast<ULONG>(value[i] - '0');
-    if (ullMs > kLongestTurnMs) return "a turn lasts at most an hour (3600 s)";
-  }
-  if (i == 0) return kForm;
-  ullMs *= 1000;
-  if (i < value.size() && value[i] == '.') {
-    ULONG ulScale = 100;
-    for (++i; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i, ulScale /= 10) {
-      if (ulScale == 0) return "seconds have at most three decimals";
-      ullMs += static_cast<ULONG>(value[i] - '0') * ulScale;
-    }
-  }
-  if (i != value.size()) return kForm;
-  if (ullMs == 0) return "a turn must last longer than 0 s";
-  if (ullMs > kLongestTurnMs) return "a turn lasts at most an hour (3600 s)";
-  values.walkMs = static_cast<ULONG>(ullMs);
+  ULONG ulMs = 0;
+  if (std::string form = ReadDecimal(value, kTurnForm, ulMs); !form.empty()) return form;
+  values.walkMs = ulMs;
   return "";
 }
 

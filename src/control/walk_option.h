@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // --walk[=SECONDS]: the tone on one channel at a time, SECONDS each (2 when
-// not given; up to three decimals), each turn opening with as many pips as
+// not given; up to three decimals, decimal_value.h), each turn opening with as many pips as
 // the channel's number.
 #include <optional>
 #include <string>
