@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // --walk[=SECONDS]: the tone on one channel at a time, SECONDS each (2 when
-// not given; up to three decimals, decimal_value.h), each turn opening with as many pips as
-// the channel's number.
+// not given; up to three decimals, read as decimal_value.h reads numbers),
+// each turn opening with as many pips as the channel's number.
 #include <optional>
 #include <string>
 #include <string_view>
