@@ -187,6 +187,16 @@ TEST_F(RunLengthTest, FadesFitInTheLengthThatSecondsGive) {
   }
 }
 
+// The first stage that refuses the run is told, and the stages after it
+// set nothing.
+TEST_F(RunLengthTest, ARefusedLengthStopsTheStagesAfterIt) {
+  EXPECT_EQ(Apply("/s8000", {"--mute=1", "--fade=10", "--seconds=0.00006"}),
+            "tonegen: --seconds=0.00006 is less than one frame at 8000 Hz");
+  EXPECT_EQ(errors.Lines().size(), 1u);
+  EXPECT_EQ(Settings.ulFadeFrames, 0u);
+  EXPECT_EQ(Settings.bMuteMask, 0u);
+}
+
 TEST(TakeOutput, RefusesNoNameAndStandardOutput) {
   for (const char* pszName : {"", "-"}) {
     LongOptionValues values;
