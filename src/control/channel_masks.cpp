@@ -64,10 +64,10 @@ std::string TakeInvertList(std::string_view value, LongOptionValues& values) {
   return ReadList(value, values.invertChannels);
 }
 
-std::string ApplyMuteList(const LongOptionValues& values) {
-  return ApplyList(values.muteChannels, Settings.bMuteMask, "mute", 'm');
+std::string ApplyMuteList(const std::optional<BYTE>& mask) {
+  return ApplyList(mask, Settings.bMuteMask, "mute", 'm');
 }
 
-std::string ApplyInvertList(const LongOptionValues& values) {
-  return ApplyList(values.invertChannels, Settings.bInvertMask, "invert", 'i');
+std::string ApplyInvertList(const std::optional<BYTE>& mask) {
+  return ApplyList(mask, Settings.bInvertMask, "invert", 'i');
 }

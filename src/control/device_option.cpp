@@ -17,13 +17,13 @@ std::string TakeDevice(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string ApplyDevice(const LongOptionValues& values) {
-  ChooseOutput(values.device);
-  if (values.device.empty()) return "";
+std::string ApplyDevice(const std::string& device) {
+  ChooseOutput(device);
+  if (device.empty()) return "";
   const SETTINGS defaults;
   if (std::strcmp(Settings.szDeviceName, defaults.szDeviceName) != 0) {
-    ReportToPerson("-D " + Escaped(values.device) + " holds over /a" + Settings.szDeviceName[7] +
-                   ": the tone plays on ALSA " + Escaped(values.device) + ", not on " +
+    ReportToPerson("-D " + Escaped(device) + " holds over /a" + Settings.szDeviceName[7] +
+                   ": the tone plays on ALSA " + Escaped(device) + ", not on " +
                    Settings.szDeviceName);
     std::strcpy(Settings.szDeviceName, defaults.szDeviceName);
   }

@@ -13,4 +13,4 @@ std::string TakeDevice(std::string_view value, LongOptionValues& values);
 
 // Chooses the output for the run (none without -D), and tells on standard
 // error when it holds over a device that /a named.
-std::string ApplyDevice(const LongOptionValues& values);
+std::string ApplyDevice(const std::string& device);

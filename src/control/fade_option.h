@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "control/long_option_table.h"
+#include "control/seconds_option.h"
 
 inline constexpr unsigned long kMaxFadeMs = 60000;
 
-// Reads MS, whole milliseconds from 0 to kMaxFadeMs.
+// Reads MS (decimal_value.h), whole milliseconds from 0 to kMaxFadeMs.
 std::string TakeFade(std::string_view value, LongOptionValues& values);
-// Settings.ulFadeFrames: MS at the rate, in whole frames (rounded down); a
-// recording shorter than two fades gets fades of half its length, with a
-// line on standard error.
-std::string ApplyFade(const LongOptionValues& values);
+// The fade stage, after the length stage: Settings.ulFadeFrames is MS at the
+// rate, in whole frames (rounded down); a run shorter than two fades gets
+// fades of half its length, with a line on standard error.
+std::string ApplyFade(ULONG ulFadeMs, const RunLength& length);

@@ -4,8 +4,8 @@
 // against them and --help lists them. A row either answers on standard output
 // and ends the run, opening no device and starting no tone; or is a flag; or
 // takes a value. Flags and values are read into LongOptionValues first and
-// applied to Settings once the argument text is scanned, so that they hold
-// over what the slash options set.
+// applied to Settings in stages once the argument text is scanned
+// (option_stages.h), so that they hold over what the slash options set.
 #include <optional>
 #include <span>
 #include <string>
@@ -41,10 +41,6 @@ struct LongOption {
   // Reads the value of "--name=value", "--name value" or "-x value" into the
   // values; returns why it is refused, or "" when it is taken.
   std::string (*Take)(std::string_view value, LongOptionValues& values) = nullptr;
-  // Applies what was read to Settings once the argument text is scanned, for
-  // every run whether the option was given or not; returns why the run is
-  // refused, or "". nullptr: nothing to apply.
-  std::string (*Apply)(const LongOptionValues& values) = nullptr;
   std::string_view valueName = {};  // the value in --help: "FILE" for "--output=FILE"
   // Not empty: the value is optional, given only as "--name=value"; the word
   // "--name" alone takes this one, and the next word is never the value.
@@ -54,7 +50,7 @@ struct LongOption {
   std::span<const std::string_view> otherWords = {};
 };
 
-// In the order --help lists them and their values are applied.
+// In the order --help lists them; the order has no bearing on how they apply.
 std::span<const LongOption> LongOptions();
 
 // The option's long form as --help shows it and a refusal points to:

@@ -105,14 +105,3 @@ CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOp
   }
   return line;
 }
-
-bool ApplyLongOptions(const LongOptionValues& values, std::span<const LongOption> options) {
-  for (const LongOption& option : options) {
-    if (option.Apply == nullptr) continue;
-    if (const std::string reason = option.Apply(values); !reason.empty()) {
-      ReportToPerson(reason);
-      return false;
-    }
-  }
-  return true;
-}

@@ -30,9 +30,3 @@ CommandLine ReadCommandLine(std::span<char* const> words,
 
 // What the command line's long options asked, for the run to apply.
 extern LongOptionValues CommandLineValues;
-
-// Applies `values` to Settings by the rows of `options`, in their order, once
-// the argument text is scanned. Returns false, with the reason told on
-// standard error, when a value refuses the run.
-bool ApplyLongOptions(const LongOptionValues& values,
-                      std::span<const LongOption> options = LongOptions());

@@ -40,9 +40,9 @@ std::string TakeLoopback(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string ApplyLoopback(const LongOptionValues& values) {
+std::string ApplyLoopback(const LongOptionValues& values, const RunLength& length) {
   if (values.loopbackCapture.empty()) return "";
-  const ULONGLONG ullLength = RunLengthBytes();
+  const ULONGLONG ullLength = length.ullBytes;
   if (Settings.bRecordLimitGiven && ullLength == 0) {
     return "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
            "leave /r out for 5 s";

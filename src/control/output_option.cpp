@@ -28,23 +28,15 @@ std::string TakeOutput(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string ApplyOutput(const LongOptionValues& values) {
-  if (values.sOutput.empty()) return "";
-  OutputName = values.sOutput;
+std::string ApplyOutput(const std::string& sOutput, const RunLength& length) {
+  if (sOutput.empty()) return "";
+  OutputName = sOutput;
   Settings.szRecordFile = OutputName.c_str();
-  const bool bOpenEnded = Settings.ulRecordLimit == 0;
-  if (bOpenEnded) {
-    Settings.ulRecordLimit = LongestRecordingBytes();
-    if (Settings.ulRecordLimit == 0) {
-      return "--output: this format cannot be recorded: its frames hold no whole byte, or more "
-             "than a WAV file";
-    }
-  }
   if (const APIRET rc = CheckCreatable(Settings.szRecordFile); rc != NO_ERROR) {
     ReportToPerson(ExplainStatus(rc));
     DosExit(EXIT_PROCESS, kExitFailed);
   }
-  if (bOpenEnded) {
+  if (length.bUntilStopped) {
     ReportToPerson("recording into " + Escaped(OutputName) + " until stopped, at most " +
                    LongestRecordingText() + " (all that a WAV file holds)");
   }

@@ -8,12 +8,15 @@
 #include <string_view>
 
 #include "control/long_option_table.h"
+#include "control/seconds_option.h"
 
 // Takes any name but "" and "-" (a recording's header is written again at
 // the end, which standard output cannot take).
 std::string TakeOutput(std::string_view value, LongOptionValues& values);
 
-// Names the recording file. Before any device is opened, a name that cannot
-// be created or written (a folder, a folder that is not there, no right to
-// write) ends the run with kExitFailed and the reason on standard error.
-std::string ApplyOutput(const LongOptionValues& values);
+// The output stage, after the length stage: names the recording file.
+// Before any device is opened, a name that cannot be created or written (a
+// folder, a folder that is not there, no right to write) ends the run with
+// kExitFailed and the reason on standard error. A recording until stopped is
+// told on standard error.
+std::string ApplyOutput(const std::string& sOutput, const RunLength& length);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "control/long_options.h"
 #include "control/loopback_run.h"
+#include "control/option_stages.h"
 #include "control/options.h"
 #include "output/playback.h"
 #include "output/recording.h"

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "control/seconds_option.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "console/channel_names.h"
 #include "console/error_lines.h"
+#include "control/decimal_value.h"
 #include "output/wav_limit.h"
 #include "records/settings.h"
 
 namespace {
 
 constexpr ULONGLONG kNanoseconds = 1'000'000'000;
-constexpr std::size_t kMostDigits = 9;  // before the point, and after it
+// Up to 9 digits before the point and 9 after it.
+constexpr DecimalForm<ULONGLONG> kSecondsForm{
+    .iPlaces = 9, .lowest = 1, .highest = 999'999'999'999'999'999, .unit = "seconds"};
 
 }  // namespace
 
@@ -27,28 +30,12 @@ std::string FormatText() {
 }
 
 std::string TakeSeconds(std::string_view value, LongOptionValues& values) {
-  const std::size_t point = value.find('.');
-  const std::string_view whole = value.substr(0, point);
-  const std::string_view part = point == std::string_view::npos ? "" : value.substr(point + 1);
-  const auto digits = [](std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (value.starts_with('-')) return "a length cannot be negative";
-  if (whole.size() + part.size() == 0 || !digits(whole) || !digits(part)) {
-    return "not a number of seconds such as 10 or 2.5";
+  ULONGLONG ullSecondsTimes1e9 = 0;
+  if (std::string form = ReadDecimal(value, kSecondsForm, ullSecondsTimes1e9); !form.empty()) {
+    const std::optional<SignedUnits> read = ReadUnits(value, kSecondsForm.iPlaces);
+    return read && read->ullUnits == 0 ? "a length must be more than 0 seconds" : form;
   }
-  if (whole.size() - std::min(whole.find_first_not_of('0'), whole.size()) > kMostDigits) return "longer than 999999999 seconds";
-  if (part.size() > kMostDigits) return "more than 9 digits after the point";
-  ULONGLONG ullValue = 0;
-  for (const char c : whole) ullValue = ullValue * 10 + static_cast<ULONGLONG>(c - '0');
-  ULONGLONG ullPart = 0, ullScale = kNanoseconds;
-  for (const char c : part) {
-    ullScale /= 10;
-    ullPart += static_cast<ULONGLONG>(c - '0') * ullScale;
-  }
-  ullValue = ullValue * kNanoseconds + ullPart;
-  if (ullValue == 0) return "a length must be more than 0 seconds";
-  values.ullSecondsTimes1e9 = ullValue;
+  values.ullSecondsTimes1e9 = ullSecondsTimes1e9;
   values.sSeconds = value;
   return "";
 }
@@ -73,17 +60,20 @@ std::string LongestRecordingText() {
   return text;
 }
 
-std::string ApplySeconds(const LongOptionValues& values) {
-  if (values.ullSecondsTimes1e9 == 0) return "";
-  const std::string asked = "--seconds=" + values.sSeconds;
-  const ULONGLONG ullFrames = FramesOfSeconds(values.ullSecondsTimes1e9, Settings.ulSamplesPerSec);
+namespace {
+
+// Puts --seconds' length in place of /r's, or makes it the play limit.
+std::string ApplySeconds(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput) {
+  if (ullSecondsTimes1e9 == 0) return "";
+  const std::string asked = "--seconds=" + sSeconds;
+  const ULONGLONG ullFrames = FramesOfSeconds(ullSecondsTimes1e9, Settings.ulSamplesPerSec);
   const ULONGLONG cbFrame = ScannedFrameBytes();
   if (cbFrame == 0) return asked + ": a frame of " + FormatText() + " holds no whole byte";
   if (ullFrames == 0) {
     return asked + " is less than one frame at " + std::to_string(Settings.ulSamplesPerSec) + " Hz";
   }
   const bool bSlashLength = Settings.ulRecordLimit != 0;
-  if (!bSlashLength && values.sOutput.empty()) {
+  if (!bSlashLength && !bOutput) {
     if (__builtin_mul_overflow(ullFrames, cbFrame, &Settings.ullPlayLimit)) {
       return asked + " is too long to count in bytes of " + FormatText();
     }
@@ -94,6 +84,28 @@ std::string ApplySeconds(const LongOptionValues& values) {
            LongestRecordingText();
   }
   Settings.ulRecordLimit = static_cast<ULONG>(ullFrames * cbFrame);
-  if (bSlashLength) ReportToPerson(asked + " holds over /r: " + values.sSeconds + " s are recorded");
+  if (bSlashLength) ReportToPerson(asked + " holds over /r: " + sSeconds + " s are recorded");
+  return "";
+}
+
+}  // namespace
+
+std::string ApplyRunLength(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput,
+                           RunLength& length) {
+  if (std::string reason = ApplySeconds(ullSecondsTimes1e9, sSeconds, bOutput); !reason.empty()) {
+    return reason;
+  }
+  if (bOutput && Settings.ulRecordLimit == 0) {
+    Settings.ulRecordLimit = LongestRecordingBytes();
+    if (Settings.ulRecordLimit == 0) {
+      return "--output: this format cannot be recorded: its frames hold no whole byte, or more "
+             "than a WAV file";
+    }
+    length.bUntilStopped = true;
+  }
+  const ULONGLONG cbFrame = ScannedFrameBytes();
+  length.ullBytes = RunLengthBytes();
+  length.ullFrames = cbFrame != 0 ? length.ullBytes / cbFrame : 0;
+  length.bRecording = Settings.ulRecordLimit != 0;
   return "";
 }

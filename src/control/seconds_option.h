@@ -12,14 +12,25 @@
 #include "control/long_option_table.h"
 #include "platform/types.h"
 
-// Reads S, up to 9 digits before the point and 9 after it; refuses anything
-// else, and 0.
+// Reads S (decimal_value.h), in nanoseconds, up to 999999999.999999999;
+// refuses anything else, and 0 in words of its own.
 std::string TakeSeconds(std::string_view value, LongOptionValues& values);
 
-// Sets the recording limit (or, without a recording, the play limit) in
-// bytes for the scanned format; refuses a length of no frame, and one longer
-// than a WAV file holds.
-std::string ApplySeconds(const LongOptionValues& values);
+// The run's length as the length stage settles it, for the stages after it.
+struct RunLength {
+  ULONGLONG ullBytes = 0;   // sample bytes; 0: until stopped
+  ULONGLONG ullFrames = 0;  // frames of the scanned format; 0: until stopped
+  bool bRecording = false;  // into a file, or played only
+  bool bUntilStopped = false;  // a recording of no length given: all that a WAV file holds
+};
+
+// The length stage. With --seconds (ullSecondsTimes1e9 not 0, sSeconds as
+// written), sets the recording limit (or, without /r or --output, the play
+// limit) in bytes for the scanned format; refuses a length of no frame, and
+// one longer than a WAV file holds. With --output and no length, the
+// recording's limit is all that a WAV file holds. Fills `length`.
+std::string ApplyRunLength(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput,
+                           RunLength& length);
 
 // The frames of ullSecondsTimes1e9 / 1e9 seconds at ulRate frames a second,
 // halves rounded up.

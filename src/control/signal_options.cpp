@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "control/signal_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 
 #include "console/error_lines.h"
+#include "control/decimal_value.h"
 #include "control/long_option_table.h"
 #include "records/settings.h"
 #include "synth/oscillator.h"
@@ -14,38 +14,12 @@
 
 namespace {
 
-// "12", "-18.5", "0.25": a decimal number as a whole count of 10^-places,
-// within [lLowest, lHighest] of those units; nullopt when it is not one.
-std::optional<long long> Decimal(std::string_view text, int iPlaces, long long llLowest,
-                                 long long llHighest) {
-  const bool bNegative = text.starts_with('-');
-  if (bNegative || text.starts_with('+')) text.remove_prefix(1);
-  const std::size_t dot = text.find('.');
-  const std::string_view whole = text.substr(0, dot);
-  const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (static_cast<int>(fraction.size()) > iPlaces || whole.size() > 12) return std::nullopt;
-  long long n = 0;
-  for (char c : whole) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  for (int i = 0; i < iPlaces; ++i) {
-    const char c = i < static_cast<int>(fraction.size()) ? fraction[i] : '0';
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  if (bNegative) n = -n;
-  if (n < llLowest || n > llHighest) return std::nullopt;
-  return n;
-}
-
-constexpr ULONG kHighestHz = 1000000;
+constexpr DecimalForm<ULONG> kHzForm{.lowest = 1, .highest = 1000000, .unit = "Hz"};
 
 std::string TakeHz(std::string_view value, std::optional<ULONG>& hz) {
-  const auto n = Decimal(value, 0, 1, kHighestHz);
-  if (!n) return "a whole number of Hz from 1 to 1000000";
-  hz = static_cast<ULONG>(*n);
+  ULONG ulHz = 0;
+  if (std::string form = ReadDecimal(value, kHzForm, ulHz); !form.empty()) return form;
+  hz = ulHz;
   return "";
 }
 
@@ -97,19 +71,18 @@ std::string TakeSignal(std::string_view value, LongOptionValues& values) {
 }
 
 std::string TakeSeed(std::string_view value, LongOptionValues& values) {
+  constexpr DecimalForm<ULONGLONG> kSeedForm{.lowest = 0, .highest = ~ULONGLONG{0}, .unit = ""};
   ULONGLONG ullSeed = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ullSeed);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
-    return "a whole number from 0 to 18446744073709551615";
-  }
+  if (std::string form = ReadDecimal(value, kSeedForm, ullSeed); !form.empty()) return form;
   values.signal.seed = ullSeed;
   return "";
 }
 
 std::string TakeRms(std::string_view value, LongOptionValues& values) {
-  const auto n = Decimal(value, 2, -20000, 1000);
-  if (!n) return "dBFS from -200 to 10, at most two decimals";
-  values.signal.rmsHundredths = static_cast<LONG>(*n);
+  constexpr DecimalForm<LONG> kRmsForm{.iPlaces = 2, .lowest = -20000, .highest = 1000, .unit = "dBFS"};
+  LONG lHundredths = 0;
+  if (std::string form = ReadDecimal(value, kRmsForm, lHundredths); !form.empty()) return form;
+  values.signal.rmsHundredths = lHundredths;
   return "";
 }
 
@@ -122,9 +95,11 @@ std::string TakeTo(std::string_view value, LongOptionValues& values) {
 }
 
 std::string TakeSweepSeconds(std::string_view value, LongOptionValues& values) {
-  const auto n = Decimal(value, 3, 1, 86400000);
-  if (!n) return "seconds from 0.001 to 86400, at most three decimals";
-  values.signal.sweepMs = static_cast<ULONG>(*n);
+  constexpr DecimalForm<ULONG> kSweepForm{
+      .iPlaces = 3, .lowest = 1, .highest = 86400 * 1000, .unit = "seconds"};
+  ULONG ulMs = 0;
+  if (std::string form = ReadDecimal(value, kSweepForm, ulMs); !form.empty()) return form;
+  values.signal.sweepMs = ulMs;
   return "";
 }
 

@@ -62,9 +62,7 @@ TEST_F(ApplyDeviceTest, ChoosesTheOutputAndHoldsOverTheDeviceOfSlashA) {
     FakeErrorConsole errors;
     ChooseOutput("left over");
     Settings.szDeviceName[7] = c.digit;
-    LongOptionValues values;
-    values.device = c.device;
-    EXPECT_EQ(ApplyDevice(values), "");
+    EXPECT_EQ(ApplyDevice(c.device), "");
     EXPECT_EQ(ChosenOutput(), c.device);
     EXPECT_STREQ(Settings.szDeviceName,
                  *c.device != '\0' ? "Ampmix03" : std::string("Ampmix0").append(1, c.digit).c_str());

@@ -141,33 +141,4 @@ TEST(ReadCommandLine, RefusesABadOrMissingValueNamingTheForm) {
   }
 }
 
-// The rows apply in order; the first refusal stops the rest and is told.
-std::vector<std::string> applied;
-const LongOption kApplyTable[] = {
-    {.name = "a", .Apply = [](const LongOptionValues&) { applied.push_back("a"); return std::string(); }},
-    {.name = "b", .flag = &LongOptionValues::bQuiet},
-    {.name = "c", .Apply = [](const LongOptionValues& v) {
-       applied.push_back("c");
-       return v.bQuiet ? std::string("c refuses") : std::string();
-     }},
-    {.name = "d", .Apply = [](const LongOptionValues&) { applied.push_back("d"); return std::string(); }},
-};
-
-TEST(ApplyLongOptions, AppliesTheRowsInOrderUntilOneRefusesTheRun) {
-  for (const bool bRefused : {false, true}) {
-    SCOPED_TRACE(bRefused);
-    FakeErrorConsole errors;
-    applied.clear();
-    LongOptionValues values;
-    values.bQuiet = bRefused;
-    EXPECT_EQ(ApplyLongOptions(values, kApplyTable), !bRefused);
-    const std::vector<std::string> order =
-        bRefused ? std::vector<std::string>{"a", "c"} : std::vector<std::string>{"a", "c", "d"};
-    EXPECT_EQ(applied, order);
-    const std::vector<std::string> lines =
-        bRefused ? std::vector<std::string>{"tonegen: c refuses"} : std::vector<std::string>{};
-    EXPECT_EQ(errors.Lines(), lines);
-  }
-}
-
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/long_options.h"
+#include "control/option_stages.h"
 #include "control/options.h"
 #include "doubles/fake_error_console.h"
 #include "records/run_state.h"
@@ -94,7 +95,7 @@ TEST(LoopbackOption, AppliesWithAnyLengthButNone) {
     ParseOptions(c.text);
     LongOptionValues values;
     values.loopbackCapture = c.capture;
-    const std::string reason = ApplyLoopback(values);
+    const std::string reason = ApplyLoopback(values, {.ullBytes = RunLengthBytes()});
     EXPECT_EQ(reason.empty(), c.bTaken) << reason;
     if (!c.bTaken) {
       EXPECT_EQ(reason,
@@ -131,7 +132,7 @@ TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
     RestoreRunStates();
     FakeErrorConsole errors;
     const LongOptionValues values = Scanned(c.words);
-    EXPECT_EQ(ApplyLoopback(values), "");
+    EXPECT_EQ(ApplyLoopback(values, {.ullBytes = RunLengthBytes()}), "");
     EXPECT_EQ(errors.Lines(), c.lines);
   }
   RestoreRunStates();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/long_options.h"
+#include "control/option_stages.h"
 #include "control/options.h"
 #include "control/output_option.h"
 #include "control/program.h"
@@ -29,13 +30,15 @@ TEST(TakeSeconds, TakesADecimalNumberExactlyAndRefusesAnythingElse) {
       {"2.5", 2'500'000'000},
       {"0.000000001", 1},
       {".5", 500'000'000},
-      {"5.", 5'000'000'000},
+
       {"0001.250", 1'250'000'000},
       {"999999999.999999999", 999'999'999'999'999'999},
       {"0", 0},
       {"0.000", 0},
       {"-1", 0},
-      {"+1", 0},
+      {"+1", 1'000'000'000},
+      {"5.", 0},
+      {"-0", 0},
       {"", 0},
       {".", 0},
       {"1.2.3", 0},
@@ -157,6 +160,41 @@ TEST_F(RunLengthTest, ALengthOfNoFrameIsRefused) {
   RestoreRunStates();
   EXPECT_EQ(Apply("/s8000", {"--seconds=0.0000625"}), "");
   EXPECT_EQ(Settings.ullPlayLimit, 8u);
+}
+
+// A fade is bounded by the run's length however the options are written or
+// --help lists them: --seconds sets the length the fades must fit in.
+TEST_F(RunLengthTest, FadesFitInTheLengthThatSecondsGive) {
+  struct Case {
+    std::vector<std::string> words;
+    ULONG ulFadeFrames;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"--seconds=1", "-o", "a.wav", "--fade=800"}, 24000,
+       {"tonegen: --fade=800 is longer than half the recording: each fade takes 24000 frames (500 ms)"}},
+      {{"--fade=800", "--seconds=1"}, 24000,
+       {"tonegen: --fade=800 is longer than half the run: each fade takes 24000 frames (500 ms)"}},
+      {{"--fade=800", "--seconds=2", "-o", "a.wav"}, 38400, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    RestoreRunStates();
+    const FakeErrorConsole caseErrors;
+    ASSERT_EQ(Apply("/a0/b16/s48000", c.words), "");
+    EXPECT_EQ(Settings.ulFadeFrames, c.ulFadeFrames);
+    EXPECT_EQ(caseErrors.Lines(), c.lines);
+  }
+}
+
+// The first stage that refuses the run is told, and the stages after it
+// set nothing.
+TEST_F(RunLengthTest, ARefusedLengthStopsTheStagesAfterIt) {
+  EXPECT_EQ(Apply("/s8000", {"--mute=1", "--fade=10", "--seconds=0.00006"}),
+            "tonegen: --seconds=0.00006 is less than one frame at 8000 Hz");
+  EXPECT_EQ(errors.Lines().size(), 1u);
+  EXPECT_EQ(Settings.ulFadeFrames, 0u);
+  EXPECT_EQ(Settings.bMuteMask, 0u);
 }
 
 TEST(TakeOutput, RefusesNoNameAndStandardOutput) {

@@ -50,7 +50,7 @@ no_fade() {
 
 bad_values() {
   local value status
-  for value in -5 abc "" 1.5 +5 " 5" 60001 99999999999999999999 0x10; do
+  for value in -5 abc "" 1.5 5. " 5" 60001 99999999999999999999 0x10; do
     status=0
     "$TONEGEN" /a0/r1 "--fade=$value" >out.txt 2>err.txt || status=$?
     [ "$status" -eq 2 ] || fail "--fade=$value: exit status $status, not 2"

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "control/option_stages.h"
+
+#include <string>
+
+#include "console/error_lines.h"
+#include "control/channel_masks.h"
+#include "control/device_option.h"
+#include "control/fade_option.h"
+#include "control/loopback_option.h"
+#include "control/output_option.h"
+#include "control/seconds_option.h"
+#include "control/signal_options.h"
+#include "control/walk_option.h"
+
+bool ApplyLongOptions(const LongOptionValues& values) {
+  RunLength length;
+  std::string reason = ApplyDevice(values.device);
+  if (reason.empty()) {
+    reason = ApplyRunLength(values.ullSecondsTimes1e9, values.sSeconds, !values.sOutput.empty(),
+                            length);
+  }
+  if (reason.empty()) reason = ApplyOutput(values.sOutput, length);
+  if (reason.empty()) reason = ApplyFade(values.ulFadeMs, length);
+  if (reason.empty()) reason = ApplySignal(values);
+  if (reason.empty()) reason = ApplyMuteList(values.muteChannels);
+  if (reason.empty()) reason = ApplyInvertList(values.invertChannels);
+  if (reason.empty()) reason = ApplyWalk(values.walkMs);
+  if (reason.empty()) reason = ApplyLoopback(values, length);
+  if (reason.empty()) return true;
+  ReportToPerson(reason);
+  return false;
+}

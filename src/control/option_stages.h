@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The long options' values are applied to Settings once the argument text is
+// scanned, so that they hold over what the slash options set. They apply in
+// stages whose order is set here, not by --help's list, each given what the
+// stages before it settled: the output device; the run's length (--seconds,
+// or all that a WAV file holds for --output without one); the recording's
+// file; the fades, which fit in that length; the signal; the channels muted
+// and inverted; the walk; the loopback check, which compares that length.
+#include "control/long_option_table.h"
+
+// Returns false, with the reason told on standard error, when a value
+// refuses the run; the stages after it are not applied.
+bool ApplyLongOptions(const LongOptionValues& values);
