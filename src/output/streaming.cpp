@@ -14,6 +14,7 @@
 #include "synth/fade.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
+#include "synth/signal_table.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ ULONG StreamBuffers() {
   ULONGLONG ullStreamed = 0;
   SetUpOscillator();
   SetUpFade();
-  StartLiveStatus();
+  StartLiveStatus(PlayingSignal(Settings).Words(Settings));
   for (;;) {
     // A break key ends the stream with a fade-out from the next frame on.
     if (bFading && !bFadingOut && BreakHeld()) {

@@ -9,19 +9,12 @@
 
 #include "records/settings.h"
 #include "synth/oscillator.h"
+#include "synth/sample_bytes.h"
 #include "synth/walk.h"
 
 namespace {
 
-// Bytes per sample, from the low byte of the bit count: only 16, 24 and
-// values above 24 select the wider forms.
-ULONG SampleBytes() {
-  const BYTE bBits = static_cast<BYTE>(Settings.ulBitsPerSample);
-  if (bBits > 24) return 4;
-  if (bBits == 24) return 3;
-  if (bBits == 16) return 2;
-  return 1;
-}
+ULONG SampleBytes() { return SampleBytesOf(Settings.ulBitsPerSample); }
 
 // The sample of the given width for x, muted or inverted as the channel's
 // bits say, silent where the channel is not audible. Narrower widths keep the
