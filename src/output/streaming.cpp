@@ -15,6 +15,7 @@
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
 #include "synth/signal_table.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ ULONG StreamBuffers() {
   ULONGLONG ullStreamed = 0;
   SetUpOscillator();
   SetUpFade();
+  SetUpWalk();
   StartLiveStatus(PlayingSignal(Settings).Words(Settings));
   for (;;) {
     // A break key ends the stream with a fade-out from the next frame on.

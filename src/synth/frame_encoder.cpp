@@ -9,7 +9,6 @@
 
 #include "records/settings.h"
 #include "synth/oscillator.h"
-#include "synth/sample_bytes.h"
 #include "synth/walk.h"
 
 namespace {
@@ -175,10 +174,7 @@ FRAME_LAYOUT SilencedExcept(FRAME_LAYOUT layout, BYTE bAudible) {
   return layout;
 }
 
-ULONG EncodedFrameSamples() {
-  const ULONG ulLow = static_cast<BYTE>(Settings.ulChannels);
-  return ulLow == 0 ? 1 : ulLow > kMaxChannels ? kMaxChannels : ulLow;
-}
+ULONG EncodedFrameSamples() { return FrameSamplesOf(Settings.ulChannels); }
 
 ULONG EncodedFrameBytes() { return SampleBytes() * EncodedFrameSamples(); }
 

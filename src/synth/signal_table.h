@@ -14,9 +14,9 @@
 
 #include "records/settings.h"
 #include "synth/amplitude.h"
+#include "synth/frame_size.h"
 #include "synth/jtest.h"
 #include "synth/pink_noise.h"
-#include "synth/sample_bytes.h"
 #include "synth/signal_part.h"
 #include "synth/sweep.h"
 #include "synth/two_tone.h"

@@ -11,6 +11,7 @@
 #include "synth/buffer_fill.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST(FillBuffer, WalksTheChannelsWithTheirPipsInOrderAndRoundAgain) {
   ParseOptions("/b8/c3/s1000/f0/w2");  // a standing square: every frame sounds low
   Settings.ulWalkFrames = 1000;
   SetUpOscillator();
+  SetUpWalk();
   Bytes buffer(3 * 4000);
   for (ULONG ulAt = 0; ulAt < buffer.size(); ulAt += 3 * 250) FillBuffer(&buffer[ulAt], 3 * 250);
   // [from, to) of the frames in which each channel sounds.

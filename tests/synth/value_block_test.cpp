@@ -11,6 +11,7 @@
 #include "synth/oscillator.h"
 #include "synth/sine_block.h"
 #include "synth/value_block.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
     Settings.ulWalkFrames = masks->ulWalkFrames;
   }
   SetUpOscillator();
+  SetUpWalk();
   lSample = 0;
   FILLED filled{};
   for (ULONG cb : bufferSizes) {
