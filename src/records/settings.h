@@ -13,8 +13,8 @@ inline constexpr BYTE kWaveSawtooth = 4;
 // The name of each waveform, by its number.
 inline constexpr const char* kWaveformNames[] = {"sine", "sine", "square", "triangle", "sawtooth"};
 
-// What --signal chose beyond the waveforms of /w; kWaveform plays /w. Each is
-// one row of synth/signal_table.h.
+// What --signal chose beyond the waveforms of /w; kWaveform plays /w. Each
+// signal, and each /w shape, is one row of synth/signal_table.h.
 enum class SIGNAL_ID : BYTE { kWaveform, kPink, kWhite, kSweep, kSmpteImd, kCcifImd, kJtest };
 
 // What --signal and its options ask for; the defaults play /w as before.
