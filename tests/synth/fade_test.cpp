@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "control/options.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
@@ -145,16 +144,29 @@ TEST(Fade, FadeOutFromTheNextFrameNeverRises) {
   EXPECT_EQ(unfaded.fade.FramesPastFadeOut(), 0u);
 }
 
-// The block-wise fill and the frame-by-frame reference fade alike.
+// The block-wise fill and the frame-by-frame reference fade alike: one
+// second of 8000 Hz recorded, in the format and tone of each case.
 TEST(Fade, FillBufferFadesAsTheFrameByFrameFill) {
-  for (const char* arguments : {"/r1/s8000/b16", "/r1/s8000/b8/c1/w2/i1", "/r1/s8000/w3/m2/v20"}) {
-    SCOPED_TRACE(arguments);
+  struct Case {
+    ULONG ulBits, ulChannels;
+    BYTE bWaveform, bMute, bInvert, bAttenuation;
+  };
+  for (const Case& c : {Case{16, 2, kWaveSine, 0, 0, 0}, Case{8, 1, kWaveSquare, 0, 1, 0},
+                        Case{32, 2, kWaveTriangle, 2, 0, 20}}) {
+    SCOPED_TRACE(c.ulBits);
     std::vector<BYTE> fast(8000 * 8), reference(8000 * 8);
     using Fill = void (*)(BYTE*, ULONG);
     for (auto [pfnFill, pBytes] :
          {std::pair<Fill, std::vector<BYTE>*>{FillBuffer, &fast}, {FillBufferFrameByFrame, &reference}}) {
       Settings = SETTINGS{};
-      ParseOptions(arguments);
+      Settings.ulSamplesPerSec = 8000;
+      Settings.ulBitsPerSample = c.ulBits;
+      Settings.ulChannels = c.ulChannels;
+      Settings.bWaveform = c.bWaveform;
+      Settings.bMuteMask = c.bMute;
+      Settings.bInvertMask = c.bInvert;
+      Settings.bAttenuation = c.bAttenuation;
+      Settings.ulRecordLimit = 8000 * (c.ulBits / 8) * c.ulChannels;
       Settings.ulFadeFrames = 1234;
       SetUpOscillator();
       SetUpFade();
