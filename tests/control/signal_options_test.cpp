@@ -10,6 +10,7 @@
 
 #include "control/long_options.h"
 #include "control/options.h"
+#include "control/signal_options.h"
 #include "doubles/program_fixture.h"
 #include "records/run_state.h"
 
@@ -17,15 +18,15 @@ namespace {
 
 class SignalOptionsTest : public ProgramFixture {
  protected:
-  // Scans `text`, reads the long options of `words` and applies them;
-  // whether they were taken.
-  bool Apply(const char* pszText, std::vector<std::string> words) {
+  // Scans `text`, reads the long options of `words` and applies the signal's;
+  // the reason when refused.
+  std::string Apply(const char* pszText, std::vector<std::string> words) {
     ParseOptions(pszText);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     const CommandLine line = ReadCommandLine(argv);
     EXPECT_FALSE(line.answered);
-    return ApplyLongOptions(line.values);
+    return ApplySignal(line.values);
   }
 };
 
@@ -57,7 +58,7 @@ TEST_F(SignalOptionsTest, TellsTheOptionsASignalDoesNotReadAndOnlyThose) {
     SCOPED_TRACE(std::string(c.pszText) + " " + c.words[0]);
     RestoreRunStates();
     const std::size_t cBefore = errors.Lines().size();
-    EXPECT_TRUE(Apply(c.pszText, c.words));
+    EXPECT_EQ(Apply(c.pszText, c.words), "");
     const std::vector<std::string> lines = errors.Lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + cBefore, lines.end()), c.lines);
   }
@@ -77,7 +78,7 @@ TEST_F(SignalOptionsTest, RefusesARateAtOrBelowTheOneASignalNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pszText) + " " + c.pszSignal);
     RestoreRunStates();
-    EXPECT_EQ(Apply(c.pszText, {c.pszSignal}), c.bTaken);
+    EXPECT_EQ(Apply(c.pszText, {c.pszSignal}).empty(), c.bTaken);
   }
 }
 
