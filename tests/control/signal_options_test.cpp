@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "control/long_options.h"
-#include "control/options.h"
 #include "control/signal_options.h"
+#include "doubles/argument_words.h"
 #include "doubles/program_fixture.h"
 #include "records/run_state.h"
 
@@ -21,12 +21,7 @@ class SignalOptionsTest : public ProgramFixture {
   // Scans `text`, reads the long options of `words` and applies the signal's;
   // the reason when refused.
   std::string Apply(const char* pszText, std::vector<std::string> words) {
-    ParseOptions(pszText);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    const CommandLine line = ReadCommandLine(argv);
-    EXPECT_FALSE(line.answered);
-    return ApplySignal(line.values);
+    return ApplySignal(ReadArguments(pszText, std::move(words)));
   }
 };
 
