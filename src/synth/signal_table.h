@@ -22,8 +22,8 @@
 #include "synth/two_tone.h"
 #include "synth/white_noise.h"
 
-// The options a signal reads beyond the format and /f; those of them given
-// to a signal that does not read them are told as not used.
+// The options that are told as not used when given to a signal that does
+// not read them (/f, read by the /w shapes alone, is never told).
 inline constexpr BYTE kUsesVolume = 1;  // /v, its peak
 inline constexpr BYTE kUsesRms = 2;     // --rms, its level
 inline constexpr BYTE kUsesSeed = 4;    // --seed
