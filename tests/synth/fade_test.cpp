@@ -16,6 +16,7 @@
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
+#include "tone_settings.h"
 
 namespace {
 
@@ -147,26 +148,17 @@ TEST(Fade, FadeOutFromTheNextFrameNeverRises) {
 // The block-wise fill and the frame-by-frame reference fade alike: one
 // second of 8000 Hz recorded, in the format and tone of each case.
 TEST(Fade, FillBufferFadesAsTheFrameByFrameFill) {
-  struct Case {
-    ULONG ulBits, ulChannels;
-    BYTE bWaveform, bMute, bInvert, bAttenuation;
-  };
-  for (const Case& c : {Case{16, 2, kWaveSine, 0, 0, 0}, Case{8, 1, kWaveSquare, 0, 1, 0},
-                        Case{32, 2, kWaveTriangle, 2, 0, 20}}) {
-    SCOPED_TRACE(c.ulBits);
+  for (const TONE& tone :
+       {TONE{.ulBits = 16, .ulRate = 8000},
+        TONE{.ulBits = 8, .ulChannels = 1, .ulRate = 8000, .bWaveform = kWaveSquare, .bInvert = 1},
+        TONE{.ulRate = 8000, .bWaveform = kWaveTriangle, .bAttenuation = 20, .bMute = 2}}) {
+    SCOPED_TRACE(ToneText(tone));
     std::vector<BYTE> fast(8000 * 8), reference(8000 * 8);
     using Fill = void (*)(BYTE*, ULONG);
     for (auto [pfnFill, pBytes] :
          {std::pair<Fill, std::vector<BYTE>*>{FillBuffer, &fast}, {FillBufferFrameByFrame, &reference}}) {
-      Settings = SETTINGS{};
-      Settings.ulSamplesPerSec = 8000;
-      Settings.ulBitsPerSample = c.ulBits;
-      Settings.ulChannels = c.ulChannels;
-      Settings.bWaveform = c.bWaveform;
-      Settings.bMuteMask = c.bMute;
-      Settings.bInvertMask = c.bInvert;
-      Settings.bAttenuation = c.bAttenuation;
-      Settings.ulRecordLimit = 8000 * (c.ulBits / 8) * c.ulChannels;
+      SetTone(tone);
+      Settings.ulRecordLimit = 8000 * (tone.ulBits / 8) * tone.ulChannels;
       Settings.ulFadeFrames = 1234;
       SetUpOscillator();
       SetUpFade();
