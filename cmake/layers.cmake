@@ -68,6 +68,11 @@ tonegen_layer(tonegen_records records LINKS tonegen_platform)
 tonegen_layer(tonegen_console console LINKS tonegen_records tonegen_platform)
 tonegen_layer(tonegen_synth synth LINKS tonegen_records)
 target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
+# The shapes' scalar loops each fit in two 32-byte fetch windows only when they
+# start on a window: wherever the link put it, the sawtooth's ran 15 %
+# slower where it straddled a third.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp PROPERTIES
+                            COMPILE_OPTIONS -falign-loops=32)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
 tonegen_layer(tonegen_loopback loopback LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
 # The correlation's transforms (double precision).

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <iterator>
 
 #include "console/channel_names.h"
 #include "console/error_lines.h"
@@ -94,31 +93,10 @@ void DrawStatus(ULONGLONG ullNow) {
   ShowStandingLine(StatusText(ullNow));
 }
 
-// What plays, without its level: "1000 Hz sine", "pink noise (seed 1)".
-std::string SignalText() {
-  const SIGNAL_SETTINGS& signal = Settings.signal;
-  const std::string seed = " (seed " + std::to_string(signal.ullSeed) + ")";
-  const ULONG ulRate = Settings.ulSamplesPerSec;
-  switch (signal.bSignal) {
-    case kSignalPink: return "pink noise" + seed;
-    case kSignalWhite: return "white noise" + seed;
-    case kSignalSweep:
-      return std::string(signal.bLinearSweep ? "linear" : "log") + " sweep " +
-             std::to_string(signal.ulFromHz) + " to " + std::to_string(signal.ulToHz) + " Hz";
-    case kSignalSmpteImd: return "SMPTE two-tone 60 Hz + 7000 Hz 4:1";
-    case kSignalCcifImd: return "CCIF two-tone 19000 Hz + 20000 Hz";
-    case kSignalJtest:
-      return "J-test " + std::to_string(ulRate / 4) + " Hz + " + std::to_string(ulRate / 192) +
-             " Hz LSB square";
-  }
-  return std::to_string(Settings.ulFrequency) + " Hz " +
-         kWaveformNames[Settings.bWaveform % std::size(kWaveformNames)];
-}
-
 // Peak and RMS (AES) in dBFS: the waveforms' from /v, the signals' as worked out.
 std::string LevelText() {
   double dPeak = Settings.signal.dPeakDb, dRms = Settings.signal.dRmsDb;
-  if (Settings.signal.bSignal == kSignalWaveform) {
+  if (Settings.signal.id == SIGNAL_ID::kWaveform) {
     dPeak = -static_cast<double>(Settings.bAttenuation);
     // Square: RMS the peak, sqrt 2 above a sine's; triangle and sawtooth: the peak over sqrt 3.
     const BYTE bShape = Settings.bWaveform;
@@ -146,10 +124,10 @@ std::string ElapsedText(ULONGLONG ullMs) {
   return text;
 }
 
-std::string DescribeTone(const std::string& label) {
+std::string DescribeTone(const std::string& signalWords, const std::string& label) {
   const ULONG ulChannels = Settings.ulChannels;
   std::string description =
-      SignalText() + ", " + LevelText() + ", " +
+      signalWords + ", " + LevelText() + ", " +
       FormatWords(Settings.ulBitsPerSample, Settings.ulSamplesPerSec, ulChannels) +
       (ulChannels > 2 ? " (" + ChannelNames() + ")" : "");
   // A muted channel is silent whether inverted or not.
@@ -169,7 +147,7 @@ std::string DescribeTone(const std::string& label) {
   return description + ", " + Escaped(label);
 }
 
-void StartLiveStatus() {
+void StartLiveStatus(const std::string& signalWords) {
   Status.ulBytesRecorded = 0;
   Status.ulUnderruns = 0;
   Status.ullStarvedMs = 0;
@@ -182,7 +160,7 @@ void StartLiveStatus() {
   if (!ErrorConsoleIsTerminal()) return;
   std::string label = PlayingDeviceLabel();
   if (label.empty()) label = Settings.szDeviceName;
-  ReportToPerson("playing " + DescribeTone(label));
+  ReportToPerson("playing " + DescribeTone(signalWords, label));
   DrawStatus(Status.ullStartMs);
 }
 

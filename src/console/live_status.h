@@ -10,8 +10,10 @@
 
 #include "platform/types.h"
 
-// Start of streaming: the run's clock starts, the mixer's notes are taken.
-void StartLiveStatus();
+// Start of streaming: the run's clock starts, the mixer's notes are taken;
+// on a terminal, what plays is told, the signal in the words its row gives
+// (synth/signal_table.h).
+void StartLiveStatus(const std::string& signalWords);
 
 // After each buffer, with the sample bytes recorded so far: redraws the live
 // status when it is due.
@@ -24,8 +26,9 @@ void EndLiveStatus();
 
 // What the settings play on `label`: "1000 Hz sine, peak -20.0 dBFS, RMS -20.0
 // dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)", with the muted and
-// inverted channels; a noise with its seed.
-std::string DescribeTone(const std::string& label);
+// inverted channels: the signal's words ("1000 Hz sine", "pink noise (seed
+// 1)"), then its levels and the format.
+std::string DescribeTone(const std::string& signalWords, const std::string& label);
 
 // Milliseconds as elapsed time: "0:07.5", "1:02:03.4".
 std::string ElapsedText(ULONGLONG ullMs);

@@ -19,6 +19,7 @@
 #include "control/walk_option.h"
 #include "platform/audio_outputs.h"
 #include "records/exit_status.h"
+#include "synth/signal_table.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ constexpr LongOption kLongOptions[] = {
      .valueName = "MS",
      .help = "raised-cosine fade in over MS ms (0 to 60000), and out at the end "
              "or on Ctrl-C"},
-    {.name = "signal", .Take = TakeSignal, .valueName = "NAME",
-     .help = "sine square triangle sawtooth pink white sweep smpte-imd ccif-imd jtest"},
+    {.name = "signal", .Take = TakeSignal, .valueName = "NAME", .help = kSignalNameList},
     {.name = "seed", .Take = TakeSeed, .valueName = "N", .help = "the noises' generator (1)"},
     {.name = "rms", .Take = TakeRms, .valueName = "DB", .help = "a noise's RMS level, dBFS (-18.5)"},
     {.name = "from", .Take = TakeFrom, .valueName = "HZ", .help = "the sweep's first frequency (20)"},

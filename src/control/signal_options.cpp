@@ -3,14 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 
 #include "console/error_lines.h"
 #include "control/decimal_value.h"
 #include "control/long_option_table.h"
 #include "records/settings.h"
-#include "synth/oscillator.h"
-#include "synth/signal_source.h"
+#include "synth/signal_table.h"
 
 namespace {
 
@@ -21,13 +19,6 @@ std::string TakeHz(std::string_view value, std::optional<ULONG>& hz) {
   if (std::string form = ReadDecimal(value, kHzForm, ulHz); !form.empty()) return form;
   hz = ulHz;
   return "";
-}
-
-bool IsNoise(BYTE bSignal) { return bSignal == kSignalPink || bSignal == kSignalWhite; }
-
-std::string SignalName() {
-  const BYTE bSignal = Settings.signal.bSignal;
-  return bSignal == kSignalWaveform ? kWaveformNames[Settings.bWaveform] : kSignalNames[bSignal];
 }
 
 // The sweep's frequency bounded below half the rate, with a line when it was asked for.
@@ -48,26 +39,12 @@ double Decibels(double dRatio) { return dRatio > 0 ? 20 * std::log10(dRatio) : -
 }  // namespace
 
 std::string TakeSignal(std::string_view value, LongOptionValues& values) {
-  for (BYTE b = kWaveSquare; b < std::size(kWaveformNames); ++b) {
-    if (value == kWaveformNames[b]) {
-      values.signal.signal = kSignalWaveform;
-      values.signal.waveform = b;
-      return "";
-    }
-  }
-  if (value == kWaveformNames[kWaveSine]) {
-    values.signal.signal = kSignalWaveform;
-    values.signal.waveform = kWaveSine;
-    return "";
-  }
-  for (BYTE b = 1; b < std::size(kSignalNames); ++b) {
-    if (value == kSignalNames[b]) {
-      values.signal.signal = b;
-      values.signal.waveform.reset();
-      return "";
-    }
-  }
-  return "one of sine square triangle sawtooth pink white sweep smpte-imd ccif-imd jtest";
+  const SIGNAL_ROW* row = FindSignal(value);
+  if (row == nullptr) return "one of " + std::string(kSignalNameList);
+  values.signal.signal = row->id;
+  values.signal.waveform.reset();
+  if (row->id == SIGNAL_ID::kWaveform) values.signal.waveform = row->bWaveform;
+  return "";
 }
 
 std::string TakeSeed(std::string_view value, LongOptionValues& values) {
@@ -113,7 +90,7 @@ std::string ApplySignal(const LongOptionValues& values) {
   const SignalOptionValues& v = values.signal;
   SIGNAL_SETTINGS& s = Settings.signal;
   if (v.signal) {
-    s.bSignal = *v.signal;
+    s.id = *v.signal;
     if (v.waveform) {
       if (Settings.bWaveform != *v.waveform &&
           kWaveformNames[Settings.bWaveform] != kWaveformNames[*v.waveform]) {
@@ -123,37 +100,36 @@ std::string ApplySignal(const LongOptionValues& values) {
       Settings.bWaveform = *v.waveform;
     }
   }
-  const std::string name = "--signal=" + SignalName();
-  const bool bNoise = IsNoise(s.bSignal);
-  if (bNoise && Settings.bAttenuation != 0) {
+  const SIGNAL_ROW& row = PlayingSignal(Settings);
+  const auto uses = [&row](BYTE bOptions) { return (row.bUses & bOptions) != 0; };
+  const std::string name = "--signal=" + std::string(row.name);
+  if (!uses(kUsesVolume) && Settings.bAttenuation != 0) {
     ReportToPerson("/v" + std::to_string(Settings.bAttenuation) + " is not used by " + name +
-                   ": --rms sets its level");
+                   (uses(kUsesRms) ? ": --rms sets its level" : ""));
   }
-  if (!bNoise && (v.rmsHundredths || v.seed)) {
-    ReportToPerson(std::string(v.rmsHundredths ? "--rms" : "--seed") + " is not used by " + name);
+  const bool bRmsUnused = v.rmsHundredths && !uses(kUsesRms);
+  if (bRmsUnused || (v.seed && !uses(kUsesSeed))) {
+    ReportToPerson(std::string(bRmsUnused ? "--rms" : "--seed") + " is not used by " + name);
   }
-  if (s.bSignal != kSignalSweep && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {
+  if (!uses(kUsesSweep) && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {
     ReportToPerson("--from, --to, --sweep-seconds and --sweep-law are not used by " + name);
   }
   if (v.seed) s.ullSeed = *v.seed;
   if (v.rmsHundredths) s.lRmsHundredths = *v.rmsHundredths;
   if (v.sweepMs) s.ulSweepMs = *v.sweepMs;
   if (v.linearSweep) s.bLinearSweep = *v.linearSweep;
-  if (s.bSignal == kSignalSweep) {
+  if (uses(kUsesSweep)) {
     s.ulFromHz = Bounded(v.fromHz.value_or(s.ulFromHz), v.fromHz.has_value(), "--from");
     s.ulToHz = Bounded(v.toHz.value_or(s.ulToHz), v.toHz.has_value(), "--to");
     if (s.ulFromHz == s.ulToHz) return "the sweep's --from and --to are both " + std::to_string(s.ulToHz) + " Hz";
   }
   const ULONG ulRate = Settings.ulSamplesPerSec;
-  if (s.bSignal == kSignalSmpteImd && ulRate <= 14000) {
-    return name + " needs a rate above 14000 Hz for its 7 kHz tone, not /s" + std::to_string(ulRate);
+  if (row.ulRateAbove != 0 && ulRate <= row.ulRateAbove) {
+    return name + " needs a rate above " + std::to_string(row.ulRateAbove) + " Hz for " +
+           row.pszRateNeed + ", not /s" + std::to_string(ulRate);
   }
-  if (s.bSignal == kSignalCcifImd && ulRate <= 40000) {
-    return name + " needs a rate above 40000 Hz for its 20 kHz tone, not /s" + std::to_string(ulRate);
-  }
-  if (!SignalPlays()) return "";
-  SetUpOscillator();
-  const SIGNAL_LEVELS levels = SetUpSignal();
+  if (row.Levels == nullptr) return "";
+  const SIGNAL_LEVELS levels = row.Levels(Settings);
   s.dPeakDb = Decibels(levels.dPeak);
   s.dRmsDb = Decibels(levels.dRms);
   if (levels.bClamped) {

@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "platform/types.h"
+#include "records/settings.h"
 
 struct SignalOptionValues {
-  std::optional<BYTE> signal;    // a number of kSignalNames, 0 for a waveform
-  std::optional<BYTE> waveform;  // with signal 0: the /w shape it names
+  std::optional<SIGNAL_ID> signal;
+  std::optional<BYTE> waveform;  // with SIGNAL_ID::kWaveform: the /w shape it names
   std::optional<ULONGLONG> seed;
   std::optional<LONG> rmsHundredths;
   std::optional<ULONG> fromHz, toHz, sweepMs;

@@ -16,6 +16,8 @@
 #include "synth/fade.h"
 #include "synth/frame_encoder.h"
 #include "synth/oscillator.h"
+#include "synth/signal_table.h"
+#include "synth/walk.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ ULONG StreamBuffers() {
   ULONGLONG ullStreamed = 0;
   SetUpOscillator();
   SetUpFade();
-  StartLiveStatus();
+  SetUpWalk();
+  StartLiveStatus(PlayingSignal(Settings).Words(Settings));
   for (;;) {
     // A break key ends the stream with a fade-out from the next frame on.
     if (bFading && !bFadingOut && BreakHeld()) {

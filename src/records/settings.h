@@ -13,28 +13,21 @@ inline constexpr BYTE kWaveSawtooth = 4;
 // The name of each waveform, by its number.
 inline constexpr const char* kWaveformNames[] = {"sine", "sine", "square", "triangle", "sawtooth"};
 
-// The signals --signal adds to the waveforms of /w, by number; 0 plays /w.
-inline constexpr BYTE kSignalWaveform = 0;
-inline constexpr BYTE kSignalPink = 1;
-inline constexpr BYTE kSignalWhite = 2;
-inline constexpr BYTE kSignalSweep = 3;
-inline constexpr BYTE kSignalSmpteImd = 4;
-inline constexpr BYTE kSignalCcifImd = 5;
-inline constexpr BYTE kSignalJtest = 6;
-inline constexpr const char* kSignalNames[] = {"", "pink", "white", "sweep", "smpte-imd", "ccif-imd",
-                                               "jtest"};
+// What --signal chose beyond the waveforms of /w; kWaveform plays /w. Each
+// signal, and each /w shape, is one row of synth/signal_table.h.
+enum class SIGNAL_ID : BYTE { kWaveform, kPink, kWhite, kSweep, kSmpteImd, kCcifImd, kJtest };
 
 // What --signal and its options ask for; the defaults play /w as before.
 struct SIGNAL_SETTINGS {
-  BYTE bSignal = kSignalWaveform;  // a number of kSignalNames
+  SIGNAL_ID id = SIGNAL_ID::kWaveform;
   ULONGLONG ullSeed = 1;           // the noises' generator
   LONG lRmsHundredths = -1850;     // a noise's RMS level in 1/100 dBFS (AES)
   ULONG ulFromHz = 20;             // the sweep's first frequency
   ULONG ulToHz = 20000;            // and its last
   ULONG ulSweepMs = 10000;         // its length before it starts again
   bool bLinearSweep = false;       // false: logarithmic and synchronised
-  // Derived once the options are applied, for the console: the levels the
-  // signal plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
+  // Derived once the options are applied, for the console: the levels a
+  // signal beyond /w plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
   double dPeakDb = 0;
   double dRmsDb = 0;
 };

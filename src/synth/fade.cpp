@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "records/run_state.h"
 #include "records/settings.h"
@@ -63,22 +62,8 @@ constexpr std::array<LONG, kFadeSteps + 1> MakeTable() {
   return table;
 }
 
-constexpr ULONGLONG kNoEnd = std::numeric_limits<ULONGLONG>::max();
-
-ULONG cFadeFrames = 0;          // frames of each fade; 0: no fades
-ULONGLONG ullNextFrame = 0;     // the frame FadeValues comes to next
-ULONGLONG ullEndFrame = kNoEnd; // the first frame after the fade-out
-
-const RunState kFadeState{cFadeFrames, ullNextFrame, ullEndFrame};
-
-LONG GainAt(ULONGLONG ullFrame) {
-  LONG lGain = ullFrame < cFadeFrames ? FadeInGain(ullFrame, cFadeFrames) : kFadeUnity;
-  if (ullFrame >= ullEndFrame) return 0;
-  if (ullEndFrame - ullFrame <= cFadeFrames) {
-    lGain = std::min(lGain, FadeInGain(ullEndFrame - 1 - ullFrame, cFadeFrames));
-  }
-  return lGain;
-}
+Fade RunFade;
+const RunState kFadeState{RunFade};
 
 }  // namespace
 
@@ -100,37 +85,48 @@ LONG FadedValue(LONG lValue, LONG lGain) {
   return static_cast<LONG>(p >= 0 ? (p + kHalf) >> 30 : -((-p + kHalf) >> 30));
 }
 
-void SetUpFade() {
-  cFadeFrames = Settings.ulFadeFrames;
-  ullNextFrame = 0;
-  ullEndFrame = kNoEnd;
-  if (cFadeFrames != 0 && RunLengthBytes() != 0) {
-    ullEndFrame = RunLengthBytes() / EncodedFrameBytes();
+LONG Fade::GainAt(ULONGLONG ullFrame) const {
+  LONG lGain = ullFrame < cFadeFrames_ ? FadeInGain(ullFrame, cFadeFrames_) : kFadeUnity;
+  if (ullFrame >= ullEndFrame_) return 0;
+  if (ullEndFrame_ - ullFrame <= cFadeFrames_) {
+    lGain = std::min(lGain, FadeInGain(ullEndFrame_ - 1 - ullFrame, cFadeFrames_));
   }
+  return lGain;
 }
 
-void FadeValues(LONG* plValues, ULONG cFrames) {
-  if (cFadeFrames == 0) return;
-  const ULONGLONG ullFirst = ullNextFrame;
-  ullNextFrame += cFrames;
+void Fade::Apply(LONG* plValues, ULONG cFrames) {
+  if (cFadeFrames_ == 0) return;
+  const ULONGLONG ullFirst = ullNextFrame_;
+  ullNextFrame_ += cFrames;
   // Most blocks lie between the fades.
-  if (ullFirst >= cFadeFrames && ullEndFrame - ullNextFrame >= cFadeFrames &&
-      ullNextFrame <= ullEndFrame) {
+  if (ullFirst >= cFadeFrames_ && ullEndFrame_ - ullNextFrame_ >= cFadeFrames_ &&
+      ullNextFrame_ <= ullEndFrame_) {
     return;
   }
   for (ULONG i = 0; i < cFrames; ++i) plValues[i] = FadedValue(plValues[i], GainAt(ullFirst + i));
 }
 
-void StartFadeOut() {
-  if (cFadeFrames == 0) return;
+void Fade::StartFadeOut() {
+  if (cFadeFrames_ == 0) return;
   // During the fade-in the fade-out is its way back: as many frames as the
   // fade-in has had, so that the level only falls from here.
-  const ULONGLONG ullLength = std::min<ULONGLONG>(cFadeFrames, ullNextFrame);
-  ullEndFrame = std::min(ullEndFrame, ullNextFrame + ullLength);
+  const ULONGLONG ullLength = std::min<ULONGLONG>(cFadeFrames_, ullNextFrame_);
+  ullEndFrame_ = std::min(ullEndFrame_, ullNextFrame_ + ullLength);
 }
 
-ULONGLONG FramesPastFadeOut() {
-  return ullNextFrame > ullEndFrame ? ullNextFrame - ullEndFrame : 0;
+ULONGLONG Fade::FramesPastFadeOut() const {
+  return ullNextFrame_ > ullEndFrame_ ? ullNextFrame_ - ullEndFrame_ : 0;
 }
 
-bool FadeOutEnded() { return ullNextFrame >= ullEndFrame; }
+void SetUpFade() {
+  const ULONG cFadeFrames = Settings.ulFadeFrames;
+  const ULONGLONG ullLength = RunLengthBytes();
+  RunFade = Fade({cFadeFrames, cFadeFrames != 0 && ullLength != 0
+                                   ? ullLength / EncodedFrameBytes()
+                                   : kNoFadeEnd});
+}
+
+void FadeValues(LONG* plValues, ULONG cFrames) { RunFade.Apply(plValues, cFrames); }
+void StartFadeOut() { RunFade.StartFadeOut(); }
+ULONGLONG FramesPastFadeOut() { return RunFade.FramesPastFadeOut(); }
+bool FadeOutEnded() { return RunFade.FadeOutEnded(); }

@@ -18,6 +18,7 @@
 // frames from the end on take 0, every other frame 2^30 (unchanged). A value
 // v becomes round(v * gain / 2^30), halves away from zero.
 #include <array>
+#include <limits>
 
 #include "platform/types.h"
 
@@ -30,17 +31,43 @@ LONG FadeInGain(ULONGLONG i, ULONG cFrames);
 // round(lValue * lGain / 2^30), halves away from zero.
 LONG FadedValue(LONG lValue, LONG lGain);
 
-// Starts the fades of a run from Settings: each over Settings.ulFadeFrames
-// (none when 0), the fade-out ending at the recording's last frame when
-// recording.
+inline constexpr ULONGLONG kNoFadeEnd = std::numeric_limits<ULONGLONG>::max();
+
+struct FADE_PARAMETERS {
+  ULONG cFadeFrames;      // frames of the fade-in and of the fade-out; 0: no fades
+  ULONGLONG ullEndFrame;  // the first frame after the fade-out; kNoFadeEnd: none yet
+};
+
+// The fades of a run from its first frame on.
+class Fade {
+ public:
+  Fade() = default;  // no fades
+  explicit Fade(const FADE_PARAMETERS& parameters)
+      : cFadeFrames_(parameters.cFadeFrames), ullEndFrame_(parameters.ullEndFrame) {}
+  // Applies the gains of the next cFrames frames to their values and moves
+  // on past them.
+  void Apply(LONG* plValues, ULONG cFrames);
+  // The fade-out starts at the next frame to be made, unless one ends
+  // sooner; during the fade-in it takes the fade-in's way back.
+  void StartFadeOut();
+  // Of the frames made so far, how many lie at or past the fade-out's end.
+  ULONGLONG FramesPastFadeOut() const;
+  // Whether the frames made so far reach the fade-out's end.
+  bool FadeOutEnded() const { return ullNextFrame_ >= ullEndFrame_; }
+
+ private:
+  LONG GainAt(ULONGLONG ullFrame) const;
+
+  ULONG cFadeFrames_ = 0;
+  ULONGLONG ullNextFrame_ = 0;  // the frame Apply comes to next
+  ULONGLONG ullEndFrame_ = kNoFadeEnd;
+};
+
+// The run's fades, from Settings: each over Settings.ulFadeFrames (none when
+// 0), the fade-out ending at the run's last frame when it has a length.
 void SetUpFade();
-// Applies the gains of the next cFrames frames to their values and moves on
-// past them.
+// The run's fades, as Fade's.
 void FadeValues(LONG* plValues, ULONG cFrames);
-// The fade-out starts at the next frame to be made, unless one ends sooner;
-// during the fade-in it takes the fade-in's way back.
 void StartFadeOut();
-// Of the frames made so far, how many lie at or past the fade-out's end.
 ULONGLONG FramesPastFadeOut();
-// Whether the frames made so far reach the fade-out's end.
 bool FadeOutEnded();

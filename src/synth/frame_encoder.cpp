@@ -13,15 +13,7 @@
 
 namespace {
 
-// Bytes per sample, from the low byte of the bit count: only 16, 24 and
-// values above 24 select the wider forms.
-ULONG SampleBytes() {
-  const BYTE bBits = static_cast<BYTE>(Settings.ulBitsPerSample);
-  if (bBits > 24) return 4;
-  if (bBits == 24) return 3;
-  if (bBits == 16) return 2;
-  return 1;
-}
+ULONG SampleBytes() { return SampleBytesOf(Settings.ulBitsPerSample); }
 
 // The sample of the given width for x, muted or inverted as the channel's
 // bits say, silent where the channel is not audible. Narrower widths keep the
@@ -182,10 +174,7 @@ FRAME_LAYOUT SilencedExcept(FRAME_LAYOUT layout, BYTE bAudible) {
   return layout;
 }
 
-ULONG EncodedFrameSamples() {
-  const ULONG ulLow = static_cast<BYTE>(Settings.ulChannels);
-  return ulLow == 0 ? 1 : ulLow > kMaxChannels ? kMaxChannels : ulLow;
-}
+ULONG EncodedFrameSamples() { return FrameSamplesOf(Settings.ulChannels); }
 
 ULONG EncodedFrameBytes() { return SampleBytes() * EncodedFrameSamples(); }
 

@@ -4,18 +4,14 @@
 // Settings, applying each channel's mute and invert bit and the walk's gate
 // (walk.h): a channel out of its turn is silent.
 #include "platform/types.h"
-
-// The most channels a frame holds.
-inline constexpr ULONG kMaxChannels = 8;
+#include "synth/frame_size.h"
 
 struct FRAME_POSITION {
   BYTE* pbWrite;  // where the next frame goes
   ULONG cbFree;   // bytes still free after it
 };
 
-// Samples in one frame: the low byte of the channel count, 0 taken as 1 and
-// more than kMaxChannels as kMaxChannels (the device refuses such counts at
-// set-up, before anything is encoded).
+// Samples in one frame of Settings (FrameSamplesOf).
 ULONG EncodedFrameSamples();
 
 // Bytes one encoded frame takes: 1 to 8 samples of 1 to 4 bytes.

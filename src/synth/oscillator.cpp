@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "synth/oscillator.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "records/run_state.h"
 #include "records/settings.h"
+#include "synth/amplitude.h"
+#include "synth/phase_increment.h"
 #include "synth/ramp_value.h"
-#include "synth/signal_source.h"
+#include "synth/signal_table.h"
 
 ULONGLONG ullPhase = 0;
 ULONGLONG ullIncrement = 0;
@@ -16,24 +18,13 @@ LONG lAmplitude = 0;
 LONG lSample = 0;
 ULONGLONG ullFrame = 0;
 
-const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample, ullFrame};
+namespace {
+std::unique_ptr<SignalPart> Part;
+}  // namespace
+
+const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample, ullFrame, Part};
 
 namespace {
-
-// 10^(-1/20) to 13 places, as this exact double.
-constexpr double kFactorPerDecibel = std::bit_cast<double>(0x3FEC8520AFFA08B0ULL);
-
-// round(F^a * 2147483647) with F^a by square-and-multiply, lowest bit first.
-LONG AmplitudeFor(ULONG ulAttenuation) {
-  double dResult = 1.0;
-  double dBase = kFactorPerDecibel;
-  do {
-    if (ulAttenuation & 1) dResult *= dBase;
-    dBase *= dBase;
-    ulAttenuation >>= 1;
-  } while (ulAttenuation != 0);
-  return static_cast<LONG>(std::nearbyint(dResult * 2147483647.0));
-}
 
 ULONG StartingPhaseWord(BYTE bWaveform) {
   switch (bWaveform) {
@@ -66,23 +57,16 @@ long double ToExtended(const ROUNDED64& r) {
 
 }  // namespace
 
-// As two 64-by-32-bit divisions; the frequency is below the rate, so the high
-// word fits in 32 bits.
-ULONGLONG PhaseIncrement(ULONG ulFrequency, ULONG ulRate) {
-  const ULONGLONG ullHighDividend = static_cast<ULONGLONG>(ulFrequency) << 32;
-  const ULONGLONG ullHigh = ullHighDividend / ulRate;
-  const ULONGLONG ullRemainder = ullHighDividend % ulRate;
-  const ULONGLONG ullLow = (ullRemainder << 32) / ulRate;
-  return (ullHigh << 32) | ullLow;
-}
-
 void SetUpOscillator() {
   ullIncrement = PhaseIncrement(Settings.ulFrequency, Settings.ulSamplesPerSec);
   ullPhase = static_cast<ULONGLONG>(StartingPhaseWord(Settings.bWaveform)) << 32;
   lAmplitude = AmplitudeFor(Settings.bAttenuation);
   ullFrame = 0;
-  if (SignalPlays()) SetUpSignal();
+  const SIGNAL_ROW& row = PlayingSignal(Settings);
+  Part = row.Make != nullptr ? row.Make(Settings) : nullptr;
 }
+
+const SignalPart* PlayingPart() { return Part.get(); }
 
 #if TONEGEN_X87_REFERENCE
 ROUNDED64 ReferenceSine(ULONG ulWord) {
@@ -112,8 +96,8 @@ LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
 }
 
 void NextValue() {
-  lSample = SignalPlays() ? SignalValue(ullFrame)
-                          : ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude);
+  lSample = Part != nullptr ? Part->Value(ullFrame)
+                            : ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude);
 }
 
 void Advance() {

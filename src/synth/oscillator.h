@@ -3,6 +3,7 @@
 // Phase-accumulator tone oscillator: one signed 32-bit value per frame.
 #include "platform/types.h"
 #include "synth/exact_reference.h"
+#include "synth/signal_part.h"
 
 // Whether long double is the x87 extended format, whose operations are the
 // definition's steps; elsewhere the reference is computed in integers.
@@ -16,14 +17,15 @@ extern ULONGLONG ullPhase;      // 2^64 is one cycle
 extern ULONGLONG ullIncrement;  // phase advance per frame
 extern LONG lAmplitude;         // peak value, 2147483647 at 0 dB
 extern LONG lSample;            // the current frame's value
-extern ULONGLONG ullFrame;      // frames since the start, for the signals of signal_source.h
+extern ULONGLONG ullFrame;      // frames since the start, for the signals beyond /w
 
-// Frequency * 2^64 / rate, truncated: the phase step of a tone.
-ULONGLONG PhaseIncrement(ULONG ulFrequency, ULONG ulRate);
-
-// Sets increment, starting phase and amplitude from Settings, and the signal
-// of signal_source.h when one plays.
+// Sets increment, starting phase and amplitude from Settings, and builds the
+// part of the signal beyond /w when one plays (signal_table.h): the run's one
+// set-up.
 void SetUpOscillator();
+// The part that makes the samples of the signal beyond /w; nullptr while a
+// /w shape plays.
+const SignalPart* PlayingPart();
 // Computes lSample for the current phase.
 void NextValue();
 // Moves the phase on by one frame.

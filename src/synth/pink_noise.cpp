@@ -77,19 +77,8 @@ BIQUAD Biquad(bool bLowPass, double dHz, double dRate, double dHalfInverseQ) {
   return {b0Sign / a0, b1 / a0, b0Sign / a0, (-2.0 * c) / a0, (1.0 - alpha) / a0};
 }
 
-struct PINK_CACHE {
-  bool bValid = false;
-  ULONGLONG ullSeed = 0;
-  ULONG ulRate = 0;
-  LONG lRmsHundredths = 0;
-  bool bClamped = false;
-  std::vector<LONG> values;
-};
-
-PINK_CACHE Cache;
-
-void Compute(PINK_CACHE& cache) {
-  const double dRate = cache.ulRate;
+PINK_PERIOD Compute(const PINK_NOISE_PARAMETERS& parameters) {
+  const double dRate = parameters.ulRate;
   std::vector<FIRST_ORDER> sections;
   for (double dPole = kFirstPoleHz; dPole < dRate / 2; dPole = dPole * 2.0) {
     sections.push_back({DecayAt(dPole * kSqrtTwo, dRate), DecayAt(dPole, dRate)});
@@ -106,7 +95,7 @@ void Compute(PINK_CACHE& cache) {
   std::vector<double> filtered(kPinkPeriodFrames);
   for (int iPass = 0; iPass < 2; ++iPass) {
     for (ULONG n = 0; n < kPinkPeriodFrames; ++n) {
-      const auto r = static_cast<LONG>(static_cast<ULONG>(NoiseBits(cache.ullSeed, n) >> 32));
+      const auto r = static_cast<LONG>(static_cast<ULONG>(NoiseBits(parameters.ullSeed, n) >> 32));
       double y = r * 0x1p-31;
       for (FIRST_ORDER& s : sections) y = s.Run(y);
       y = correction.Run(y);
@@ -121,24 +110,41 @@ void Compute(PINK_CACHE& cache) {
   }
   // The RMS asked for is full scale times 10^(dB/20), over sqrt 2 (AES).
   const double dRms = std::sqrt(dSquares / kPinkPeriodFrames);
-  double dScale = ((2147483647.0 * DecibelRatio(cache.lRmsHundredths)) * kSqrtHalf) / dRms;
-  cache.bClamped = dHighest * dScale > 2147483647.0;
-  if (cache.bClamped) dScale = 2147483647.0 / dHighest;
-  cache.values.resize(kPinkPeriodFrames);
-  for (ULONG n = 0; n < kPinkPeriodFrames; ++n) cache.values[n] = SampleOf(filtered[n] * dScale);
+  double dScale = ((2147483647.0 * DecibelRatio(parameters.lRmsHundredths)) * kSqrtHalf) / dRms;
+  PINK_PERIOD period{std::vector<LONG>(kPinkPeriodFrames), dHighest * dScale > 2147483647.0};
+  if (period.bClamped) dScale = 2147483647.0 / dHighest;
+  for (ULONG n = 0; n < kPinkPeriodFrames; ++n) period.values[n] = SampleOf(filtered[n] * dScale);
+  return period;
 }
+
+// The last period computed and what it was computed for.
+struct PINK_CACHE {
+  PINK_NOISE_PARAMETERS parameters;
+  std::shared_ptr<const PINK_PERIOD> period;
+};
+
+PINK_CACHE Cache;
 
 }  // namespace
 
-const LONG* PinkPeriod(ULONGLONG ullSeed, ULONG ulRate, LONG lRmsHundredths, bool* pbClamped) {
-  if (!Cache.bValid || Cache.ullSeed != ullSeed || Cache.ulRate != ulRate ||
-      Cache.lRmsHundredths != lRmsHundredths) {
-    Cache.ullSeed = ullSeed;
-    Cache.ulRate = ulRate;
-    Cache.lRmsHundredths = lRmsHundredths;
-    Compute(Cache);
-    Cache.bValid = true;
+std::shared_ptr<const PINK_PERIOD> PinkPeriod(const PINK_NOISE_PARAMETERS& parameters) {
+  const PINK_NOISE_PARAMETERS& cached = Cache.parameters;
+  if (Cache.period == nullptr || cached.ullSeed != parameters.ullSeed ||
+      cached.ulRate != parameters.ulRate || cached.lRmsHundredths != parameters.lRmsHundredths) {
+    Cache = {parameters, std::make_shared<const PINK_PERIOD>(Compute(parameters))};
   }
-  *pbClamped = Cache.bClamped;
-  return Cache.values.data();
+  return Cache.period;
+}
+
+LONG PinkNoise::Value(ULONGLONG ullFrame) const {
+  return period_->values[ullFrame % kPinkPeriodFrames];
+}
+
+void PinkNoise::Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const {
+  PeriodValues(period_->values.data(), kPinkPeriodFrames, ullFirst, plValues, cFrames);
+}
+
+SIGNAL_LEVELS PinkNoiseLevels(const PINK_NOISE_PARAMETERS& parameters) {
+  const std::shared_ptr<const PINK_PERIOD> period = PinkPeriod(parameters);
+  return MeasuredLevels(period->values.data(), kPinkPeriodFrames, period->bClamped);
 }

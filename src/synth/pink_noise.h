@@ -11,11 +11,41 @@
 // from cos and sin of 2 pi f / rate). The filters run over the period twice,
 // and the second pass is kept: its start follows on from its own end.
 // Scaled to the RMS asked for (AES) and rounded, it is a table of values.
+#include <memory>
+#include <vector>
+
 #include "platform/types.h"
+#include "synth/signal_part.h"
 
 inline constexpr ULONG kPinkPeriodFrames = 1u << 19;
 
-// The period for a seed, rate and RMS level in 1/100 dBFS; computed when any
-// of them changes. *pbClamped when its peak would pass full scale at that
-// level, which is then lowered until it fits.
-const LONG* PinkPeriod(ULONGLONG ullSeed, ULONG ulRate, LONG lRmsHundredths, bool* pbClamped);
+struct PINK_NOISE_PARAMETERS {
+  ULONGLONG ullSeed;
+  ULONG ulRate;
+  LONG lRmsHundredths;  // its RMS level in 1/100 dBFS (AES)
+};
+
+// One period of values; bClamped when its peak would pass full scale at the
+// level asked for, which is then lowered until it fits.
+struct PINK_PERIOD {
+  std::vector<LONG> values;
+  bool bClamped;
+};
+
+// The period for the parameters: computed once for the last parameters asked
+// for, so that the levels and the run that follows share it.
+std::shared_ptr<const PINK_PERIOD> PinkPeriod(const PINK_NOISE_PARAMETERS& parameters);
+
+class PinkNoise final : public SignalPart {
+ public:
+  explicit PinkNoise(const PINK_NOISE_PARAMETERS& parameters)
+      : period_(PinkPeriod(parameters)) {}
+  LONG Value(ULONGLONG ullFrame) const override;
+  void Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const override;
+
+ private:
+  std::shared_ptr<const PINK_PERIOD> period_;
+};
+
+// Measured over the period.
+SIGNAL_LEVELS PinkNoiseLevels(const PINK_NOISE_PARAMETERS& parameters);

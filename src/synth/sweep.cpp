@@ -5,14 +5,14 @@
 
 #include "synth/defined_math.h"
 
-SWEEP SetUpSweep(bool bLinear, ULONG ulFromHz, ULONG ulToHz, ULONG ulMs, ULONG ulRate,
-                 LONG lPeak) {
+SWEEP SweepFor(const SWEEP_PARAMETERS& parameters) {
+  const ULONG ulMs = parameters.ulMs, ulRate = parameters.ulRate;
   SWEEP sweep{};
-  sweep.bLinear = bLinear;
-  sweep.dPeak = lPeak;
+  sweep.bLinear = parameters.bLinear;
+  sweep.dPeak = parameters.lPeak;
   const double dRate = ulRate;
-  const double f1 = ulFromHz, f2 = ulToHz;
-  if (bLinear) {
+  const double f1 = parameters.ulFromHz, f2 = parameters.ulToHz;
+  if (sweep.bLinear) {
     sweep.ullFrames = (static_cast<ULONGLONG>(ulMs) * ulRate + 500) / 1000;
     if (sweep.ullFrames == 0) sweep.ullFrames = 1;
     sweep.dA = f1 / dRate;
@@ -77,4 +77,9 @@ DEFINED_GROUP_CLONES void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LO
     plValues[i] = SampleOf(sweep.dPeak * DefinedSine(PhaseOfTurns(SweepTurns(sweep, n))));
     if (++n == sweep.ullFrames) n = 0;
   }
+}
+
+SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters) {
+  const double dPeak = parameters.lPeak / kFullScaleValue;
+  return {dPeak, dPeak, false};
 }

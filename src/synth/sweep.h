@@ -11,6 +11,15 @@
 //   with the fundamental's.
 // The value is A sin(2 pi turns) rounded (defined_math.h).
 #include "platform/types.h"
+#include "synth/signal_part.h"
+
+struct SWEEP_PARAMETERS {
+  bool bLinear;
+  ULONG ulFromHz, ulToHz;  // f1 and f2
+  ULONG ulMs;              // its length in milliseconds
+  ULONG ulRate;
+  LONG lPeak;              // A
+};
 
 struct SWEEP {
   bool bLinear;
@@ -20,9 +29,7 @@ struct SWEEP {
   double dPeak;         // A
 };
 
-// From frequencies in Hz, a length in milliseconds and a rate.
-SWEEP SetUpSweep(bool bLinear, ULONG ulFromHz, ULONG ulToHz, ULONG ulMs, ULONG ulRate,
-                 LONG lPeak);
+SWEEP SweepFor(const SWEEP_PARAMETERS& parameters);
 
 // The phase, in turns, n frames into the sweep (n < N).
 double SweepTurns(const SWEEP& sweep, ULONGLONG n);
@@ -32,3 +39,8 @@ LONG SweepValue(const SWEEP& sweep, ULONGLONG ullFrame);
 
 // The same for cFrames frames from ullFirst on, groups of them side by side.
 void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames);
+
+using Sweep = FormulaPart<SWEEP, SweepFor, SweepValue, SweepValues>;
+
+// At its peak, as a sine.
+SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "synth/two_tone.h"
 
-#include "synth/defined_math.h"
-#include "synth/oscillator.h"
+#include <cmath>
 
-TWO_TONE SetUpTwoTone(bool bSmpte, ULONG ulRate, LONG lPeak) {
-  const double dPeak = lPeak;
-  if (bSmpte) {
+#include "synth/defined_math.h"
+#include "synth/phase_increment.h"
+
+TWO_TONE TwoToneFor(const TWO_TONE_PARAMETERS& parameters) {
+  const ULONG ulRate = parameters.ulRate;
+  const double dPeak = parameters.lPeak;
+  if (parameters.bSmpte) {
     return {PhaseIncrement(60, ulRate), PhaseIncrement(7000, ulRate), dPeak * 0.8, dPeak * 0.2};
   }
   return {PhaseIncrement(19000, ulRate), PhaseIncrement(20000, ulRate), dPeak * 0.5, dPeak * 0.5};
@@ -36,4 +39,9 @@ DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirs
     for (ULONG j = 0; j < G; ++j) plGroup[j] = SampleOf(a1 * adSines1[j] + a2 * adSines2[j]);
   }
   for (; i < cFrames; ++i) plValues[i] = TwoToneValue(tones, ullFirst + i);
+}
+
+SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters) {
+  const double dPeak = parameters.lPeak / kFullScaleValue;
+  return {dPeak, dPeak * std::sqrt(parameters.bSmpte ? 0.68 : 0.5), false};
 }

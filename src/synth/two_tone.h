@@ -5,16 +5,27 @@
 // tone's phase is n times its step of 2^64 (frequency * 2^64 / rate, as the
 // oscillator's), the value a1 sin + a2 sin rounded (defined_math.h).
 #include "platform/types.h"
+#include "synth/signal_part.h"
+
+struct TWO_TONE_PARAMETERS {
+  bool bSmpte;  // the SMPTE pair, else the CCIF pair
+  ULONG ulRate;
+  LONG lPeak;   // A
+};
 
 struct TWO_TONE {
   ULONGLONG ullStep1, ullStep2;
   double dAmplitude1, dAmplitude2;
 };
 
-// bSmpte: the SMPTE pair, else the CCIF pair; at the peak A.
-TWO_TONE SetUpTwoTone(bool bSmpte, ULONG ulRate, LONG lPeak);
+TWO_TONE TwoToneFor(const TWO_TONE_PARAMETERS& parameters);
 
 LONG TwoToneValue(const TWO_TONE& tones, ULONGLONG ullFrame);
 
 // The same for cFrames frames from ullFirst on, groups of them side by side.
 void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirst, LONG* plValues, ULONG cFrames);
+
+using TwoTone = FormulaPart<TWO_TONE, TwoToneFor, TwoToneValue, TwoToneValues>;
+
+// The sines add as powers: sqrt(0.8^2 + 0.2^2) or sqrt(0.5^2 + 0.5^2) of a sine's RMS.
+SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters);

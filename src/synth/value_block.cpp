@@ -6,7 +6,6 @@
 #include "records/settings.h"
 #include "synth/oscillator.h"
 #include "synth/ramp_value.h"
-#include "synth/signal_source.h"
 #include "synth/sine_block.h"
 
 // The triangle and the sawtooth are round((v / K) * A), K = 2^31 - 1, each
@@ -67,8 +66,8 @@ ULONG ComputeValues(BYTE bWaveform, LONG lPeak, ULONGLONG ullStart, ULONGLONG ul
 
 void NextValues(LONG* plValues, ULONG cFrames) {
   if (cFrames == 0) return;
-  if (SignalPlays()) {
-    SignalValues(ullFrame, plValues, cFrames);
+  if (const SignalPart* part = PlayingPart()) {
+    part->Values(ullFrame, plValues, cFrames);
   } else {
     ComputeValues(Settings.bWaveform, lAmplitude, ullPhase, ullIncrement, plValues, cFrames);
   }

@@ -5,29 +5,26 @@
 
 #include "records/run_state.h"
 #include "records/settings.h"
-#include "synth/frame_encoder.h"
+#include "synth/frame_size.h"
 
 namespace {
 
-constinit ULONGLONG ullWalkFrame = 0;  // frames of the stream so far
-const RunState kWalkState{ullWalkFrame};
-
-ULONGLONG FramesOf(ULONG ulMs) { return ULONGLONG{ulMs} * Settings.ulSamplesPerSec / 1000; }
-
-// The channel (from 0) whose turn holds frame ullFrame of the stream.
-ULONG WalkChannelAt(ULONGLONG ullFrame) {
-  return static_cast<ULONG>(ullFrame / Settings.ulWalkFrames % EncodedFrameSamples());
-}
+Walk RunWalk;
+const RunState kWalkState{RunWalk};
 
 }  // namespace
 
-WALK_GATE CurrentWalkGate() {
+WALK_GATE Walk::Gate() const {
   constexpr WALK_GATE kEveryChannel{0xFF, 0xFFFFFFFF};
-  const ULONG ulTurn = Settings.ulWalkFrames;
+  const ULONG ulTurn = parameters_.ulTurnFrames;
   if (ulTurn == 0) return kEveryChannel;
-  const ULONG ulChannel = WalkChannelAt(ullWalkFrame);
+  const auto FramesOf = [this](ULONG ulMs) {
+    return ULONGLONG{ulMs} * parameters_.ulRate / 1000;
+  };
+  // The channel (from 0) whose turn it is.
+  const auto ulChannel = static_cast<ULONG>(ullFrame_ / ulTurn % parameters_.cChannels);
   const auto bChannel = static_cast<BYTE>(1u << ulChannel);
-  const ULONGLONG ullInTurn = ullWalkFrame % ulTurn;
+  const ULONGLONG ullInTurn = ullFrame_ % ulTurn;
   const ULONGLONG ullToTurnEnd = ulTurn - ullInTurn;
   const ULONGLONG ullPip = FramesOf(kPipMs), ullPipPeriod = FramesOf(kPipMs + kPipGapMs);
   const ULONGLONG ullPipsEnd = ullPipPeriod * (ulChannel + 1);
@@ -43,4 +40,11 @@ WALK_GATE CurrentWalkGate() {
   return gate(0, ullPipPeriod - ullInPip);
 }
 
-void AdvanceWalk(ULONG cFrames) { ullWalkFrame += cFrames; }
+void SetUpWalk() {
+  RunWalk = Walk({Settings.ulWalkFrames, Settings.ulSamplesPerSec,
+                  FrameSamplesOf(Settings.ulChannels)});
+}
+
+WALK_GATE CurrentWalkGate() { return RunWalk.Gate(); }
+
+void AdvanceWalk(ULONG cFrames) { RunWalk.Advance(cFrames); }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "synth/white_noise.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "synth/defined_math.h"
 
 namespace {
 constexpr double kSqrtThreeHalves = 0x1.3988e1409212ep+0;
+constexpr double kSqrtTwo = 0x1.6a09e667f3bcdp+0;
 }  // namespace
 
 ULONGLONG NoiseBits(ULONGLONG ullSeed, ULONGLONG ullFrame) {
@@ -38,4 +40,22 @@ LONG WhitePeakFor(LONG lRmsHundredths, bool* pbClamped) {
   const double dPeak = (2147483647.0 * DecibelRatio(lRmsHundredths)) * kSqrtThreeHalves;
   *pbClamped = dPeak > 2147483647.0;
   return SampleOf(dPeak);
+}
+
+WhiteNoise::WhiteNoise(const WHITE_NOISE_PARAMETERS& parameters)
+    : ullSeed_(parameters.ullSeed) {
+  bool bClamped = false;
+  lPeak_ = WhitePeakFor(parameters.lRmsHundredths, &bClamped);
+}
+
+LONG WhiteNoise::Value(ULONGLONG ullFrame) const { return WhiteValue(ullSeed_, lPeak_, ullFrame); }
+
+void WhiteNoise::Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const {
+  WhiteValues(ullSeed_, lPeak_, ullFirst, plValues, cFrames);
+}
+
+SIGNAL_LEVELS WhiteNoiseLevels(const WHITE_NOISE_PARAMETERS& parameters) {
+  bool bClamped = false;
+  const double dWhite = WhitePeakFor(parameters.lRmsHundredths, &bClamped) / kFullScaleValue;
+  return {dWhite, dWhite * kSqrtTwo / std::sqrt(3.0), bClamped};
 }

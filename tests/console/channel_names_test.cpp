@@ -16,8 +16,12 @@
 #include "platform/speaker_positions.h"
 #include "records/run_state.h"
 #include "records/settings.h"
+#include "synth/signal_table.h"
 
 namespace {
+
+// What the settings play, in the words of its row, as the streaming loop tells it.
+std::string PlayingWords() { return PlayingSignal(Settings).Words(Settings); }
 
 // ALSA's own order of six channels, as its surround devices and sound
 // servers' plugins report it.
@@ -83,13 +87,13 @@ TEST_F(ChannelNamesTest, TheToneIsDescribedWithItsChannelsAndTheirMasksByName) {
   ParseOptions("/c6/b24/s48000");
   Settings.bMuteMask = 0x04;
   Settings.bInvertMask = 0x24;  // the muted one is not named again
-  EXPECT_EQ(DescribeTone("Ampmix03 (ALSA default)"),
+  EXPECT_EQ(DescribeTone(PlayingWords(), "Ampmix03 (ALSA default)"),
             "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 24-bit 48000 Hz 6 channels (1 front "
             "left, 2 front right, 3 front centre, 4 low frequency, 5 rear left, 6 rear right), "
             "channel 3 front centre muted, channel 6 rear right inverted, Ampmix03 (ALSA "
             "default)");
   Settings.ulWalkFrames = 72000;
-  EXPECT_EQ(DescribeTone("Ampmix00"),
+  EXPECT_EQ(DescribeTone(PlayingWords(), "Ampmix00"),
             "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 24-bit 48000 Hz 6 channels (1 front "
             "left, 2 front right, 3 front centre, 4 low frequency, 5 rear left, 6 rear right), "
             "channel 3 front centre muted, channel 6 rear right inverted, one channel at a time, "

@@ -17,8 +17,12 @@
 #include "platform/mixer_notices.h"
 #include "records/exit_status.h"
 #include "records/settings.h"
+#include "synth/signal_table.h"
 
 namespace {
+
+// What the settings play, in the words of its row, as the streaming loop tells it.
+std::string PlayingWords() { return PlayingSignal(Settings).Words(Settings); }
 
 using Events = std::vector<std::string>;
 
@@ -51,10 +55,10 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
   for (const Case& c : cases) {
     RestoreRunStates();
     ParseOptions(c.pszArguments);
-    EXPECT_EQ(DescribeTone("Ampmix03 (ALSA default)"), c.pszExpected) << c.pszArguments;
+    EXPECT_EQ(DescribeTone(PlayingWords(), "Ampmix03 (ALSA default)"), c.pszExpected) << c.pszArguments;
   }
   RestoreRunStates();
-  EXPECT_EQ(DescribeTone("Ampmix01 (ALSA \x1b[2J\n)"),
+  EXPECT_EQ(DescribeTone(PlayingWords(), "Ampmix01 (ALSA \x1b[2J\n)"),
             "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix01 (ALSA \\x1b[2J\\n)");
 }
 
@@ -62,26 +66,26 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
 // worked out for them.
 TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
   struct Case {
-    BYTE bSignal;
+    SIGNAL_ID id;
     const char* pszExpected;
   };
   const Case cases[] = {
-      {kSignalPink, "pink noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {kSignalWhite, "white noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {kSignalSweep, "linear sweep 20 to 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {kSignalSmpteImd, "SMPTE two-tone 60 Hz + 7000 Hz 4:1, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {kSignalCcifImd, "CCIF two-tone 19000 Hz + 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {kSignalJtest, "J-test 12000 Hz + 250 Hz LSB square, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kPink, "pink noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kWhite, "white noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kSweep, "linear sweep 20 to 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kSmpteImd, "SMPTE two-tone 60 Hz + 7000 Hz 4:1, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kCcifImd, "CCIF two-tone 19000 Hz + 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kJtest, "J-test 12000 Hz + 250 Hz LSB square, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
   };
   for (const Case& c : cases) {
     RestoreRunStates();
     ParseOptions("/b16/s48000/c1/v3");
-    Settings.signal.bSignal = c.bSignal;
+    Settings.signal.id = c.id;
     Settings.signal.ullSeed = 7;
     Settings.signal.bLinearSweep = true;
     Settings.signal.dPeakDb = -6.26;
     Settings.signal.dRmsDb = -18.5;
-    EXPECT_EQ(DescribeTone("x"), std::string(c.pszExpected) + ", x") << int(c.bSignal);
+    EXPECT_EQ(DescribeTone(PlayingWords(), "x"), std::string(c.pszExpected) + ", x") << int(c.id);
   }
   RestoreRunStates();
 }
@@ -116,7 +120,7 @@ TEST_F(LiveStatusTest, OnATerminalShowsWhatPlaysThenRedrawsAtMostFourTimesASecon
   ParseOptions("/r2/s1000/b16/c1");  // 2000 bytes a second
   NotePlayingDevice("Ampmix03 (ALSA default)");
 
-  StartLiveStatus();
+  StartLiveStatus(PlayingWords());
   errors.Advance(249);
   UpdateLiveStatus(500);  // too soon
   errors.Advance(1);
@@ -143,7 +147,7 @@ TEST_F(LiveStatusTest, OnAWalkTheStatusNamesTheChannelNowPlaying) {
   FakeErrorConsole errors(true);
   ParseOptions("/a0/c3/s1000");
   Settings.ulWalkFrames = 1000;
-  StartLiveStatus();
+  StartLiveStatus(PlayingWords());
   for (int i = 0; i < 6; ++i) {
     errors.Advance(500);
     UpdateLiveStatus(0);
@@ -168,7 +172,7 @@ TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
     SCOPED_TRACE(bTerminal);
     FakeErrorConsole errors(bTerminal);
     ParseOptions("/a0");
-    StartLiveStatus();
+    StartLiveStatus(PlayingWords());
     errors.Advance(2500);
     NoteUnderrunRecovered(1000);  // ran dry 1.5 s into the run
     errors.Advance(300);
@@ -196,7 +200,7 @@ TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
 
 TEST_F(LiveStatusTest, ARunWithoutUnderrunsOffATerminalWritesNothing) {
   FakeErrorConsole errors(false);
-  StartLiveStatus();
+  StartLiveStatus(PlayingWords());
   errors.Advance(1000);
   UpdateLiveStatus(0);
   EndLiveStatus();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/long_options.h"
@@ -14,6 +15,7 @@
 #include "control/output_option.h"
 #include "control/program.h"
 #include "control/seconds_option.h"
+#include "doubles/argument_words.h"
 #include "doubles/program_fixture.h"
 #include "records/exit_status.h"
 #include "records/settings.h"
@@ -84,12 +86,7 @@ class RunLengthTest : public ProgramFixture {
   // Scans `text`, reads the long options of `words` and applies them; the
   // reason when refused.
   std::string Apply(const char* pszText, std::vector<std::string> words) {
-    ParseOptions(pszText);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    const CommandLine line = ReadCommandLine(argv);
-    EXPECT_FALSE(line.answered);
-    values = line.values;
+    values = ReadArguments(pszText, std::move(words));
     if (ApplyLongOptions(values)) return "";
     return errors.Lines().empty() ? "?" : errors.Lines().back();
   }

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "control/options.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
+#include "tone_settings.h"
 
 namespace {
 
@@ -82,21 +82,22 @@ TEST(Fade, FadedValueRoundsHalvesAwayFromZero) {
   }
 }
 
-// Full-scale values through FadeValues in blocks of the given sizes.
-std::vector<LONG> Faded(ULONG cFade, ULONG ulRecordFrames, const std::vector<ULONG>& blocks,
-                        ULONG ulFadeOutAt = 0) {
-  Settings = SETTINGS{};
-  Settings.ulFadeFrames = cFade;
-  Settings.ulRecordLimit = ulRecordFrames * Settings.usBlockAlign;
-  SetUpFade();
+// Full-scale values through a fade in blocks of the given sizes; the fade
+// afterwards, for what it says of its end.
+struct FADED {
   std::vector<LONG> values;
+  Fade fade;
+};
+
+FADED Faded(ULONG cFade, ULONG ulEndFrame, const std::vector<ULONG>& blocks, ULONG ulFadeOutAt = 0) {
+  FADED faded{{}, Fade({cFade, ulEndFrame != 0 ? ulEndFrame : kNoFadeEnd})};
   for (const ULONG cFrames : blocks) {
-    if (ulFadeOutAt != 0 && values.size() == ulFadeOutAt) StartFadeOut();
+    if (ulFadeOutAt != 0 && faded.values.size() == ulFadeOutAt) faded.fade.StartFadeOut();
     std::vector<LONG> block(cFrames, std::numeric_limits<LONG>::max());
-    FadeValues(block.data(), cFrames);
-    values.insert(values.end(), block.begin(), block.end());
+    faded.fade.Apply(block.data(), cFrames);
+    faded.values.insert(faded.values.end(), block.begin(), block.end());
   }
-  return values;
+  return faded;
 }
 
 // A timed run: the fade-in from silence, the level untouched between the
@@ -104,7 +105,8 @@ std::vector<LONG> Faded(ULONG cFade, ULONG ulRecordFrames, const std::vector<ULO
 // frame, silence after it; the same in blocks of any size.
 TEST(Fade, TimedRunFadesInAndOutInBlocksOfAnySize) {
   constexpr ULONG kFade = 1000, kLength = 5000;
-  const std::vector<LONG> frames = Faded(kFade, kLength, std::vector<ULONG>(kLength + 10, 1));
+  const FADED faded = Faded(kFade, kLength, std::vector<ULONG>(kLength + 10, 1));
+  const std::vector<LONG>& frames = faded.values;
   EXPECT_EQ(frames[0], 0);
   EXPECT_EQ(frames[kLength - 1], 0);
   for (ULONG i = 0; i < kFade; ++i) {
@@ -113,9 +115,9 @@ TEST(Fade, TimedRunFadesInAndOutInBlocksOfAnySize) {
   }
   for (ULONG i = kFade; i < kLength - kFade; ++i) ASSERT_EQ(frames[i], std::numeric_limits<LONG>::max()) << i;
   for (ULONG i = kLength; i < frames.size(); ++i) ASSERT_EQ(frames[i], 0) << i;
-  EXPECT_EQ(Faded(kFade, kLength, {256, 7, 1, 3000, 1000, 746}), frames);
-  EXPECT_EQ(FramesPastFadeOut(), 10u);
-  EXPECT_TRUE(FadeOutEnded());
+  EXPECT_EQ(Faded(kFade, kLength, {256, 7, 1, 3000, 1000, 746}).values, frames);
+  EXPECT_EQ(faded.fade.FramesPastFadeOut(), 10u);
+  EXPECT_TRUE(faded.fade.FadeOutEnded());
 }
 
 // A fade-out started by a break: from the next frame on, a fade's length;
@@ -126,8 +128,9 @@ TEST(Fade, FadeOutFromTheNextFrameNeverRises) {
   for (const ULONG ulAt : {1u, 200u, 600u, 799u, 800u, 2400u}) {
     SCOPED_TRACE(ulAt);
     const ULONG ulEnd = ulAt + std::min(ulAt, kFade);
-    const std::vector<LONG> frames = Faded(kFade, 0, std::vector<ULONG>(ulEnd + 50, 1), ulAt);
-    EXPECT_EQ(FramesPastFadeOut(), 50u);
+    const FADED faded = Faded(kFade, 0, std::vector<ULONG>(ulEnd + 50, 1), ulAt);
+    const std::vector<LONG>& frames = faded.values;
+    EXPECT_EQ(faded.fade.FramesPastFadeOut(), 50u);
     for (ULONG i = ulAt; i < ulEnd; ++i) {
       ASSERT_EQ(frames[i], FadedValue(std::numeric_limits<LONG>::max(),
                                       FadeInGain(ulEnd - 1 - i, kFade))) << i;
@@ -137,20 +140,25 @@ TEST(Fade, FadeOutFromTheNextFrameNeverRises) {
     for (ULONG i = ulEnd; i < frames.size(); ++i) ASSERT_EQ(frames[i], 0) << i;
   }
   // Without fades nothing starts one.
-  EXPECT_EQ(Faded(0, 0, {100, 100}, 100), std::vector<LONG>(200, std::numeric_limits<LONG>::max()));
-  EXPECT_EQ(FramesPastFadeOut(), 0u);
+  const FADED unfaded = Faded(0, 0, {100, 100}, 100);
+  EXPECT_EQ(unfaded.values, std::vector<LONG>(200, std::numeric_limits<LONG>::max()));
+  EXPECT_EQ(unfaded.fade.FramesPastFadeOut(), 0u);
 }
 
-// The block-wise fill and the frame-by-frame reference fade alike.
+// The block-wise fill and the frame-by-frame reference fade alike: one
+// second of 8000 Hz recorded, in the format and tone of each case.
 TEST(Fade, FillBufferFadesAsTheFrameByFrameFill) {
-  for (const char* arguments : {"/r1/s8000/b16", "/r1/s8000/b8/c1/w2/i1", "/r1/s8000/w3/m2/v20"}) {
-    SCOPED_TRACE(arguments);
+  for (const TONE& tone :
+       {TONE{.ulBits = 16, .ulRate = 8000},
+        TONE{.ulBits = 8, .ulChannels = 1, .ulRate = 8000, .bWaveform = kWaveSquare, .bInvert = 1},
+        TONE{.ulRate = 8000, .bWaveform = kWaveTriangle, .bAttenuation = 20, .bMute = 2}}) {
+    SCOPED_TRACE(ToneText(tone));
     std::vector<BYTE> fast(8000 * 8), reference(8000 * 8);
     using Fill = void (*)(BYTE*, ULONG);
     for (auto [pfnFill, pBytes] :
          {std::pair<Fill, std::vector<BYTE>*>{FillBuffer, &fast}, {FillBufferFrameByFrame, &reference}}) {
-      Settings = SETTINGS{};
-      ParseOptions(arguments);
+      SetTone(tone);
+      Settings.ulRecordLimit = 8000 * (tone.ulBits / 8) * tone.ulChannels;
       Settings.ulFadeFrames = 1234;
       SetUpOscillator();
       SetUpFade();

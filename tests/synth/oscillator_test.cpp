@@ -5,20 +5,19 @@
 #include <set>
 #include <vector>
 
-#include "control/options.h"
 #include "records/settings.h"
 #include "synth/oscillator.h"
+#include "tone_settings.h"
 
 namespace {
 
-void Configure(const char* pszArguments) {
-  Settings = SETTINGS{};
-  ParseOptions(pszArguments);
+void Configure(const TONE& tone) {
+  SetTone(tone);
   SetUpOscillator();
 }
 
-std::vector<LONG> Values(const char* pszArguments, int count) {
-  Configure(pszArguments);
+std::vector<LONG> Values(const TONE& tone, int count) {
+  Configure(tone);
   std::vector<LONG> values;
   for (int i = 0; i < count; ++i) {
     NextValue();
@@ -41,11 +40,11 @@ TEST(Amplitude, ListedValues) {
       {182, 2},        {183, 2},
   };
   for (const auto& entry : listed) {
-    Configure(("/v" + std::to_string(entry.a)).c_str());
+    Configure({.bAttenuation = static_cast<BYTE>(entry.a)});
     EXPECT_EQ(lAmplitude, entry.amplitude) << "attenuation " << entry.a;
   }
   for (int a = 184; a <= 192; ++a) {
-    Configure(("/v" + std::to_string(a)).c_str());
+    Configure({.bAttenuation = static_cast<BYTE>(a)});
     EXPECT_EQ(lAmplitude, 1) << "attenuation " << a;
   }
 }
@@ -55,7 +54,7 @@ TEST(Amplitude, ListedValues) {
 TEST(Amplitude, EveryAttenuationFollowsTheDecibelCurve) {
   LONG previous = 2147483647;
   for (int a = 0; a <= 192; ++a) {
-    Configure(("/v" + std::to_string(a)).c_str());
+    Configure({.bAttenuation = static_cast<BYTE>(a)});
     const long double ideal = std::pow(10.0L, -a / 20.0L) * 2147483647.0L;
     EXPECT_LE(std::fabs(lAmplitude - ideal), 1.0L) << "attenuation " << a;
     EXPECT_LE(lAmplitude, previous) << "attenuation " << a;
@@ -65,51 +64,55 @@ TEST(Amplitude, EveryAttenuationFollowsTheDecibelCurve) {
 }
 
 TEST(Increment, IsFrequencyTimesTwoToThe64OverTheRate) {
-  Configure("/s192000/f48000");
+  Configure(TONE{.ulFrequency = 48000});
   EXPECT_EQ(ullIncrement, 1ULL << 62);
-  Configure("/s48000/f1000");
+  Configure(TONE{.ulRate = 48000});
   // floor(1000 * 2^64 / 48000) = floor(2^64 / 48)
   EXPECT_EQ(ullIncrement, 0x0555555555555555ULL);
-  Configure("/s44100/f22049");
+  Configure(TONE{.ulRate = 44100, .ulFrequency = 22049});
   EXPECT_EQ(ullIncrement, 0x7FFE8390738AE0E8ULL);  // floor(22049 * 2^64 / 44100)
-  Configure("/s1/f1");
+  Configure({.ulRate = 1, .ulFrequency = 0});  // /s1/f1: the highest frequency at a rate of 1 is 0
   EXPECT_EQ(ullIncrement, 0u);
 }
 
 TEST(Values, QuarterRateSineRepeatsZeroPeakThreeAndNegativePeak) {
   const std::vector<LONG> expected = {0, 2147483647, 3, -2147483647, 0, 2147483647, 3, -2147483647};
-  EXPECT_EQ(Values("/s192000/f48000", 8), expected);
-  EXPECT_EQ(Values("/s192000/f48000/w1", 8), expected);
+  EXPECT_EQ(Values(TONE{.ulFrequency = 48000}, 8), expected);
+  EXPECT_EQ(Values(TONE{.ulFrequency = 48000, .bWaveform = 1}, 8), expected);
 }
 
 TEST(Values, SquareStartsLowThenAlternatesAtFullScale) {
   const std::vector<LONG> expected = {-2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647};
-  EXPECT_EQ(Values("/w2/s192000/f95999", 4), expected);
+  EXPECT_EQ(Values(TONE{.ulFrequency = 95999, .bWaveform = kWaveSquare}, 4), expected);
   // At a low frequency the first frame is low and the next one is high.
-  const std::vector<LONG> slow = Values("/w2/f1", 3);
+  const std::vector<LONG> slow = Values(TONE{.ulFrequency = 1, .bWaveform = kWaveSquare}, 3);
   EXPECT_EQ(slow[0], -2147483647 - 1);
   EXPECT_EQ(slow[1], 2147483647);
   EXPECT_EQ(slow[2], 2147483647);
 }
 
 TEST(Values, ZeroHertzGivesConstants) {
-  const struct { const char* args; LONG value; } cases[] = {
-      {"/f0", 0}, {"/f0/w3", 0}, {"/f0/w4", 0},
-      {"/f0/w2", -2147483647 - 1}, {"/f0/w2/v6", -1076291389}, {"/f0/w2/v192", -1},
+  const struct { TONE tone; LONG value; } cases[] = {
+      {TONE{.ulFrequency = 0}, 0},
+      {TONE{.ulFrequency = 0, .bWaveform = kWaveTriangle}, 0},
+      {TONE{.ulFrequency = 0, .bWaveform = kWaveSawtooth}, 0},
+      {TONE{.ulFrequency = 0, .bWaveform = kWaveSquare}, -2147483647 - 1},
+      {TONE{.ulFrequency = 0, .bWaveform = kWaveSquare, .bAttenuation = 6}, -1076291389},
+      {TONE{.ulFrequency = 0, .bWaveform = kWaveSquare, .bAttenuation = 192}, -1},
   };
   for (const auto& c : cases) {
-    for (LONG value : Values(c.args, 5)) EXPECT_EQ(value, c.value) << c.args;
+    for (LONG value : Values(c.tone, 5)) EXPECT_EQ(value, c.value) << ToneText(c.tone);
   }
 }
 
 TEST(Values, At192DecibelsTheSineTakesOnlyMinusOneZeroAndOne) {
-  const std::vector<LONG> values = Values("/v192/f997", 20000);
+  const std::vector<LONG> values = Values(TONE{.ulFrequency = 997, .bAttenuation = 192}, 20000);
   const std::set<LONG> distinct(values.begin(), values.end());
   EXPECT_EQ(distinct, (std::set<LONG>{-1, 0, 1}));
 }
 
 TEST(Values, TriangleAndSawtoothStartAtZeroRisingAndSpanFullScale) {
-  Configure("/w3");
+  Configure(TONE{.bWaveform = kWaveTriangle});
   EXPECT_EQ(ValueAtPhaseWord(0x40000000), 0);
   EXPECT_EQ(ValueAtPhaseWord(0x00000000), -2147483647 - 1);
   EXPECT_EQ(ValueAtPhaseWord(0x7FFFFFFF), 2147483646);  // t = 0xFFFFFFFE
@@ -119,39 +122,39 @@ TEST(Values, TriangleAndSawtoothStartAtZeroRisingAndSpanFullScale) {
   NextValue();
   EXPECT_EQ(lSample, 2147483647);
 
-  Configure("/w4");
+  Configure(TONE{.bWaveform = kWaveSawtooth});
   EXPECT_EQ(ValueAtPhaseWord(0x80000000), 0);
   EXPECT_EQ(ValueAtPhaseWord(0xFFFFFFFF), 2147483647);
   EXPECT_EQ(ValueAtPhaseWord(0x00000000), -2147483647 - 1);
   EXPECT_EQ(ValueAtPhaseWord(0x80000001), 1);
 
-  for (const char* args : {"/w3", "/w4", "/w0"}) {
-    const std::vector<LONG> values = Values(args, 3);
-    EXPECT_EQ(values[0], 0) << args;
-    EXPECT_GT(values[1], 0) << args;
-    EXPECT_GT(values[2], values[1]) << args;
+  for (const BYTE bWaveform : {kWaveTriangle, kWaveSawtooth, kWaveSine}) {
+    const std::vector<LONG> values = Values({.bWaveform = bWaveform}, 3);
+    EXPECT_EQ(values[0], 0) << int(bWaveform);
+    EXPECT_GT(values[1], 0) << int(bWaveform);
+    EXPECT_GT(values[2], values[1]) << int(bWaveform);
   }
 }
 
 // Phase words where a double-precision computation gives another sample than
 // the extended one; a regression to double precision fails here.
 TEST(Values, ExtendedPrecisionDecidesTheRoundingOfRarePhaseWords) {
-  Configure("");
+  Configure(TONE{});
   EXPECT_EQ(ValueAtPhaseWord(0x05E632F5), 309845741);  // double gives 309845740
   EXPECT_EQ(ValueAtPhaseWord(0x06043908), 315961275);  // double gives 315961276
   EXPECT_EQ(ValueAtPhaseWord(0x0973DD40), 493762189);  // double gives 493762190
 }
 
 TEST(Values, PhaseCarriesOnWithoutReset) {
-  const std::vector<LONG> whole = Values("/f997/s44100", 300);
-  Configure("/f997/s44100");
+  const std::vector<LONG> whole = Values(TONE{.ulRate = 44100, .ulFrequency = 997}, 300);
+  Configure(TONE{.ulRate = 44100, .ulFrequency = 997});
   for (int i = 0; i < 300; ++i) {
     NextValue();
     ASSERT_EQ(lSample, whole[i]) << "frame " << i;
     Advance();
   }
   // The phase wraps modulo 2^64 and carries on.
-  Configure("/f1/s3");
+  Configure(TONE{.ulRate = 3, .ulFrequency = 0});  // /f1/s3, kept below half the rate
   ullPhase = ~0ULL;
   Advance();
   EXPECT_EQ(ullPhase, ullIncrement - 1);

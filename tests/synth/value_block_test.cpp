@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "control/options.h"
 #include "records/run_state.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/oscillator.h"
 #include "synth/sine_block.h"
 #include "synth/value_block.h"
+#include "synth/walk.h"
+#include "tone_settings.h"
 
 namespace {
 
@@ -32,16 +35,16 @@ struct MASKS {
   ULONG ulWalkFrames = 0;
 };
 
-FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
+FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const TONE& tone,
             const std::vector<ULONG>& bufferSizes, const MASKS* masks = nullptr) {
-  RestoreRunStates();  // the walk starts again at its first frame
-  ParseOptions(arguments.c_str());
+  SetTone(tone);  // the walk starts again at its first frame
   if (masks != nullptr) {
     Settings.bMuteMask = masks->bMute;
     Settings.bInvertMask = masks->bInvert;
     Settings.ulWalkFrames = masks->ulWalkFrames;
   }
   SetUpOscillator();
+  SetUpWalk();
   lSample = 0;
   FILLED filled{};
   for (ULONG cb : bufferSizes) {
@@ -55,10 +58,11 @@ FILLED Fill(void (*pfnFill)(BYTE*, ULONG), const std::string& arguments,
   return filled;
 }
 
-void ExpectSameAsFrameByFrame(const std::string& arguments, const std::vector<ULONG>& sizes,
+void ExpectSameAsFrameByFrame(const TONE& tone, const std::vector<ULONG>& sizes,
                               const MASKS* masks = nullptr) {
-  const FILLED fast = Fill(FillBuffer, arguments, sizes, masks);
-  const FILLED reference = Fill(FillBufferFrameByFrame, arguments, sizes, masks);
+  const std::string arguments = ToneText(tone);
+  const FILLED fast = Fill(FillBuffer, tone, sizes, masks);
+  const FILLED reference = Fill(FillBufferFrameByFrame, tone, sizes, masks);
   ASSERT_EQ(fast.bytes.size(), reference.bytes.size());
   for (size_t i = 0; i < fast.bytes.size(); ++i) {
     ASSERT_EQ(fast.bytes[i], reference.bytes[i]) << arguments << ", byte " << i;
@@ -67,18 +71,22 @@ void ExpectSameAsFrameByFrame(const std::string& arguments, const std::vector<UL
   EXPECT_EQ(fast.lSampleAfter, reference.lSampleAfter) << arguments;
 }
 
-const char* const kWaveforms[] = {"/w0", "/w2", "/w3", "/w4"};
+constexpr BYTE kWaveforms[] = {kWaveSine, kWaveSquare, kWaveTriangle, kWaveSawtooth};
 
 // Every sample layout, mute and invert, for every shape; buffers that end in
 // a remainder smaller than a frame and hold a partial block of frames.
 TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillInEveryLayout) {
-  const char* formats[] = {"",     "/b24",    "/b16",    "/b8",     "/c1",   "/b24/c1",
-                           "/b16/c1", "/b8/c1", "/b40/c3", "/b12/c6", "/b0/c0"};
-  const char* masks[] = {"", "/m1", "/m2", "/i1", "/i2", "/m1/i2", "/m2/i3", "/m3/i3"};
-  for (const char* waveform : kWaveforms) {
-    for (const char* format : formats) {
-      for (const char* mask : masks) {
-        ExpectSameAsFrameByFrame(std::string(waveform) + format + mask + "/f997/s44100",
+  // Bits and channels; mute and invert masks.
+  const std::pair<ULONG, ULONG> formats[] = {{32, 2}, {24, 2}, {16, 2}, {8, 2}, {32, 1}, {24, 1},
+                                             {16, 1}, {8, 1},  {40, 3}, {12, 6}, {0, 0}};
+  const std::pair<BYTE, BYTE> masks[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1},
+                                         {0, 2}, {1, 2}, {2, 3}, {3, 3}};
+  for (const BYTE bWaveform : kWaveforms) {
+    for (const auto& [ulBits, ulChannels] : formats) {
+      for (const auto& [bMute, bInvert] : masks) {
+        ExpectSameAsFrameByFrame({.ulBits = ulBits, .ulChannels = ulChannels, .ulRate = 44100,
+                                  .ulFrequency = 997, .bWaveform = bWaveform, .bMute = bMute,
+                                  .bInvert = bInvert},
                                  {2401, 1203});
       }
     }
@@ -88,17 +96,17 @@ TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillInEveryLayout) {
 // Every width at every channel count, with masks that mute and invert
 // channels beyond the second, alone and together.
 TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryChannelCount) {
-  const char* widths[] = {"/b32", "/b24", "/b16", "/b8"};
+  const ULONG widths[] = {32, 24, 16, 8};
   const MASKS masks[] = {{0, 0}, {0x04, 0}, {0, 0x80}, {0x24, 0x61}, {0xFF, 0}, {0x0F, 0xF0},
                          {0, 0xFF}};
-  for (const char* width : widths) {
+  for (const ULONG ulBits : widths) {
     for (ULONG ulChannels = 1; ulChannels <= 8; ++ulChannels) {
       for (const MASKS& mask : masks) {
-        const std::string arguments =
-            std::string("/w3") + width + "/c" + std::to_string(ulChannels) + "/f997/s44100";
         SCOPED_TRACE("mute " + std::to_string(mask.bMute) + " invert " +
                      std::to_string(mask.bInvert));
-        ExpectSameAsFrameByFrame(arguments, {2401, 1203, 97}, &mask);
+        ExpectSameAsFrameByFrame({.ulBits = ulBits, .ulChannels = ulChannels, .ulRate = 44100,
+                                  .ulFrequency = 997, .bWaveform = kWaveTriangle},
+                                 {2401, 1203, 97}, &mask);
       }
     }
   }
@@ -108,14 +116,19 @@ TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryChannelCount) {
 // a few hundred frames to several blocks, with masks, at rates where a pip is
 // a few frames and where it is none.
 TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillOnAWalk) {
-  const char* formats[] = {"/b16/c6/s8000", "/b24/c3/s1000", "/b8/c8/s44100", "/b32/c2/s8000",
-                           "/b16/c1/s8000", "/b24/c5/s19"};
+  // Bits, channels and rate.
+  const struct { ULONG ulBits, ulChannels, ulRate; } formats[] = {
+      {16, 6, 8000}, {24, 3, 1000}, {8, 8, 44100}, {32, 2, 8000}, {16, 1, 8000}, {24, 5, 19}};
   const MASKS walks[] = {{0, 0, 2000}, {0x04, 0x21, 1723}, {0, 0, 12011}, {0x01, 0x02, 401}};
-  for (const char* format : formats) {
+  for (const auto& format : formats) {
     for (const MASKS& walk : walks) {
       SCOPED_TRACE("walk of " + std::to_string(walk.ulWalkFrames));
-      ExpectSameAsFrameByFrame(std::string("/w4/f997") + format, {24001, 1203, 97, 8 * 4001},
-                               &walk);
+      // At 1000 and 19 Hz the tone of 997 Hz is kept below half the rate.
+      const ULONG ulFrequency = std::min<ULONG>(997, format.ulRate / 2 - 1);
+      ExpectSameAsFrameByFrame({.ulBits = format.ulBits, .ulChannels = format.ulChannels,
+                                .ulRate = format.ulRate, .ulFrequency = ulFrequency,
+                                .bWaveform = kWaveSawtooth},
+                               {24001, 1203, 97, 8 * 4001}, &walk);
     }
   }
 }
@@ -123,13 +136,16 @@ TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillOnAWalk) {
 // Every shape at levels from full scale to 192 dB and at frequencies that
 // stand still, alternate, or run close to the rate.
 TEST(FillBuffer, WritesTheSameBytesAsTheFrameByFrameFillAtEveryKindOfTone) {
-  const char* levels[] = {"/v0", "/v1", "/v6", "/v20", "/v60", "/v120", "/v180", "/v192"};
-  const char* tones[] = {"/f997/s44100", "/f48000/s192000", "/f0", "/f95999/s192000",
-                         "/f1/s192000",  "/f22049/s44100",  "/f1/s2"};
-  for (const char* waveform : kWaveforms) {
-    for (const char* level : levels) {
-      for (const char* tone : tones) {
-        ExpectSameAsFrameByFrame(std::string(waveform) + level + tone, {8 * 1203, 8 * 517});
+  const BYTE levels[] = {0, 1, 6, 20, 60, 120, 180, 192};
+  // Frequency and rate; at a rate of 2 the highest frequency is 0.
+  const std::pair<ULONG, ULONG> tones[] = {{997, 44100}, {48000, 192000}, {0, 192000},
+                                           {95999, 192000}, {1, 192000}, {22049, 44100}, {0, 2}};
+  for (const BYTE bWaveform : kWaveforms) {
+    for (const BYTE bAttenuation : levels) {
+      for (const auto& [ulFrequency, ulRate] : tones) {
+        ExpectSameAsFrameByFrame({.ulRate = ulRate, .ulFrequency = ulFrequency,
+                                  .bWaveform = bWaveform, .bAttenuation = bAttenuation},
+                                 {8 * 1203, 8 * 517});
       }
     }
   }

@@ -1,34 +1,82 @@
 // SPDX-License-Identifier: MIT
-// The signals of --signal: the block fill gives the values of the frame by
-// frame reference across the pink noise's period and the sweep's restart;
-// the functions they are defined by stay close to the true ones; the levels.
-#include "synth/signal_source.h"
-
+// The signals beyond /w, each part built from its parameters: the block fill
+// gives the values of the frame by frame reference across the pink noise's
+// period and the sweep's restart, and so does the whole buffer fill; the
+// functions they are defined by stay close to the true ones; the levels.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
-#include "control/options.h"
+#include "records/run_state.h"
 #include "records/settings.h"
 #include "synth/buffer_fill.h"
 #include "synth/defined_math.h"
+#include "synth/jtest.h"
 #include "synth/oscillator.h"
 #include "synth/pink_noise.h"
+#include "synth/sweep.h"
+#include "synth/two_tone.h"
+#include "synth/white_noise.h"
 
 namespace {
 
-struct SIGNAL_CASE {
-  const char* pszArguments;
-  BYTE bSignal;
+constexpr LONG kFullScale = 2147483647;
+
+struct PART_CASE {
+  const char* pszName;
+  std::function<std::unique_ptr<SignalPart>()> Make;
+  // The same signal as the run plays it, for the buffer fills.
+  SIGNAL_ID id;
+  ULONG ulRate, ulBits, ulChannels;
   bool bLinear = false;
   ULONG ulMs = 10000;
 };
 
-void Start(const SIGNAL_CASE& c) {
-  Settings = SETTINGS{};
-  ParseOptions(c.pszArguments);
-  Settings.signal.bSignal = c.bSignal;
+template <class Part, class Parameters>
+std::function<std::unique_ptr<SignalPart>()> Build(Parameters parameters) {
+  return [parameters] { return std::make_unique<Part>(parameters); };
+}
+
+const PART_CASE kCases[] = {
+    {"white 48000", Build<WhiteNoise>(WHITE_NOISE_PARAMETERS{1, -1850}), SIGNAL_ID::kWhite, 48000, 32, 2},
+    {"pink 44100", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 44100, -1850}), SIGNAL_ID::kPink, 44100, 16, 2},
+    {"log sweep 48000", Build<Sweep>(SWEEP_PARAMETERS{false, 30, 3000, 20, 48000, kFullScale}),
+     SIGNAL_ID::kSweep, 48000, 32, 2, false, 20},
+    {"linear sweep 96000", Build<Sweep>(SWEEP_PARAMETERS{true, 30, 3000, 15, 96000, kFullScale}),
+     SIGNAL_ID::kSweep, 96000, 32, 2, true, 15},
+    {"smpte 48000", Build<TwoTone>(TWO_TONE_PARAMETERS{true, 48000, kFullScale}),
+     SIGNAL_ID::kSmpteImd, 48000, 32, 2},
+    {"ccif 96000", Build<TwoTone>(TWO_TONE_PARAMETERS{false, 96000, kFullScale}),
+     SIGNAL_ID::kCcifImd, 96000, 32, 2},
+    {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 3}), SIGNAL_ID::kJtest, 48000, 24, 2},
+    {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 1}), SIGNAL_ID::kJtest, 8000, 8, 1},
+};
+
+// Blocks that start anywhere: across the pink period's end and the sweep's
+// restarts, from frame 0 and from far on.
+TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
+  for (const PART_CASE& c : kCases) {
+    const std::unique_ptr<SignalPart> part = c.Make();
+    for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, kPinkPeriodFrames - 300, 959, 1ULL << 40}) {
+      std::vector<LONG> values(1500);
+      part->Values(ullFirst, values.data(), 1500);
+      for (ULONG i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(values[i], part->Value(ullFirst + i)) << c.pszName << " frame " << ullFirst + i;
+      }
+    }
+  }
+}
+
+// The run's settings for a case: its format and signal, the rest the defaults.
+void Start(const PART_CASE& c) {
+  RestoreRunStates();
+  Settings.ulSamplesPerSec = c.ulRate;
+  Settings.ulBitsPerSample = c.ulBits;
+  Settings.ulChannels = c.ulChannels;
+  Settings.signal.id = c.id;
   Settings.signal.bLinearSweep = c.bLinear;
   Settings.signal.ulSweepMs = c.ulMs;
   Settings.signal.ulFromHz = 30;
@@ -36,32 +84,9 @@ void Start(const SIGNAL_CASE& c) {
   SetUpOscillator();
 }
 
-const SIGNAL_CASE kCases[] = {
-    {"/s48000", kSignalWhite},         {"/s44100/b16", kSignalPink},
-    {"/s48000", kSignalSweep, false, 20}, {"/s96000", kSignalSweep, true, 15},
-    {"/s48000", kSignalSmpteImd},      {"/s96000", kSignalCcifImd},
-    {"/s48000/b24", kSignalJtest},     {"/s8000/b8/c1", kSignalJtest},
-};
-
-// Blocks that start anywhere: across the pink period's end and the sweep's
-// restarts, from frame 0 and from far on.
-TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
-  for (const SIGNAL_CASE& c : kCases) {
-    Start(c);
-    for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, kPinkPeriodFrames - 300, 959, 1ULL << 40}) {
-      std::vector<LONG> values(1500);
-      SignalValues(ullFirst, values.data(), 1500);
-      for (ULONG i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(values[i], SignalValue(ullFirst + i))
-            << c.pszArguments << " signal " << int(c.bSignal) << " frame " << ullFirst + i;
-      }
-    }
-  }
-}
-
 // Whole buffers, with remainders smaller than a frame, the same bytes.
 TEST(SignalValues, FillBufferMatchesTheFrameByFrameFill) {
-  for (const SIGNAL_CASE& c : kCases) {
+  for (const PART_CASE& c : kCases) {
     std::vector<BYTE> fast, reference;
     for (auto* pfnFill : {FillBuffer, FillBufferFrameByFrame}) {
       Start(c);
@@ -72,7 +97,7 @@ TEST(SignalValues, FillBufferMatchesTheFrameByFrameFill) {
         bytes.insert(bytes.end(), buffer.begin(), buffer.end());
       }
     }
-    EXPECT_EQ(fast, reference) << c.pszArguments << " signal " << int(c.bSignal);
+    EXPECT_EQ(fast, reference) << c.pszName;
   }
 }
 
@@ -152,25 +177,21 @@ TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
 
 // The levels the console shows: a noise at its RMS (pink exactly, white as
 // its distribution gives), the others at the peak of /v.
-TEST(SetUpSignal, GivesTheLevelsItPlaysAt) {
+TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   const auto dB = [](double d) { return 20 * std::log10(d); };
-  Start({"/s48000", kSignalPink});
-  SIGNAL_LEVELS levels = SetUpSignal();
+  SIGNAL_LEVELS levels = PinkNoiseLevels({1, 48000, -1850});
   EXPECT_NEAR(dB(levels.dRms), -18.5, 0.01);
   EXPECT_FALSE(levels.bClamped);
   EXPECT_GT(dB(levels.dPeak), -12.0);
-  Start({"/s48000", kSignalWhite});
-  levels = SetUpSignal();
+  levels = WhiteNoiseLevels({1, -1850});
   EXPECT_NEAR(dB(levels.dRms), -18.5, 0.001);
   EXPECT_NEAR(dB(levels.dPeak), -18.5 + 20 * std::log10(std::sqrt(1.5)), 0.001);
-  Settings.signal.lRmsHundredths = 0;  // white at 0 dBFS RMS needs a peak above full scale
-  EXPECT_TRUE(SetUpSignal().bClamped);
-  Start({"/s48000/v6", kSignalSmpteImd});
-  levels = SetUpSignal();
+  // White at 0 dBFS RMS needs a peak above full scale.
+  EXPECT_TRUE(WhiteNoiseLevels({1, 0}).bClamped);
+  levels = TwoToneLevels({true, 48000, 1076291388});  // /v6
   EXPECT_NEAR(dB(levels.dPeak), -6.0, 0.001);
   EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
-  Start({"/s48000/b16", kSignalJtest});
-  levels = SetUpSignal();
+  levels = JtestLevels({kFullScale, 2});
   EXPECT_NEAR(dB(levels.dRms), 0.0, 0.01);  // +-L samples of a full-scale sine 45 degrees off
   EXPECT_NEAR(dB(levels.dPeak), -3.01, 0.01);
 }
