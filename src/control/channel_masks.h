@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 
 std::string TakeMuteList(std::string_view value, LongOptionValues& values);
 std::string TakeInvertList(std::string_view value, LongOptionValues& values);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 
 // Takes NAME; an empty one, or one with control characters, is refused.
 std::string TakeDevice(std::string_view value, LongOptionValues& values);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 #include "control/seconds_option.h"
 
 inline constexpr unsigned long kMaxFadeMs = 60000;

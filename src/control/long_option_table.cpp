@@ -14,6 +14,7 @@
 #include "control/fade_option.h"
 #include "control/output_option.h"
 #include "control/seconds_option.h"
+#include "control/signal_options.h"
 #include "control/loopback_option.h"
 #include "control/usage.h"
 #include "control/walk_option.h"
@@ -49,7 +50,7 @@ constexpr std::string_view kHelpWords[] = {"/?", "-?", "/h"};
 constexpr LongOption kLongOptions[] = {
     {.name = "help",
      .shortForm = 'h',
-     .Answer = [] { return Answer(UsageText()); },
+     .Answer = [] { return Answer(UsageText(LongOptions())); },
      .help = "show this help",
      .otherWords = kHelpWords},
     {.name = "version",
@@ -119,10 +120,3 @@ constexpr LongOption kLongOptions[] = {
 }  // namespace
 
 std::span<const LongOption> LongOptions() { return kLongOptions; }
-
-std::string LongForm(const LongOption& option) {
-  const std::string name = "--" + std::string(option.name);
-  if (option.Take == nullptr) return name;
-  const std::string value = "=" + std::string(option.valueName);
-  return name + (option.valueWhenAbsent.empty() ? value : "[" + value + "]");
-}

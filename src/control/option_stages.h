@@ -7,7 +7,7 @@
 // or all that a WAV file holds for --output without one); the recording's
 // file; the fades, which fit in that length; the signal; the channels muted
 // and inverted; the walk; the loopback check, which compares that length.
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 
 // Returns false, with the reason told on standard error, when a value
 // refuses the run; the stages after it are not applied.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 #include "control/seconds_option.h"
 
 // Takes any name but "" and "-" (a recording's header is written again at

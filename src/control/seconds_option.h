@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 #include "platform/types.h"
 
 // Reads S (decimal_value.h), in nanoseconds, up to 999999999.999999999;

@@ -6,7 +6,7 @@
 
 #include "console/error_lines.h"
 #include "control/decimal_value.h"
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
 

@@ -4,21 +4,10 @@
 // --sweep-seconds and --sweep-law. Each is read into SignalOptionValues, and
 // all of them are applied to Settings together, once the argument text is
 // scanned (the sweep's bounds need its rate, a noise's level its /v).
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/types.h"
-#include "records/settings.h"
-
-struct SignalOptionValues {
-  std::optional<SIGNAL_ID> signal;
-  std::optional<BYTE> waveform;  // with SIGNAL_ID::kWaveform: the /w shape it names
-  std::optional<ULONGLONG> seed;
-  std::optional<LONG> rmsHundredths;
-  std::optional<ULONG> fromHz, toHz, sweepMs;
-  std::optional<bool> linearSweep;
-};
+#include "control/signal_option_values.h"
 
 struct LongOptionValues;
 

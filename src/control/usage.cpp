@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 #include "control/option_table.h"
 #include "platform/audio_outputs.h"
 #include "records/settings.h"
@@ -83,11 +83,11 @@ std::string HelpWords(const LongOption& option) {
   return option.otherWords.empty() ? help : help + ")";
 }
 
-std::string LongOptionLines() {
+std::string LongOptionLines(std::span<const LongOption> options) {
   std::size_t width = 0;
-  for (const LongOption& option : LongOptions()) width = std::max(width, Forms(option).size());
+  for (const LongOption& option : options) width = std::max(width, Forms(option).size());
   std::string lines;
-  for (const LongOption& option : LongOptions()) {
+  for (const LongOption& option : options) {
     const std::string forms = Forms(option);
     lines += Hanging("  " + forms + std::string(width - forms.size() + 2, ' '), HelpWords(option));
   }
@@ -98,9 +98,10 @@ std::string LongOptionLines() {
 // [-o FILE | --output=FILE]" for the flags and the values, then `tail`; broken
 // into lines of at most kColumns between the options, each line after the
 // first starting under the first option.
-std::string LongOptionSynopsis(bool bFlags, const std::string& tail = "") {
+std::string LongOptionSynopsis(std::span<const LongOption> options, bool bFlags,
+                               const std::string& tail = "") {
   std::vector<std::string> groups;
-  for (const LongOption& option : LongOptions()) {
+  for (const LongOption& option : options) {
     if ((option.Answer == nullptr) != bFlags) continue;
     const std::string value(option.valueName);
     std::string forms;
@@ -132,11 +133,11 @@ std::string LongOptionSynopsis(bool bFlags, const std::string& tail = "") {
 
 }  // namespace
 
-std::string UsageText() {
+std::string UsageText(std::span<const LongOption> options) {
   // The defaults come from the settings themselves, so the text cannot drift.
   const SETTINGS d;
-  return "Usage: tonegen " + LongOptionSynopsis(true, "[/option number]...") + "\n"
-         "       tonegen " + LongOptionSynopsis(false) + "\n"
+  return "Usage: tonegen " + LongOptionSynopsis(options, true, "[/option number]...") + "\n"
+         "       tonegen " + LongOptionSynopsis(options, false) + "\n"
          "\n"
          "Plays one exact test tone until it is stopped (Ctrl-C) or --seconds pass;\n"
          "with /r or -o it also records the samples it plays into test.wav (or FILE)\n"
@@ -145,7 +146,7 @@ std::string UsageText() {
          "together (/f440/s48000) or apart (/f440 /s48000); the last valid one counts.\n"
          "What is passed over, clamped or ignored is told on standard error.\n"
          "\n" +
-         SlashOptionLines() + LongOptionLines() +
+         SlashOptionLines() + LongOptionLines(options) +
          "\n"
          "Devices: " + d.szDeviceName + " (the default) plays on ALSA \"default\", the system's\n"
          "output; Ampmix00 on ALSA \"null\", which plays nothing (quick files); the\n"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/long_option_table.h"
+#include "control/long_option.h"
 
 std::string TakeWalkSeconds(std::string_view value, LongOptionValues& values);
 // The walk stage: each turn in frames at the scanned rate; refuses a turn too

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "control/long_option_table.h"
+
 namespace {
 
 // "  /a n ...", "  -h, --help ...", or "      --strict ..." for one without a short form.
@@ -20,7 +22,7 @@ bool IsOptionLine(const std::string& line) {
 
 TEST(UsageText, BreaksAnOptionsTextOnlyWhereItsNextWordWouldPassColumn80UnderTheText) {
   std::vector<std::string> lines;
-  std::istringstream text(UsageText());
+  std::istringstream text(UsageText(LongOptions()));
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   std::size_t broken = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
