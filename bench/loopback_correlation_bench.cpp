@@ -22,7 +22,7 @@ constexpr ULONG kChannels = 2;
 constexpr ULONG kDelay = 9600;  // 50 ms of silence before the signal comes back
 
 const CheckSignal& Signal() {
-  static const CheckSignal signal({32, kChannels, kRate}, kFrames);
+  static const CheckSignal signal({32, kChannels, kRate}, kFrames, 1);
   return signal;
 }
 
@@ -67,10 +67,12 @@ void FindMarker(benchmark::State& state) {
   const Capture& capture = TheCapture();
   const auto window = static_cast<ULONG>(state.range(0)) * kRate + kMarkerFrames;
   for (auto _ : state) {
-    std::optional<ULONG> offset =
-        FindMarkerByCorrelation(capture.sent, capture.got, kMarkerFrames, window);
-    if (offset != kDelay) state.SkipWithError("the marker was not found where it lies");
-    benchmark::DoNotOptimize(offset);
+    const ULONG start[] = {0};
+    std::optional<Placement> placement =
+        FindByCorrelation(capture.sent, capture.got, kMarkerFrames, start, window);
+    if (!placement || placement->offset != kDelay)
+      state.SkipWithError("the marker was not found where it lies");
+    benchmark::DoNotOptimize(placement);
   }
 }
 BENCHMARK(FindMarker)->Arg(1)->Arg(kMarkerSearchSeconds)->Unit(benchmark::kMillisecond);
@@ -78,7 +80,7 @@ BENCHMARK(FindMarker)->Arg(1)->Arg(kMarkerSearchSeconds)->Unit(benchmark::kMilli
 void FollowAllBlocks(benchmark::State& state) {
   const Capture& capture = TheCapture();
   for (auto _ : state) {
-    std::vector<BlockOffset> blocks = FollowBlocks(capture.sent[0], 1, capture.got[0], kDelay);
+    std::vector<BlockOffset> blocks = FollowBlocks(capture.sent[0], 1, capture.got[0], kDelay, 0, kFrames);
     if (blocks.size() != kFrames / kBlockFrames) state.SkipWithError("blocks were lost");
     benchmark::DoNotOptimize(blocks.data());
   }

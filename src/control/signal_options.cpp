@@ -154,7 +154,8 @@ std::string ApplySignal(const LongOptionValues& values) {
     ReportToPerson("/v" + std::to_string(Settings.bAttenuation) + " is not used by " + name +
                    ": --rms sets its level");
   }
-  if (!bNoise && (v.rmsHundredths || v.seed)) {
+  // With --loopback, --seed is the check signal's.
+  if (!bNoise && (v.rmsHundredths || (v.seed && values.loopbackCapture.empty()))) {
     ReportToPerson(std::string(v.rmsHundredths ? "--rms" : "--seed") + " is not used by " + name);
   }
   if (s.bSignal != kSignalSweep && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {

@@ -29,6 +29,7 @@ constexpr ULONG kFrames = kRate;  // one second
 constexpr ULONG kBefore = 3000;   // silence before the signal in the capture
 constexpr ULONG kLead = 600;      // of which the capture held this much at the start
 constexpr ULONG kAfter = 2400;
+constexpr ULONGLONG kSeed = 26;
 
 using Frames = std::vector<std::vector<std::int64_t>>;  // [frame][channel]
 
@@ -104,29 +105,30 @@ std::string Joined(const LoopbackVerdict& verdict) {
 
 TEST(LoopbackAnalysis, AnIdenticalCaptureIsBitPerfectWithItsPathDelay) {
   for (ULONG bits : {8U, 16U, 24U, 32U}) {
-    const CheckSignal signal({bits, 2, kRate}, kFrames);
+    const CheckSignal signal({bits, 2, kRate}, kFrames, kSeed);
     const LoopbackVerdict verdict = Analyse(signal, Captured(Sent(signal), bits, 2));
     EXPECT_TRUE(verdict.bBitPerfect) << Joined(verdict);
     EXPECT_TRUE(verdict.findings.empty()) << Joined(verdict);
     // 3000 frames into the capture, which held 600 when the signal went out.
     EXPECT_EQ(verdict.answer, "bit-perfect: " + std::to_string(bits) +
                                   "-bit 48000 Hz stereo, 48000 frames identical, "
-                                  "path delay 2400 frames (50.0 ms)");
+                                  "path delay 2400 frames (50.0 ms), seed 26");
   }
-  const CheckSignal mono({16, 1, 96000}, 96000);
+  const CheckSignal mono({16, 1, 96000}, 96000, kSeed);
   EXPECT_EQ(AnalyseLoopback(mono, Captured(Sent(mono), 16, 1, 4410 + 100), 100).answer,
             "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames "
-            "(45.9 ms)");
+            "(45.9 ms), seed 26");
 }
 
-TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+TEST(LoopbackAnalysis, SilenceStrangeSoundAndAnotherRunsSignalAreNothingOfTheSignal) {
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames silence(kFrames, {0, 0});
   LoopbackVerdict verdict = Analyse(signal, Captured(silence, 16, 2));
   EXPECT_FALSE(verdict.bBitPerfect);
   EXPECT_EQ(
       verdict.answer,
-      "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo");
+      "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo, "
+      "seed 26");
   EXPECT_THAT(
       verdict.findings,
       Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
@@ -137,14 +139,23 @@ TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
   const Frames other = Each(silence, [&](std::int64_t, ULONG) { return noise(random); });
   verdict = Analyse(signal, Captured(other, 16, 2));
   EXPECT_EQ(verdict.answer,
-            "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo");
+            "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo, seed 26");
   EXPECT_FALSE(verdict.bBitPerfect);
+  // Another check's signal, as a monitor of the wrong sink gives it: exact,
+  // or at half the level, from its start or only its second half.
+  const Frames another = Sent(CheckSignal({16, 2, kRate}, kFrames, kSeed + 1));
+  const Frames half = Each(another, [](std::int64_t v, ULONG) { return v / 2; });
+  for (const Frames& path : {another, half, Frames(another.begin() + kFrames / 2, another.end())}) {
+    verdict = Analyse(signal, Captured(path, 16, 2));
+    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: nothing recognisable came back"))
+        << Joined(verdict);
+  }
   EXPECT_TRUE(
       Analyse(signal, {}).answer.starts_with("not bit-perfect: nothing of the signal came back"));
 }
 
 TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   LoopbackVerdict verdict = Analyse(
       signal,
@@ -172,7 +183,7 @@ TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
 }
 
 TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // A 16-bit stage: the low 8 bits of a 24-bit sample are cut off.
   LoopbackVerdict verdict = Analyse(
@@ -209,7 +220,7 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
 }
 
 TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   struct Case {
     const char* fault;
@@ -265,7 +276,7 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
 }
 
 TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // 100 frames lost at 0.5 s (frame 24000).
   Frames dropped(sent.begin(), sent.begin() + 24000);
@@ -297,7 +308,7 @@ double Ppm(const std::string& finding) {
 }
 
 TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // The input's clock 100 ppm fast: 4.8 frames more over the second.
   LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
@@ -329,7 +340,7 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
 }
 
 TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAlone) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   // At -6.02 dB: the level is still told as it is.
   Frames path = Each(Sent(signal), [](std::int64_t v, ULONG) { return std::llround(v * 0.5); });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
@@ -351,10 +362,13 @@ TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAl
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   Frames path;
   for (const auto& f : Sent(signal))
-    path.push_back({std::llround(f[1] * 0.5), -f[0] & ~std::int64_t{0xFF}});
+    // The inverted channel limited to the width before the 16-bit stage, as
+    // a stage that inverts limits it.
+    path.push_back({std::llround(f[1] * 0.5),
+                    std::min<std::int64_t>(-f[0], 0x7FFFFF) & ~std::int64_t{0xFF}});
   const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channels 1 and 2 are swapped")));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channel 2 is inverted")));
@@ -368,14 +382,14 @@ TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
 }
 
 TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   std::vector<BYTE> captured = Captured(Frames(sent.begin(), sent.end() - 4800), 16, 2);
   captured.resize(captured.size() - kAfter * 4);
   const LoopbackVerdict verdict = Analyse(signal, captured);
   EXPECT_THAT(verdict.findings,
-              Contains("the capture ended before the signal: its last 4800 frames (100.0 ms) did "
-                       "not come back"));
+              Contains("the last 0.10 s (4800 frames) did not come back (the capture ended, or "
+                       "the path fell silent, before the signal did); the rest is bit-perfect"));
   EXPECT_FALSE(verdict.bBitPerfect);
 }
 
