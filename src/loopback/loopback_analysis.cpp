@@ -231,11 +231,11 @@ class Analysis {
     if (segments_.size() > 1 && segments_.back().second == kNowhere) segments_.pop_back();
   }
 
-  // "1.70 s"; below a hundredth of a second in milliseconds.
+  // "1.70 s"; below a second in milliseconds: "62.5 ms".
   std::string Duration(ULONG frames) const {
     const ULONG rate = format_.ulSamplesPerSec;
-    return frames * 100 >= rate ? Printed("%.2f s", static_cast<double>(frames) / rate)
-                                : Milliseconds(frames, rate);
+    return frames >= rate ? Printed("%.2f s", static_cast<double>(frames) / rate)
+                          : Milliseconds(frames, rate);
   }
 
   static std::string FrameCount(ULONG frames) {

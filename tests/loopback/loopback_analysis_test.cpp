@@ -22,6 +22,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr ULONG kRate = 48000;
@@ -245,6 +246,15 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
         "swapped wires of "
         "a balanced cable)"},
        "channel inverted"},
+      // Inverted and 6 dB down: both told, no sample called altered.
+      {"inversion at -6 dB",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], -f[1] / 2};
+       },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
+        "swapped wires of a balanced cable)",
+        "level -6.02 dB on channel 2: a volume control is not at 100%"},
+       "channel inverted, level changed"},
       {"downmix",
        [](const auto& f) {
          const std::int64_t mono = (f[0] + f[1]) / 2;
@@ -333,10 +343,16 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   verdict = Analyse(signal, Captured(resampled, 16, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("about 60 frames dropped near 0.5")));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1) << Joined(verdict);
-  // The same rate, but between the frames: a half-frame delay of a converter.
-  verdict = Analyse(signal, Captured(Resampled(sent, 1, -0.5), 16, 2));
-  EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("resampled: the capture lies between the sent frames")));
+  // The same rate, but between the frames: a converter's delay of half a
+  // frame, or of a quarter, which is no change of level.
+  for (double delay : {0.5, 0.25}) {
+    verdict = Analyse(signal, Captured(Resampled(sent, 1, -delay), 16, 2));
+    EXPECT_THAT(verdict.findings,
+                Contains(StartsWith("resampled: the capture lies between the sent frames")))
+        << delay;
+    EXPECT_THAT(verdict.findings, Not(Contains(StartsWith("level")))) << Joined(verdict);
+    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled; 16-bit")) << delay;
+  }
 }
 
 TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAlone) {
@@ -381,16 +397,63 @@ TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
           "not bit-perfect: channels swapped, channel inverted, level changed, fewer bits; "));
 }
 
-TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
+// What did not come back at either end is told with its length; the rest
+// is told exact when it is, and what the path did to it when it is not.
+TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
   const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
-  std::vector<BYTE> captured = Captured(Frames(sent.begin(), sent.end() - 4800), 16, 2);
-  captured.resize(captured.size() - kAfter * 4);
-  const LoopbackVerdict verdict = Analyse(signal, captured);
-  EXPECT_THAT(verdict.findings,
-              Contains("the last 0.10 s (4800 frames) did not come back (the capture ended, or "
-                       "the path fell silent, before the signal did); the rest is bit-perfect"));
-  EXPECT_FALSE(verdict.bBitPerfect);
+  const Frames silence(kFrames, {0, 0});
+  const auto joined = [](const Frames& a, const Frames& b) {
+    Frames all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+  };
+  const Frames halved = Each(sent, [](std::int64_t v, ULONG) { return v / 2; });
+  struct Case {
+    const char* fault;
+    std::vector<BYTE> captured;
+    std::vector<std::string> findings;
+    const char* answer;
+  };
+  std::vector<BYTE> shortByOne = Captured(Frames(sent.begin(), sent.end() - 1), 16, 2);
+  shortByOne.resize(shortByOne.size() - kAfter * 4);
+  const Case cases[] = {
+      // A monitor that delivers its first frames from signal frame 20000 on.
+      {"capture began late", Bytes(Frames(sent.begin() + 20000, sent.end()), 16),
+       {"the first 416.7 ms (20000 frames) did not come back (the path began late, or was muted "
+        "while it started); the rest is bit-perfect"},
+       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical"},
+      // A converter muted while it locks: silence in place of the first 3000 frames.
+      {"muted start",
+       Captured(joined(Frames(silence.begin(), silence.begin() + 3000),
+                       Frames(sent.begin() + 3000, sent.end())),
+                16, 2),
+       {"the first 62.5 ms (3000 frames) did not come back (the path began late, or was muted "
+        "while it started); the rest is bit-perfect"},
+       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 45000 of 48000 frames identical, "
+       "path delay 2400 frames (50.0 ms), seed 26"},
+      {"capture one frame short", shortByOne,
+       {"the last 0.021 ms (1 frame) did not come back (the capture ended, or the path fell "
+        "silent, before the signal did); the rest is bit-perfect"},
+       "not bit-perfect: end missing; 16-bit 48000 Hz stereo, 47999 of 48000 frames identical"},
+      {"silent end",
+       Captured(joined(Frames(sent.begin(), sent.end() - 4800), Frames(4800, {0, 0})), 16, 2),
+       {"the last 100.0 ms (4800 frames) did not come back (the capture ended, or the path fell "
+        "silent, before the signal did); the rest is bit-perfect"},
+       "not bit-perfect: end missing; 16-bit"},
+      // Late, and at half the level: found by correlation of a later stretch.
+      {"late and at -6 dB", Bytes(Frames(halved.begin() + 30000, halved.end()), 16),
+       {"level -6.02 dB on every channel: a volume control is not at 100%",
+        "the first 625.0 ms (30000 frames) did not come back (the path began late, or was muted "
+        "while it started)"},
+       "not bit-perfect: level changed, start missing; 16-bit 48000 Hz stereo, 0 of 48000"},
+  };
+  for (const Case& c : cases) {
+    const LoopbackVerdict verdict = Analyse(signal, c.captured);
+    EXPECT_EQ(verdict.findings, c.findings) << c.fault << "\n" << Joined(verdict);
+    EXPECT_THAT(verdict.answer, StartsWith(c.answer)) << c.fault;
+    EXPECT_FALSE(verdict.bBitPerfect) << c.fault;
+  }
 }
 
 }  // namespace
