@@ -220,6 +220,24 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
 }
 
+// A path that moves only the most negative code, as one that negates
+// twice without a limit or keeps the range symmetric does.
+TEST(LoopbackAnalysis, AFullScaleCodeMovedIsNotBitPerfectAtAnyWidth) {
+  for (ULONG bits : {8U, 16U, 24U, 32U}) {
+    const CheckSignal signal({bits, 2, kRate}, kFrames, kSeed);
+    const std::int64_t low = -(std::int64_t{1} << (bits - 1));
+    const LoopbackVerdict verdict = Analyse(
+        signal, Captured(Each(Sent(signal), [&](std::int64_t v, ULONG) { return v == low ? low + 1 : v; }),
+                         bits, 2));
+    EXPECT_FALSE(verdict.bBitPerfect) << bits;
+    // At 8 bits so many samples move that the fit reads them as a level.
+    if (bits > 8) {
+      EXPECT_THAT(verdict.findings, Contains(StartsWith("low bits changed on channel 2")))
+          << Joined(verdict);
+    }
+  }
+}
+
 TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
   const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
