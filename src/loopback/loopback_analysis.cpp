@@ -263,6 +263,9 @@ class Analysis {
 
   std::string PathDelay() const {
     const double delay = static_cast<double>(offset_) - lead_;
+    // Frames lost from the capture's own start leave it short of the frames
+    // the delay is counted from.
+    if (delay < 0) return "path delay unknown (the capture lost its first frames)";
     return "path delay " + Printed("%.0f", delay) + " frames (" +
            Milliseconds(delay, format_.ulSamplesPerSec) + ")";
   }

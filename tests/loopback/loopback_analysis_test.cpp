@@ -440,7 +440,8 @@ TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
       {"capture began late", Bytes(Frames(sent.begin() + 20000, sent.end()), 16),
        {"the first 416.7 ms (20000 frames) did not come back (the path began late, or was muted "
         "while it started); the rest is bit-perfect"},
-       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical"},
+       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical, "
+       "path delay unknown (the capture lost its first frames), seed 26"},
       // A converter muted while it locks: silence in place of the first 3000 frames.
       {"muted start",
        Captured(joined(Frames(silence.begin(), silence.begin() + 3000),
