@@ -16,34 +16,20 @@ command -v pulseaudio >/dev/null && command -v pactl >/dev/null || {
 
 rate=48000
 
-# A private server with two 32-bit null sinks, a and b, and nothing on their
-# monitors; ALSA's pulse plugin plays to out_a, out_b and captures mon_a, mon_b.
+# A private server with two 32-bit null sinks, tone and other, and nothing on
+# their monitors (the listener lib.bash keeps on tone's is stopped); ALSA's
+# pulse plugin plays to out_tone and out_other and captures mon_tone and
+# mon_other.
 start_cold_server() {
-  local dir=$PWD/server
-  mkdir -p "$dir/runtime" "$dir/state"
-  {
-    echo "load-module module-null-sink sink_name=a rate=$rate format=s32le channels=2"
-    echo "load-module module-null-sink sink_name=b rate=$rate format=s32le channels=2"
-    echo "load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1"
-    echo "set-default-sink a"
-  } >"$dir/server.pa"
-  export HOME=$dir XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime PULSE_STATE_PATH=$dir/state
-  export PULSE_SERVER=unix:$dir/native
-  pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --disable-shm=yes --log-target=file:"$dir/server.log" --log-level=warning &
-  server_pid=$!
-  trap 'kill $server_pid 2>/dev/null; wait 2>/dev/null || true' EXIT
-  local _
-  for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  pactl info >/dev/null 2>&1 || { fail "the sound server did not start: $(cat "$dir/server.log")"; return 1; }
+  start_sound_server $rate s32le 2
+  kill "$sink_listener_pid"
+  wait "$sink_listener_pid" 2>/dev/null || true
+  pactl load-module module-null-sink sink_name=other rate=$rate format=s32le channels=2 >/dev/null
   cat /usr/share/alsa/alsa.conf - >alsa.conf <<CONF
-pcm.out_a { type pulse device "a" }
-pcm.out_b { type pulse device "b" }
-pcm.mon_a { type pulse device "a.monitor" }
-pcm.mon_b { type pulse device "b.monitor" }
+pcm.out_tone { type pulse device "tone" }
+pcm.out_other { type pulse device "other" }
+pcm.mon_tone { type pulse device "tone.monitor" }
+pcm.mon_other { type pulse device "other.monitor" }
 CONF
   export ALSA_CONFIG_PATH=$PWD/alsa.conf
 }
@@ -72,16 +58,16 @@ expect_whole_or_late() {  # label, bits, frames
 }
 
 cold_case() {  # bits
-  start_cold_server || return 0
-  check out_a mon_a out.txt "/b$1/s$rate/r2"
+  start_cold_server
+  check out_tone mon_tone out.txt "/b$1/s$rate/r2"
   expect_whole_or_late "cold monitor, $1 bits" "$1" $((2 * rate))
 }
 
 # --seed plays a given signal again: named in the answer, and in test.wav
 # as the model has it.
 seed_case() {
-  start_cold_server || return 0
-  check out_a mon_a out.txt --seed=4242 "/b24/s$rate/r1"
+  start_cold_server
+  check out_tone mon_tone out.txt --seed=4242 "/b24/s$rate/r1"
   expect_whole_or_late "--seed" 24 "$rate"
   tail -n 1 out.txt | grep -qE ", seed 4242$" || fail "--seed: $(tail -n 1 out.txt)"
   /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" test.wav 24 2 $rate $rate 4242 ||
@@ -91,10 +77,10 @@ seed_case() {
 # Each check plays to one sink and captures the other's monitor: each hears
 # the other's signal, which is never its own.
 crossed_case() {
-  start_cold_server || return 0
-  check out_a mon_b a.txt "/b24/s$rate" --seconds=3 &
+  start_cold_server
+  check out_tone mon_other a.txt "/b24/s$rate" --seconds=3 &
   local a=$!
-  check out_b mon_a b.txt "/b24/s$rate" --seconds=3
+  check out_other mon_tone b.txt "/b24/s$rate" --seconds=3
   local b_status=$status
   wait $a || true
   local out
