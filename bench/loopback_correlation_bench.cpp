@@ -98,6 +98,22 @@ void AnalyseWholeCapture(benchmark::State& state) {
 }
 BENCHMARK(AnalyseWholeCapture)->Unit(benchmark::kMillisecond);
 
+// The same capture without its first second, as a path that began late
+// gives it: the signal is found by stretches from across it, over the
+// whole capture.
+void AnalyseLateCapture(benchmark::State& state) {
+  std::vector<Channel> got = TheCapture().got;
+  for (Channel& channel : got) channel.erase(channel.begin(), channel.begin() + kDelay + kRate);
+  const std::vector<BYTE> captured = Bytes(got);
+  for (auto _ : state) {
+    LoopbackVerdict verdict = AnalyseLoopback(Signal(), captured, 0);
+    if (verdict.answer.find("start missing") == std::string::npos)
+      state.SkipWithError("the lost start was not told");
+    benchmark::DoNotOptimize(verdict.answer.data());
+  }
+}
+BENCHMARK(AnalyseLateCapture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

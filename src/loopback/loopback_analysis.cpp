@@ -175,15 +175,14 @@ class Analysis {
       MapChannels(*exact);
       if (AnySignal()) return true;
     }
-    const ULONG start[] = {0};
-    const std::vector<ULONG> across = ProbeStarts(frames_, marker);
     const std::size_t rate = format_.ulSamplesPerSec;
-    const std::pair<std::span<const ULONG>, std::size_t> searches[] = {
-        {start, rate + marker},
-        {start, kMarkerSearchSeconds * rate + marker},
-        {across, got_[0].size()},
-    };
-    for (const auto& [probes, window] : searches) {
+    std::vector<std::pair<ULONG, std::size_t>> searches = {
+        {0, rate + marker}, {0, kMarkerSearchSeconds * rate + marker}};
+    // Each stretch on its own, the first that the capture carries ending
+    // the search: a path that lost only the start is placed by the second.
+    for (ULONG probe : ProbeStarts(frames_, marker)) searches.push_back({probe, got_[0].size()});
+    for (const auto& [probe, window] : searches) {
+      const ULONG probes[] = {probe};
       if (const std::optional<Placement> found =
               FindByCorrelation(sent_, got_, marker, probes, window)) {
         MapChannels(*found);
