@@ -246,16 +246,13 @@ class Analysis {
   void TellMissing(bool bRestExact) {
     const std::string rest = "; the rest is bit-perfect";
     if (first_ > 0) {
-      Tell("the first " + Duration(first_) + " (" + FrameCount(first_) +
-           ") did not come back (the path began late, or was muted while it started)" +
+      Tell("the first " + Duration(first_) + " (" + FrameCount(first_) + ") did not come back" +
            (bRestExact && end_ == frames_ ? rest : ""));
       Brief("start missing");
     }
     if (end_ < frames_) {
       Tell("the last " + Duration(frames_ - end_) + " (" + FrameCount(frames_ - end_) +
-           ") did not come back (the capture ended, or the path fell silent, before the signal "
-           "did)" +
-           (bRestExact ? rest : ""));
+           ") did not come back" + (bRestExact ? rest : ""));
       Brief("end missing");
     }
   }

@@ -209,8 +209,9 @@ start_case swapped once_more_on_glitch route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
 start_case right-silent once_more_on_glitch route_case right_silent \
   "^channel 2 came back silent: nothing arrived on it" "channel silent"
-# The route plugin negates without a limit: the most negative sample, which
-# has no positive twin, comes back as itself, one altered sample.
+# The route plugin negates without a limit: the most negative code, which
+# has no positive twin (the signal holds it every 128th frame), comes back as
+# itself, altered samples.
 start_case right-inverted once_more_on_glitch route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
   "channel inverted, samples altered"
 start_case default-length once_more_on_glitch default_length_case

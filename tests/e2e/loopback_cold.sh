@@ -53,7 +53,7 @@ expect_whole_or_late() {  # label, bits, frames
     [ "$(wc -l <out.txt)" -eq 1 ] || fail "$1: findings beside bit-perfect: $(cat out.txt)"
   else
     [[ $last =~ ^not\ bit-perfect:\ start\ missing\;\ $2-bit ]] || fail "$1: status $status: $(cat out.txt out.err)"
-    grep -qE "^the first .* did not come back .*; the rest is bit-perfect$" out.txt || fail "$1: $(cat out.txt)"
+    grep -qE "^the first .* did not come back; the rest is bit-perfect$" out.txt || fail "$1: $(cat out.txt)"
   fi
 }
 

@@ -438,8 +438,8 @@ TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
   const Case cases[] = {
       // A monitor that delivers its first frames from signal frame 20000 on.
       {"capture began late", Bytes(Frames(sent.begin() + 20000, sent.end()), 16),
-       {"the first 416.7 ms (20000 frames) did not come back (the path began late, or was muted "
-        "while it started); the rest is bit-perfect"},
+       {"the first 416.7 ms (20000 frames) did not come back; the rest is "
+        "bit-perfect"},
        "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical, "
        "path delay unknown (the capture lost its first frames), seed 26"},
       // A converter muted while it locks: silence in place of the first 3000 frames.
@@ -447,24 +447,23 @@ TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
        Captured(joined(Frames(silence.begin(), silence.begin() + 3000),
                        Frames(sent.begin() + 3000, sent.end())),
                 16, 2),
-       {"the first 62.5 ms (3000 frames) did not come back (the path began late, or was muted "
-        "while it started); the rest is bit-perfect"},
+       {"the first 62.5 ms (3000 frames) did not come back; the rest is "
+        "bit-perfect"},
        "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 45000 of 48000 frames identical, "
        "path delay 2400 frames (50.0 ms), seed 26"},
       {"capture one frame short", shortByOne,
-       {"the last 0.021 ms (1 frame) did not come back (the capture ended, or the path fell "
-        "silent, before the signal did); the rest is bit-perfect"},
+       {"the last 0.021 ms (1 frame) did not come back; the rest is "
+        "bit-perfect"},
        "not bit-perfect: end missing; 16-bit 48000 Hz stereo, 47999 of 48000 frames identical"},
       {"silent end",
        Captured(joined(Frames(sent.begin(), sent.end() - 4800), Frames(4800, {0, 0})), 16, 2),
-       {"the last 100.0 ms (4800 frames) did not come back (the capture ended, or the path fell "
-        "silent, before the signal did); the rest is bit-perfect"},
+       {"the last 100.0 ms (4800 frames) did not come back; the rest is "
+        "bit-perfect"},
        "not bit-perfect: end missing; 16-bit"},
       // Late, and at half the level: found by correlation of a later stretch.
       {"late and at -6 dB", Bytes(Frames(halved.begin() + 30000, halved.end()), 16),
        {"level -6.02 dB on every channel: a volume control is not at 100%",
-        "the first 625.0 ms (30000 frames) did not come back (the path began late, or was muted "
-        "while it started)"},
+        "the first 625.0 ms (30000 frames) did not come back"},
        "not bit-perfect: level changed, start missing; 16-bit 48000 Hz stereo, 0 of 48000"},
   };
   for (const Case& c : cases) {
