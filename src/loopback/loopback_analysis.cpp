@@ -212,6 +212,7 @@ class Analysis {
     segments_ = {{0, offset_}};
     first_ = 0;
     while (first_ < frames_ && Lost(first_)) ++first_;
+    while (first_ > 0 && CameBackSilent(first_ - 1)) --first_;
     if (first_ > 0) segments_ = {{0, kNowhere}, {first_, offset_}};
     FindEnd();
   }
@@ -222,7 +223,16 @@ class Analysis {
     DropEnd();
     end_ = frames_;
     while (end_ > first_ && Lost(end_ - 1)) --end_;
+    while (end_ < frames_ && CameBackSilent(end_)) ++end_;
     if (end_ < frames_) segments_.push_back({end_, kNowhere});
+  }
+
+  // Whether frame f of the signal is silence on every channel and came back
+  // so: a silent capture there is no sign of a frame lost.
+  bool CameBackSilent(ULONG f) const {
+    const long at = At(f);
+    return at >= 0 && at < static_cast<long>(got_[0].size()) && SilentAt(at) &&
+           std::all_of(sent_.begin(), sent_.end(), [&](const Channel& c) { return c[f] == 0; });
   }
 
   // Places the frames after end_ as the segment before them does.

@@ -115,6 +115,11 @@ TEST(LoopbackAnalysis, AnIdenticalCaptureIsBitPerfectWithItsPathDelay) {
                                   "-bit 48000 Hz stereo, 48000 frames identical, "
                                   "path delay 2400 frames (50.0 ms), seed 26");
   }
+  // An 8-bit mono signal that ends on a silent frame: no frame lost.
+  ULONG frames = kFrames;
+  while (CheckSignal({8, 1, kRate}, frames, kSeed).Sample(frames - 1, 0) != 0) ++frames;
+  const CheckSignal silentEnd({8, 1, kRate}, frames, kSeed);
+  EXPECT_TRUE(Analyse(silentEnd, Captured(Sent(silentEnd), 8, 1)).bBitPerfect);
   const CheckSignal mono({16, 1, 96000}, 96000, kSeed);
   EXPECT_EQ(AnalyseLoopback(mono, Captured(Sent(mono), 16, 1, 4410 + 100), 100).answer,
             "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames "
