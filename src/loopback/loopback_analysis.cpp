@@ -93,7 +93,7 @@ class Analysis {
     if (!Place()) {
       Tell(
           "nothing recognisable came back: the capture holds sound, but not the signal that was "
-          "sent (another run's check signal is not this one's)");
+          "sent (other sound, or another check's signal: each run's is its own)");
       TellWhatToCheck();
       return Unusable("nothing recognisable came back");
     }
