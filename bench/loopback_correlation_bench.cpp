@@ -67,9 +67,8 @@ void FindMarker(benchmark::State& state) {
   const Capture& capture = TheCapture();
   const auto window = static_cast<ULONG>(state.range(0)) * kRate + kMarkerFrames;
   for (auto _ : state) {
-    const ULONG start[] = {0};
     std::optional<Placement> placement =
-        FindByCorrelation(capture.sent, capture.got, kMarkerFrames, start, window);
+        FindByCorrelation(capture.sent, capture.got, kMarkerFrames, 0, window);
     if (!placement || placement->offset != kDelay)
       state.SkipWithError("the marker was not found where it lies");
     benchmark::DoNotOptimize(placement);

@@ -70,35 +70,33 @@ std::optional<Placement> FindExactly(std::span<const Channel> sent, std::span<co
 
 std::optional<Placement> FindByCorrelation(std::span<const Channel> sent,
                                            std::span<const Channel> got, ULONG marker,
-                                           std::span<const ULONG> probes, std::size_t window) {
+                                           ULONG probe, std::size_t window) {
   if (got.empty() || marker == 0) return std::nullopt;
   const std::size_t length = std::min(window, got[0].size());
   if (length < marker) return std::nullopt;
   // The capture in parts of kPart lags each, overlapping by a marker, so
   // that a long capture is transformed in pieces of a steady size.
   constexpr std::size_t kPart = 1 << 16;
+  std::vector<std::vector<double>> patterns;
+  for (const Channel& s : sent) patterns.push_back(Scaled(s, probe, marker));
   double best = 0;
   std::optional<Placement> placement;
   std::vector<double> score;
   for (std::size_t from = 0; from + marker <= length; from += kPart) {
     const std::size_t to = std::min(length, from + kPart + marker - 1);
-    std::vector<std::vector<double>> parts;
-    for (const Channel& g : got) parts.push_back(Scaled(g, from, to - from));
-    for (ULONG probe : probes) {
-      score.assign(to - from - marker + 1, 0.0);
-      for (const Channel& s : sent) {
-        const std::vector<double> pattern = Scaled(s, probe, marker);
-        for (const std::vector<double>& part : parts) {
-          const std::vector<double> correlation = CrossCorrelate(pattern, part);
-          for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
-        }
+    score.assign(to - from - marker + 1, 0.0);
+    for (const Channel& g : got) {
+      const std::vector<double> part = Scaled(g, from, to - from);
+      for (const std::vector<double>& pattern : patterns) {
+        const std::vector<double> correlation = CrossCorrelate(pattern, part);
+        for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
       }
-      const auto top = std::max_element(score.begin(), score.end());
-      if (*top <= best) continue;
-      best = *top;
-      placement = Placement{static_cast<long>(from) + (top - score.begin()) - static_cast<long>(probe),
-                            probe};
     }
+    const auto top = std::max_element(score.begin(), score.end());
+    if (*top <= best) continue;
+    best = *top;
+    placement = Placement{static_cast<long>(from) + (top - score.begin()) - static_cast<long>(probe),
+                          probe};
   }
   return placement;
 }

@@ -40,12 +40,12 @@ std::vector<ULONG> ProbeStarts(ULONG frames, ULONG marker);
 std::optional<Placement> FindExactly(std::span<const Channel> sent, std::span<const Channel> got,
                                      ULONG marker);
 
-// Where the `marker` frames from one of `probes` correlate best with `got`,
-// within its first `window` frames, over every pair of channels (so that
-// swapped, inverted and mixed channels are found too).
+// Where the `marker` frames of `sent` from `probe` correlate best with
+// `got`, within its first `window` frames, over every pair of channels (so
+// that swapped, inverted and mixed channels are found too).
 std::optional<Placement> FindByCorrelation(std::span<const Channel> sent,
                                            std::span<const Channel> got, ULONG marker,
-                                           std::span<const ULONG> probes, std::size_t window);
+                                           ULONG probe, std::size_t window);
 
 // The offset of one block of the signal, to a fraction of a frame.
 struct BlockOffset {

@@ -182,9 +182,8 @@ class Analysis {
     // the search: a path that lost only the start is placed by the second.
     for (ULONG probe : ProbeStarts(frames_, marker)) searches.push_back({probe, got_[0].size()});
     for (const auto& [probe, window] : searches) {
-      const ULONG probes[] = {probe};
       if (const std::optional<Placement> found =
-              FindByCorrelation(sent_, got_, marker, probes, window)) {
+              FindByCorrelation(sent_, got_, marker, probe, window)) {
         MapChannels(*found);
         if (AnySignal()) return true;
       }
