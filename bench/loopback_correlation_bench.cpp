@@ -22,7 +22,7 @@ constexpr ULONG kChannels = 2;
 constexpr ULONG kDelay = 9600;  // 50 ms of silence before the signal comes back
 
 const CheckSignal& Signal() {
-  static const CheckSignal signal({32, kChannels, kRate}, kFrames);
+  static const CheckSignal signal({32, kChannels, kRate}, kFrames, 1);
   return signal;
 }
 
@@ -67,10 +67,11 @@ void FindMarker(benchmark::State& state) {
   const Capture& capture = TheCapture();
   const auto window = static_cast<ULONG>(state.range(0)) * kRate + kMarkerFrames;
   for (auto _ : state) {
-    std::optional<ULONG> offset =
-        FindMarkerByCorrelation(capture.sent, capture.got, kMarkerFrames, window);
-    if (offset != kDelay) state.SkipWithError("the marker was not found where it lies");
-    benchmark::DoNotOptimize(offset);
+    std::optional<Placement> placement =
+        FindByCorrelation(capture.sent, capture.got, kMarkerFrames, 0, window);
+    if (!placement || placement->offset != kDelay)
+      state.SkipWithError("the marker was not found where it lies");
+    benchmark::DoNotOptimize(placement);
   }
 }
 BENCHMARK(FindMarker)->Arg(1)->Arg(kMarkerSearchSeconds)->Unit(benchmark::kMillisecond);
@@ -78,7 +79,7 @@ BENCHMARK(FindMarker)->Arg(1)->Arg(kMarkerSearchSeconds)->Unit(benchmark::kMilli
 void FollowAllBlocks(benchmark::State& state) {
   const Capture& capture = TheCapture();
   for (auto _ : state) {
-    std::vector<BlockOffset> blocks = FollowBlocks(capture.sent[0], 1, capture.got[0], kDelay);
+    std::vector<BlockOffset> blocks = FollowBlocks(capture.sent[0], 1, capture.got[0], kDelay, 0, kFrames);
     if (blocks.size() != kFrames / kBlockFrames) state.SkipWithError("blocks were lost");
     benchmark::DoNotOptimize(blocks.data());
   }
@@ -95,6 +96,22 @@ void AnalyseWholeCapture(benchmark::State& state) {
   }
 }
 BENCHMARK(AnalyseWholeCapture)->Unit(benchmark::kMillisecond);
+
+// The same capture without its first second, as a path that began late
+// gives it: the signal is found by stretches from across it, over the
+// whole capture.
+void AnalyseLateCapture(benchmark::State& state) {
+  std::vector<Channel> got = TheCapture().got;
+  for (Channel& channel : got) channel.erase(channel.begin(), channel.begin() + kDelay + kRate);
+  const std::vector<BYTE> captured = Bytes(got);
+  for (auto _ : state) {
+    LoopbackVerdict verdict = AnalyseLoopback(Signal(), captured, 0);
+    if (verdict.answer.find("start missing") == std::string::npos)
+      state.SkipWithError("the lost start was not told");
+    benchmark::DoNotOptimize(verdict.answer.data());
+  }
+}
+BENCHMARK(AnalyseLateCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "control/loopback_option.h"
 
+#include <random>
 #include <string>
 
 #include "console/error_lines.h"
@@ -14,7 +15,6 @@ std::string UnusedToneOptions(const LongOptionValues& values) {
   const SignalOptionValues& signal = values.signal;
   const std::pair<bool, const char*> options[] = {
       {signal.signal || signal.waveform, "--signal"},
-      {signal.seed.has_value(), "--seed"},
       {signal.rmsHundredths.has_value(), "--rms"},
       {signal.fromHz || signal.toHz || signal.sweepMs || signal.linearSweep,
        "--from, --to and the sweep's options"},
@@ -57,5 +57,8 @@ std::string ApplyLoopback(const LongOptionValues& values, const RunLength& lengt
     ReportToPerson("--loopback plays its own check signal: " + unused + " not used");
   }
   Settings.pszLoopbackCapture = values.loopbackCapture.c_str();
+  // A fresh signal on each run, so that no other run's can pass for it;
+  // --seed plays one again, to replay a capture.
+  Settings.ullCheckSeed = values.signal.seed ? *values.signal.seed : std::random_device{}();
   return "";
 }

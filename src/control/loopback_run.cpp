@@ -27,10 +27,25 @@ constexpr ULONG kCaptureMarginSeconds = 8;
 // How long the capture goes on once the output has played the signal out:
 // for the end still on its way through the path.
 constexpr ULONG kTailMs = 500;
+// How long the output waits for the capture's first frames: a sound
+// server's monitor may deliver nothing for a second or two after it opens,
+// and what plays meanwhile would not be caught. A capture that gives nothing
+// for 2 s has failed before this.
+constexpr ULONG kAwaitCaptureMs = 3000;
+constexpr ULONG kAwaitStepMs = 10;
 
 std::vector<std::string> AnswerLines;
 
 const RunState kLoopbackRunState{AnswerLines};
+
+// Returns once the capture has delivered a frame or ended, or after kAwaitCaptureMs.
+void AwaitCapture() {
+  for (ULONG ulWaited = 0; ulWaited < kAwaitCaptureMs; ulWaited += kAwaitStepMs) {
+    const CaptureProgress progress = CaptureSoFar();
+    if (progress.ulFrames != 0 || progress.bEnded) return;
+    DosSleep(kAwaitStepMs);
+  }
+}
 
 // Closes what start-up opened before the exit routine was registered, and ends.
 [[noreturn]] void EndStartUp(const std::string& reason) {
@@ -51,17 +66,18 @@ ULONG RunLoopbackCheck(PFNEXITLIST pfnExitRoutine) {
   const ULONGLONG ullLength = RunLengthBytes();
   const ULONG ulFrames = ullLength != 0 ? static_cast<ULONG>(ullLength / Settings.usBlockAlign)
                                         : kDefaultSeconds * format.ulSamplesPerSec;
-  const CheckSignal signal(format, ulFrames);
+  const CheckSignal signal(format, ulFrames, Settings.ullCheckSeed);
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   // The capture runs before the first frame plays, so that all of it is caught.
   const std::string failure =
       StartCapture(Settings.pszLoopbackCapture, format,
-                   ulFrames + kCaptureMarginSeconds * format.ulSamplesPerSec);
+                   LeadInFrames(format) + ulFrames + kCaptureMarginSeconds * format.ulSamplesPerSec);
   if (!failure.empty()) EndStartUp(failure + "; nothing was compared");
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) EndStartUp("");
   DosExitList(EXLST_ADD, pfnExitRoutine);
 
+  AwaitCapture();
   ULONG ulLeadFrames = 0;
   const ULONG ulPlayed = PlayCheckSignal(signal, &ulLeadFrames);
   if (ulPlayed == kExitAsAsked) DosSleep(kTailMs);

@@ -108,7 +108,9 @@ std::string ApplySignal(const LongOptionValues& values) {
                    (uses(kUsesRms) ? ": --rms sets its level" : ""));
   }
   const bool bRmsUnused = v.rmsHundredths && !uses(kUsesRms);
-  if (bRmsUnused || (v.seed && !uses(kUsesSeed))) {
+  // With --loopback, --seed is the check signal's.
+  const bool bSeedUnused = v.seed && !uses(kUsesSeed) && values.loopbackCapture.empty();
+  if (bRmsUnused || bSeedUnused) {
     ReportToPerson(std::string(bRmsUnused ? "--rms" : "--seed") + " is not used by " + name);
   }
   if (!uses(kUsesSweep) && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {

@@ -42,46 +42,73 @@ double Refined(const std::vector<double>& values, std::size_t at) {
 
 }  // namespace
 
-std::optional<ULONG> FindMarkerExactly(std::span<const Channel> sent, std::span<const Channel> got,
-                                       ULONG marker) {
+std::vector<ULONG> ProbeStarts(ULONG frames, ULONG marker) {
+  std::vector<ULONG> starts{0};
+  if (frames <= marker) return starts;
+  const ULONGLONG span = frames - marker;
+  for (ULONG k = 1; k <= kProbes; ++k) starts.push_back(static_cast<ULONG>(span * k / kProbes));
+  return starts;
+}
+
+std::optional<Placement> FindExactly(std::span<const Channel> sent, std::span<const Channel> got,
+                                     ULONG marker) {
   if (got.empty() || got[0].size() < marker || marker == 0) return std::nullopt;
   const std::size_t last = got[0].size() - marker;
-  for (std::size_t d = 0; d <= last; ++d) {
-    if (got[0][d] != sent[0][0]) continue;
-    bool same = true;
-    for (std::size_t c = 0; c < sent.size() && same; ++c) {
-      same = std::equal(sent[c].begin(), sent[c].begin() + marker, got[c].begin() + d);
+  for (ULONG probe : ProbeStarts(static_cast<ULONG>(sent[0].size()), marker)) {
+    for (std::size_t d = 0; d <= last; ++d) {
+      if (got[0][d] != sent[0][probe]) continue;
+      bool same = true;
+      for (std::size_t c = 0; c < sent.size() && same; ++c) {
+        same = std::equal(sent[c].begin() + probe, sent[c].begin() + probe + marker,
+                          got[c].begin() + static_cast<long>(d));
+      }
+      if (same) return Placement{static_cast<long>(d) - static_cast<long>(probe), probe};
     }
-    if (same) return static_cast<ULONG>(d);
   }
   return std::nullopt;
 }
 
-std::optional<ULONG> FindMarkerByCorrelation(std::span<const Channel> sent,
-                                             std::span<const Channel> got, ULONG marker,
-                                             ULONG window) {
+std::optional<Placement> FindByCorrelation(std::span<const Channel> sent,
+                                           std::span<const Channel> got, ULONG marker,
+                                           ULONG probe, std::size_t window) {
   if (got.empty() || marker == 0) return std::nullopt;
-  const std::size_t length = std::min<std::size_t>(window, got[0].size());
+  const std::size_t length = std::min(window, got[0].size());
   if (length < marker) return std::nullopt;
-  std::vector<double> score(length - marker + 1, 0.0);
-  for (const Channel& s : sent) {
-    const std::vector<double> pattern = Scaled(s, 0, marker);
+  // The capture in parts of kPart lags each, overlapping by a marker, so
+  // that a long capture is transformed in pieces of a steady size.
+  constexpr std::size_t kPart = 1 << 16;
+  std::vector<std::vector<double>> patterns;
+  for (const Channel& s : sent) patterns.push_back(Scaled(s, probe, marker));
+  double best = 0;
+  std::optional<Placement> placement;
+  std::vector<double> score;
+  for (std::size_t from = 0; from + marker <= length; from += kPart) {
+    const std::size_t to = std::min(length, from + kPart + marker - 1);
+    score.assign(to - from - marker + 1, 0.0);
     for (const Channel& g : got) {
-      const std::vector<double> correlation = CrossCorrelate(pattern, Scaled(g, 0, length));
-      for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
+      const std::vector<double> part = Scaled(g, from, to - from);
+      for (const std::vector<double>& pattern : patterns) {
+        const std::vector<double> correlation = CrossCorrelate(pattern, part);
+        for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
+      }
     }
+    const auto top = std::max_element(score.begin(), score.end());
+    if (*top <= best) continue;
+    best = *top;
+    placement = Placement{static_cast<long>(from) + (top - score.begin()) - static_cast<long>(probe),
+                          probe};
   }
-  const auto best = std::max_element(score.begin(), score.end());
-  if (*best <= 0) return std::nullopt;
-  return static_cast<ULONG>(best - score.begin());
+  return placement;
 }
 
 std::vector<BlockOffset> FollowBlocks(const Channel& sent, int sign, const Channel& got,
-                                      ULONG offset) {
+                                      long offset, ULONG from, ULONG to) {
   std::vector<BlockOffset> blocks;
-  double previous = offset;
+  auto previous = static_cast<double>(offset);
   const auto captured = static_cast<long>(got.size());
-  for (std::size_t start = 0; start + kBlockFrames <= sent.size(); start += kBlockFrames) {
+  const std::size_t first = (std::size_t{from} + kBlockFrames - 1) / kBlockFrames * kBlockFrames;
+  const std::size_t end = std::min<std::size_t>(to, sent.size());
+  for (std::size_t start = first; start + kBlockFrames <= end; start += kBlockFrames) {
     const long expected = std::lround(previous) + static_cast<long>(start);
     const long low = std::max(0L, expected - static_cast<long>(kBlockFrames));
     const long high = std::min(captured, expected + 2 * static_cast<long>(kBlockFrames));

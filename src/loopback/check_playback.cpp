@@ -17,18 +17,23 @@ ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
   const ULONG cbFrame = signal.FrameBytes();
   const ULONG cFramesPerBuffer = BufferParms.ulBufferSize / cbFrame;
   const BYTE bSilent = signal.Format().ulBitsPerSample == 8 ? 0x80 : 0x00;
-  for (ULONG ulFrame = 0; ulFrame < signal.Frames();) {
+  // The lead-in fills whole buffers, so that the signal follows it without a
+  // gap and the file holds the signal alone.
+  const ULONG cLeadIn =
+      (LeadInFrames(signal.Format()) + cFramesPerBuffer - 1) / cFramesPerBuffer * cFramesPerBuffer;
+  for (std::int64_t frame = -std::int64_t{cLeadIn}; frame < signal.Frames();) {
     // A capture that failed has nothing more to compare: stop at once.
     if (CaptureSoFar().bFailed) return kExitFailed;
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
-    const ULONG cFrames = std::min(cFramesPerBuffer, signal.Frames() - ulFrame);
-    signal.Write(ulFrame, cFrames, pbSamples);
+    const auto cFrames =
+        static_cast<ULONG>(std::min<std::int64_t>(cFramesPerBuffer, signal.Frames() - frame));
+    signal.Write(frame, cFrames, pbSamples);
     std::memset(pbSamples + cFrames * cbFrame, bSilent,
                 BufferParms.ulBufferSize - cFrames * cbFrame);
-    if (bRecording && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
-    if (ulFrame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
-    ulFrame += cFrames;
-    if (PlayCurrentBuffer(ulFrame == signal.Frames())) return kExitFailed;
+    if (bRecording && frame >= 0 && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
+    if (frame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
+    frame += cFrames;
+    if (PlayCurrentBuffer(frame == signal.Frames())) return kExitFailed;
   }
   AwaitPlayedOut();
   return kExitAsAsked;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "loopback/check_signal.h"
 
-#include <cstdint>
-
 namespace {
 
 // A 64-bit mix of a counter (the finaliser of splitmix64): consecutive inputs
@@ -17,16 +15,27 @@ constexpr std::uint64_t kChannelStride = 0x9E3779B97F4A7C15ULL;
 
 }  // namespace
 
-LONG CheckSignal::Sample(ULONG frame, ULONG channel) const {
+CheckSignal::CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed)
+    : format_(format), frames_(ulFrames), seed_(ullSeed), key_(Mix(ullSeed)) {}
+
+LONG CheckSignal::Sample(std::int64_t frame, ULONG channel) const {
   const ULONG bits = format_.ulBitsPerSample;
-  const std::uint64_t word = Mix((channel + 1) * kChannelStride + frame);
+  const std::int64_t half = std::int64_t{1} << (bits - 1);
+  // Two's complement: the frame's place among the extremes' frames, and
+  // which of them it is, count on below 0 as above it.
+  const auto counter = static_cast<std::uint64_t>(frame);
+  if (counter % kExtremeEvery == 0) {
+    const std::int64_t extremes[] = {-half, -half + 1, half - 1, half - 2};
+    return static_cast<LONG>(extremes[(counter / kExtremeEvery + channel) % 4]);
+  }
+  const std::uint64_t word = Mix(key_ + (channel + 1) * kChannelStride + counter);
   const auto top = static_cast<std::int64_t>(word >> (64 - bits));  // 0 to 2^bits - 1
-  return static_cast<LONG>(top - (std::int64_t{1} << (bits - 1)));
+  return static_cast<LONG>(top - half);
 }
 
-void CheckSignal::Write(ULONG first, ULONG count, BYTE* out) const {
+void CheckSignal::Write(std::int64_t first, ULONG count, BYTE* out) const {
   const ULONG bytes = format_.ulBitsPerSample / 8;
-  for (ULONG frame = first; frame < first + count; ++frame) {
+  for (std::int64_t frame = first; frame < first + count; ++frame) {
     for (ULONG channel = 0; channel < format_.ulChannels; ++channel) {
       auto value = static_cast<std::uint32_t>(Sample(frame, channel));
       if (bytes == 1) value ^= 0x80;  // offset binary

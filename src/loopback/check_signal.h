@@ -1,40 +1,50 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The loopback check's signal: integer-defined, the same bits on every
-// processor, a different sequence on each channel. Each sample is drawn from
-// a counter-based generator over the whole range of the sample width, so the
-// sequence drives every bit of every channel both ways within its first
-// frames, no stretch of it repeats at another offset (its first kMarkerFrames
-// frames are the start marker the capture is aligned by), the channels are
-// told apart by their own sequences, and a channel whose polarity is reversed
-// correlates negatively with what was sent.
-#include <vector>
+// processor, a different sequence on each channel and on each run. Each
+// sample is drawn from a counter-based generator, keyed by the run's seed,
+// over the whole range of the sample width, so the sequence drives every bit
+// of every channel both ways within its first frames, no stretch of it
+// repeats at another offset or in another run's signal (any stretch of
+// kMarkerFrames frames finds it in the capture), the channels are told apart
+// by their own sequences, and a channel whose polarity is reversed correlates
+// negatively with what was sent. Every kExtremeEvery-th frame holds one of
+// the width's four extreme codes instead (both full-scale codes and their
+// neighbours), each of them on every channel within every 4 such frames: a
+// path that moves a code at the edge of the range is seen.
+#include <cstdint>
 
 #include "platform/audio_capture.h"
 #include "platform/types.h"
 
 inline constexpr ULONG kMarkerFrames = 4096;
+inline constexpr ULONG kExtremeEvery = 32;
 
 class CheckSignal {
  public:
-  CheckSignal(const CaptureFormat& format, ULONG ulFrames) : format_(format), frames_(ulFrames) {}
+  CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed);
 
   const CaptureFormat& Format() const { return format_; }
   ULONG Frames() const { return frames_; }
+  ULONGLONG Seed() const { return seed_; }
   // Bytes of one frame in the program's sample format.
   ULONG FrameBytes() const { return format_.ulBitsPerSample / 8 * format_.ulChannels; }
 
   // The sample of `channel` in frame `frame`, signed: -2^(bits-1) to
-  // 2^(bits-1)-1 (8-bit samples too, before their offset).
-  LONG Sample(ULONG frame, ULONG channel) const;
+  // 2^(bits-1)-1 (8-bit samples too, before their offset). Frames before 0
+  // are the lead-in, played before the signal so that a path that wakes up
+  // late loses it and not the signal: the same generator, at counts of its own.
+  LONG Sample(std::int64_t frame, ULONG channel) const;
 
   // Writes `count` frames from frame `first` at `out` as the program's
   // sample format has them: 8 bits unsigned, wider ones signed little-endian.
-  void Write(ULONG first, ULONG count, BYTE* out) const;
+  void Write(std::int64_t first, ULONG count, BYTE* out) const;
 
  private:
   CaptureFormat format_;
   ULONG frames_;
+  ULONGLONG seed_;
+  std::uint64_t key_;
 };
 
 // One sample of the program's format at `in`, signed as CheckSignal::Sample.

@@ -64,7 +64,10 @@ struct ChannelPath {
 class Analysis {
  public:
   Analysis(const CheckSignal& signal, std::span<const BYTE> captured, ULONG ulLeadFrames)
-      : format_(signal.Format()), lead_(ulLeadFrames), frames_(signal.Frames()) {
+      : format_(signal.Format()),
+        lead_(ulLeadFrames),
+        frames_(signal.Frames()),
+        seed_(signal.Seed()) {
     const ULONG channels = format_.ulChannels, bytes = format_.ulBitsPerSample / 8;
     full_ = std::ldexp(1.0, static_cast<int>(format_.ulBitsPerSample) - 1);
     sent_.assign(channels, Channel(frames_));
@@ -87,33 +90,25 @@ class Analysis {
       TellWhatToCheck();
       return Unusable("nothing of the signal came back (only silence)");
     }
-    const ULONG marker = std::min(kMarkerFrames, frames_);
-    std::optional<ULONG> offset = FindMarkerExactly(sent_, got_, marker);
-    if (offset) {
-      MapChannels(*offset);
-    } else {
-      // Most paths deliver within a second: looked for there first, then
-      // within all of kMarkerSearchSeconds.
-      for (ULONG seconds : {1U, kMarkerSearchSeconds}) {
-        offset = FindMarkerByCorrelation(sent_, got_, marker,
-                                         seconds * format_.ulSamplesPerSec + marker);
-        if (offset) MapChannels(*offset);
-        if (AnySignal()) break;
-      }
-    }
-    if (!offset || !AnySignal()) {
+    if (!Place()) {
       Tell(
           "nothing recognisable came back: the capture holds sound, but not the signal that was "
-          "sent");
+          "sent (other sound, or another check's signal: each run's is its own)");
       TellWhatToCheck();
       return Unusable("nothing recognisable came back");
     }
-    offset_ = *offset;
-    if (AllIdentical()) {
+    FindWhatArrived();
+    const ULONG identical = CountIdentical();
+    if (identical == frames_) {
       verdict_.bBitPerfect = true;
       verdict_.answer = "bit-perfect: " + FormatName(format_) + ", " + std::to_string(frames_) +
-                        " frames identical, " + PathDelay();
+                        " frames identical, " + PathDelay() + Seed();
       return verdict_;
+    }
+    // Only the start or the end lost: nothing more to tell of the rest.
+    if (identical == end_ - first_) {
+      TellMissing(true);
+      return Answer();
     }
     const bool bSteady = FollowTiming();
     if (bSteady) RefineGains();
@@ -122,14 +117,8 @@ class Analysis {
     if (bSteady) TellLevels();
     TellTiming();
     if (bSteady) TellBits();
-    TellEnd();
-    std::string briefs;
-    for (const std::string& brief : briefs_) briefs += (briefs.empty() ? "" : ", ") + brief;
-    if (briefs.empty()) briefs = "the samples differ";
-    verdict_.answer = "not bit-perfect: " + briefs + "; " + FormatName(format_) + ", " +
-                      std::to_string(CountIdentical()) + " of " + std::to_string(frames_) +
-                      " frames identical, " + PathDelay();
-    return verdict_;
+    TellMissing(false);
+    return Answer();
   }
 
  private:
@@ -156,34 +145,141 @@ class Analysis {
   }
 
   LoopbackVerdict Unusable(const std::string& why) {
-    verdict_.answer = "not bit-perfect: " + why + "; " + FormatName(format_);
+    verdict_.answer = "not bit-perfect: " + why + "; " + FormatName(format_) + Seed();
     return verdict_;
+  }
+
+  // The answer after the findings, their briefs first.
+  LoopbackVerdict Answer() {
+    std::string briefs;
+    for (const std::string& brief : briefs_) briefs += (briefs.empty() ? "" : ", ") + brief;
+    if (briefs.empty()) briefs = "the samples differ";
+    verdict_.answer = "not bit-perfect: " + briefs + "; " + FormatName(format_) + ", " +
+                      std::to_string(CountIdentical()) + " of " + std::to_string(frames_) +
+                      " frames identical, " + PathDelay() + Seed();
+    return verdict_;
+  }
+
+  // The seed the signal was drawn with, for --seed to play it again.
+  std::string Seed() const { return ", seed " + std::to_string(seed_); }
+
+  // Where the signal lies in the capture, in offset_, and which captured
+  // channels carry it. Unchanged paths are placed by any stretch that came
+  // back exactly; altered ones by correlation, first of the start near the
+  // capture's start (most paths deliver within a second, nearly all within
+  // kMarkerSearchSeconds), then of stretches from across the whole signal
+  // over the whole capture (a path that lost the signal's start).
+  bool Place() {
+    const ULONG marker = std::min(kMarkerFrames, frames_);
+    if (const std::optional<Placement> exact = FindExactly(sent_, got_, marker)) {
+      MapChannels(*exact);
+      if (AnySignal()) return true;
+    }
+    const std::size_t rate = format_.ulSamplesPerSec;
+    std::vector<std::pair<ULONG, std::size_t>> searches = {
+        {0, rate + marker}, {0, kMarkerSearchSeconds * rate + marker}};
+    // Each stretch on its own, the first that the capture carries ending
+    // the search: a path that lost only the start is placed by the second.
+    for (ULONG probe : ProbeStarts(frames_, marker)) searches.push_back({probe, got_[0].size()});
+    for (const auto& [probe, window] : searches) {
+      if (const std::optional<Placement> found =
+              FindByCorrelation(sent_, got_, marker, probe, window)) {
+        MapChannels(*found);
+        if (AnySignal()) return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether captured frame `at` is digital silence on every channel.
+  bool SilentAt(long at) const {
+    return std::all_of(got_.begin(), got_.end(), [&](const Channel& c) { return c[at] == 0; });
+  }
+
+  // Whether frame f of the signal did not come back: where At places it,
+  // the capture had not begun or had ended, or was silent.
+  bool Lost(ULONG f) const {
+    const long at = At(f);
+    return at < 0 || at >= static_cast<long>(got_[0].size()) || SilentAt(at);
+  }
+
+  // The signal's frames the capture holds something of, [first_, end_),
+  // as far as offset_ places them: before them it had not yet begun or was
+  // silent (a server that starts a stream late, a converter muted while it
+  // locks), after them it had ended or fell silent.
+  void FindWhatArrived() {
+    segments_ = {{0, offset_}};
+    first_ = 0;
+    while (first_ < frames_ && Lost(first_)) ++first_;
+    while (first_ > 0 && CameBackSilent(first_ - 1)) --first_;
+    if (first_ > 0) segments_ = {{0, kNowhere}, {first_, offset_}};
+    FindEnd();
+  }
+
+  // The end of what came back, once segments_ places every frame; the
+  // frames after it are placed nowhere.
+  void FindEnd() {
+    DropEnd();
+    end_ = frames_;
+    while (end_ > first_ && Lost(end_ - 1)) --end_;
+    while (end_ < frames_ && CameBackSilent(end_)) ++end_;
+    if (end_ < frames_) segments_.push_back({end_, kNowhere});
+  }
+
+  // Whether frame f of the signal is silence on every channel and came back
+  // so: a silent capture there is no sign of a frame lost.
+  bool CameBackSilent(ULONG f) const {
+    const long at = At(f);
+    return at >= 0 && at < static_cast<long>(got_[0].size()) && SilentAt(at) &&
+           std::all_of(sent_.begin(), sent_.end(), [&](const Channel& c) { return c[f] == 0; });
+  }
+
+  // Places the frames after end_ as the segment before them does.
+  void DropEnd() {
+    if (segments_.size() > 1 && segments_.back().second == kNowhere) segments_.pop_back();
+  }
+
+  // "1.70 s"; below a second in milliseconds: "62.5 ms".
+  std::string Duration(ULONG frames) const {
+    const ULONG rate = format_.ulSamplesPerSec;
+    return frames >= rate ? Printed("%.2f s", static_cast<double>(frames) / rate)
+                          : Milliseconds(frames, rate);
+  }
+
+  static std::string FrameCount(ULONG frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  }
+
+  // The signal's start and end that did not come back, and when what came
+  // between them is exact, that it is.
+  void TellMissing(bool bRestExact) {
+    const std::string rest = "; the rest is bit-perfect";
+    if (first_ > 0) {
+      Tell("the first " + Duration(first_) + " (" + FrameCount(first_) + ") did not come back" +
+           (bRestExact && end_ == frames_ ? rest : ""));
+      Brief("start missing");
+    }
+    if (end_ < frames_) {
+      Tell("the last " + Duration(frames_ - end_) + " (" + FrameCount(frames_ - end_) +
+           ") did not come back" + (bRestExact ? rest : ""));
+      Brief("end missing");
+    }
   }
 
   std::string PathDelay() const {
     const double delay = static_cast<double>(offset_) - lead_;
+    // Frames lost from the capture's own start leave it short of the frames
+    // the delay is counted from.
+    if (delay < 0) return "path delay unknown (the capture lost its first frames)";
     return "path delay " + Printed("%.0f", delay) + " frames (" +
            Milliseconds(delay, format_.ulSamplesPerSec) + ")";
   }
 
-  // Frames of the signal the capture holds from the offset on.
-  ULONG Covered(long offset) const {
-    const long left = static_cast<long>(got_[0].size()) - offset;
-    return static_cast<ULONG>(std::clamp<long>(left, 0, frames_));
-  }
-
-  bool AllIdentical() const {
-    if (Covered(offset_) < frames_) return false;
-    for (ULONG c = 0; c < format_.ulChannels; ++c) {
-      if (!std::equal(sent_[c].begin(), sent_[c].end(), got_[c].begin() + offset_)) return false;
-    }
-    return true;
-  }
-
   // The gains of the sent channels in captured channel j, by least squares
-  // over `frames` frames of the signal, each found in the capture by `at`.
+  // over `frames` frames of the signal from `from`, each found in the
+  // capture by `at` (given the frame's count from `from`).
   template <typename At>
-  std::vector<double> FitGains(ULONG j, ULONG frames, At at) const {
+  std::vector<double> FitGains(ULONG j, ULONG frames, At at, ULONG from = 0) const {
     const ULONG channels = format_.ulChannels;
     // The normal equations, the sent channels' products beside what they
     // have in common with the captured one; solved by elimination.
@@ -193,8 +289,8 @@ class Analysis {
       if (position < 0 || position >= static_cast<long>(got_[j].size())) continue;
       const double y = got_[j][position];
       for (ULONG a = 0; a < channels; ++a) {
-        const double x = sent_[a][f];
-        for (ULONG b = a; b < channels; ++b) system[a][b] += x * sent_[b][f];
+        const double x = sent_[a][from + f];
+        for (ULONG b = a; b < channels; ++b) system[a][b] += x * sent_[b][from + f];
         system[a][channels] += x * y;
       }
     }
@@ -215,20 +311,28 @@ class Analysis {
     return gains;
   }
 
-  // Which sent channels each captured one carries, over the signal's first frames.
-  void MapChannels(ULONG offset) {
+  // Which sent channels each captured one carries, over the stretch of the
+  // signal it was placed by, and offset_.
+  void MapChannels(const Placement& placement) {
+    offset_ = placement.offset;
     const ULONG channels = format_.ulChannels;
-    const ULONG frames = std::min(Covered(offset), kMarkerFrames);
+    const ULONG from = placement.ulFound;
+    const auto captured = static_cast<long>(got_[0].size());
+    ULONG frames = 0;
+    while (frames < kMarkerFrames && from + frames < frames_ &&
+           offset_ + static_cast<long>(from + frames) < captured)
+      ++frames;
+    const auto at = [&](ULONG f) { return offset_ + static_cast<long>(from + f); };
     paths_.assign(channels, {});
     for (ULONG j = 0; j < channels; ++j) {
       ChannelPath& path = paths_[j];
       path.bSilent = std::all_of(got_[j].begin(), got_[j].end(), [](LONG v) { return v == 0; });
-      path.gains = FitGains(j, frames, [&](ULONG f) { return static_cast<long>(offset + f); });
+      path.gains = FitGains(j, frames, at, from);
       double own = 0, explained = 0;
       for (ULONG f = 0; f < frames; ++f) {
-        const double y = got_[j][offset + f];
+        const double y = got_[j][at(f)];
         double fit = 0;
-        for (ULONG i = 0; i < channels; ++i) fit += path.gains[i] * sent_[i][f];
+        for (ULONG i = 0; i < channels; ++i) fit += path.gains[i] * sent_[i][from + f];
         own += y * y;
         explained += (y - fit) * (y - fit);
       }
@@ -375,15 +479,23 @@ class Analysis {
   // (told by TellTiming). True when the capture follows the signal frame for
   // frame, in segments_, so that its samples can be compared.
   bool FollowTiming() {
-    segments_ = {{0, static_cast<long>(offset_)}};
+    // The changes' segments go before the end's (At takes the last begun),
+    // which is found again after them.
+    DropEnd();
     const std::optional<ULONG> channel = TimingChannel();
-    if (!channel) return false;
+    if (!channel) {
+      FindEnd();
+      return false;
+    }
     const ChannelPath& path = paths_[*channel];
     const ULONG source = path.sources[0];
     const int sign = path.gains[source] < 0 ? -1 : 1;
     const std::vector<BlockOffset> blocks =
-        FollowBlocks(sent_[source], sign, got_[*channel], offset_);
-    if (blocks.size() < 2) return true;
+        FollowBlocks(sent_[source], sign, got_[*channel], offset_, first_, end_);
+    if (blocks.size() < 2) {
+      FindEnd();
+      return true;
+    }
     const ULONG rate = format_.ulSamplesPerSec;
     // Whole offsets but for a few blocks, those across a change (two peaks,
     // one frame apart, look like one between them): frames dropped or repeated.
@@ -392,8 +504,8 @@ class Analysis {
       if (b.bSharp && std::abs(b.offset - std::round(b.offset)) < 0.05) whole.push_back(b);
     }
     if (whole.size() * 5 >= blocks.size() * 4) {
-      long before = static_cast<long>(offset_);
-      ULONG from = 0;
+      long before = offset_;
+      ULONG from = first_;
       for (const BlockOffset& b : whole) {
         const long after = std::lround(b.offset);
         if (after != before) {
@@ -418,8 +530,11 @@ class Analysis {
         before = after;
         from = b.ulStart;
       }
+      FindEnd();
       return true;
     }
+    // A drifting capture has no one place for its end.
+    end_ = frames_;
     // The drift is the typical step from block to block (the median: a
     // jump on the way does not tilt it); a step far from it is a jump,
     // frames dropped or repeated on top of the drift.
@@ -602,22 +717,16 @@ class Analysis {
     }
   }
 
-  void TellEnd() {
-    const long last = At(frames_ - 1);
-    if (last < static_cast<long>(got_[0].size())) return;
-    const double missing = static_cast<double>(last - static_cast<long>(got_[0].size()) + 1);
-    Tell("the capture ended before the signal: its last " + Printed("%.0f", missing) + " frames (" +
-         Milliseconds(missing, format_.ulSamplesPerSec) + ") did not come back");
-    Brief("end missing");
-  }
-
   CaptureFormat format_;
   double lead_;
   ULONG frames_;
+  ULONGLONG seed_;
   double full_ = 0;
   std::vector<Channel> sent_, got_;
   std::vector<ChannelPath> paths_;
-  ULONG offset_ = 0;
+  long offset_ = 0;
+  // The signal's frames that came back in some form.
+  ULONG first_ = 0, end_ = 0;
   // From each first frame of the signal on, where it lies in the capture
   // (less the frame), or kNowhere.
   static constexpr long kNowhere = std::numeric_limits<long>::min();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What a path did to the check signal: what came back is aligned with what
-// was sent by the start marker and compared, and each difference is named in
-// words a person can act on, with its figures. Pure: no device, no clock.
+// was sent by any stretch of the signal and compared, and each difference is
+// named in words a person can act on, with its figures. Pure: no device, no
+// clock.
 #include <span>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ struct LoopbackVerdict {
 };
 
 // `captured`: what came back, whole frames in the signal's format, from
-// before the signal's start to after its end. `ulLeadFrames`: the frames the
+// before the signal's start to after its end (or whatever part of that the
+// path delivered). `ulLeadFrames`: the frames the
 // capture held when the signal's first buffer went to the output; the path
 // delay is counted from there.
 LoopbackVerdict AnalyseLoopback(const CheckSignal& sent, std::span<const BYTE> captured,

@@ -54,6 +54,7 @@ struct SETTINGS {
   ULONG ulWalkFrames = 0;  // --walk: frames of each channel's turn; 0: every channel at once
   bool bRecordLimitGiven = false;           // the text has /r, even /r0
   const char* pszLoopbackCapture = nullptr; // --loopback: the capture device compared with
+  ULONGLONG ullCheckSeed = 0;  // --loopback: the check signal's seed, --seed's or a fresh one
 };
 
 extern SETTINGS Settings;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,8 +125,9 @@ TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
       {{"--loopback=x", "--fade=10", "/s48000/b16"},
        {"tonegen: --loopback plays its own check signal: --fade not used"}},
       {{"--loopback=x", "--signal=pink", "--seed=3", "--mute=2", "--walk", "/s48000/b16/c2"},
-       {"tonegen: --loopback plays its own check signal: --signal, --seed, --mute, --walk not "
-        "used"}},
+       {"tonegen: --loopback plays its own check signal: --signal, --mute, --walk not used"}},
+      // --seed is the check signal's.
+      {{"--loopback=x", "--seed=3", "/s48000/b16"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -135,6 +137,23 @@ TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
     EXPECT_EQ(ApplyLoopback(values, {.ullBytes = RunLengthBytes()}), "");
     EXPECT_EQ(errors.Lines(), c.lines);
   }
+  RestoreRunStates();
+}
+
+TEST(LoopbackOption, TheCheckSignalsSeedIsSeedsOrAFreshOneEachRun) {
+  RestoreRunStates();
+  EXPECT_EQ(ApplyLoopback(Scanned({"--loopback=x", "--seed=18446744073709551615", "/s48000/b16"}),
+                          {.ullBytes = RunLengthBytes()}),
+            "");
+  EXPECT_EQ(Settings.ullCheckSeed, 18446744073709551615u);
+  std::set<ULONGLONG> seeds;
+  for (int run = 0; run < 4; ++run) {
+    RestoreRunStates();
+    EXPECT_EQ(ApplyLoopback(Scanned({"--loopback=x", "/s48000/b16"}), {.ullBytes = RunLengthBytes()}),
+              "");
+    seeds.insert(Settings.ullCheckSeed);
+  }
+  EXPECT_EQ(seeds.size(), 4u);
   RestoreRunStates();
 }
 

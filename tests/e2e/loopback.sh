@@ -80,6 +80,11 @@ expect() {
   done
 }
 
+# The seed the answer in out.txt names.
+answer_seed() {
+  tail -n 1 out.txt | sed -n 's/.*, seed \([0-9]*\)$/\1/p'
+}
+
 pipewire_case() {  # bits
   start_pipewire $rate
   run_check "/b$1/s$rate/r2"
@@ -88,10 +93,10 @@ pipewire_case() {  # bits
       "^fewer bits on channel 1: only the top 24 bits arrive, the low 8 bits are always 0" \
       "^fewer bits on channel 2: only the top 24 bits arrive, the low 8 bits are always 0"
   else
-    expect "$1 bits" 0 "^bit-perfect: $1-bit $rate Hz stereo, $((2 * rate)) frames identical, path delay [0-9]+ frames \([0-9.]+ ms\)$"
+    expect "$1 bits" 0 "^bit-perfect: $1-bit $rate Hz stereo, $((2 * rate)) frames identical, path delay [0-9]+ frames \([0-9.]+ ms\), seed [0-9]+$"
   fi
   # With /r the check signal is also in test.wav, as the model has it.
-  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" test.wav "$1" 2 $rate $((2 * rate)) ||
+  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" test.wav "$1" 2 $rate $((2 * rate)) "$(answer_seed)" ||
     fail "$1 bits: test.wav is not the check signal"
 }
 
@@ -136,7 +141,7 @@ seconds_output_case() {
     "/b24/s$rate" >out.txt 2>err.txt || status=$?
   expect "--seconds and -o" 0 "^bit-perfect: 24-bit $rate Hz stereo, $((3 * rate / 2)) frames identical"
   [ ! -e test.wav ] || fail "--seconds and -o: test.wav made"
-  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" check.wav 24 2 $rate $((3 * rate / 2)) ||
+  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/check_signal_file.py" check.wav 24 2 $rate $((3 * rate / 2)) "$(answer_seed)" ||
     fail "--seconds and -o: check.wav is not the check signal"
 }
 
@@ -204,8 +209,9 @@ start_case swapped once_more_on_glitch route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
 start_case right-silent once_more_on_glitch route_case right_silent \
   "^channel 2 came back silent: nothing arrived on it" "channel silent"
-# The route plugin negates without a limit: the most negative sample, which
-# has no positive twin, comes back as itself, one altered sample.
+# The route plugin negates without a limit: the most negative code, which
+# has no positive twin (the signal holds it every 128th frame), comes back as
+# itself, altered samples.
 start_case right-inverted once_more_on_glitch route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
   "channel inverted, samples altered"
 start_case default-length once_more_on_glitch default_length_case

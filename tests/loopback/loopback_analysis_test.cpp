@@ -22,6 +22,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr ULONG kRate = 48000;
@@ -29,6 +30,7 @@ constexpr ULONG kFrames = kRate;  // one second
 constexpr ULONG kBefore = 3000;   // silence before the signal in the capture
 constexpr ULONG kLead = 600;      // of which the capture held this much at the start
 constexpr ULONG kAfter = 2400;
+constexpr ULONGLONG kSeed = 26;
 
 using Frames = std::vector<std::vector<std::int64_t>>;  // [frame][channel]
 
@@ -104,29 +106,35 @@ std::string Joined(const LoopbackVerdict& verdict) {
 
 TEST(LoopbackAnalysis, AnIdenticalCaptureIsBitPerfectWithItsPathDelay) {
   for (ULONG bits : {8U, 16U, 24U, 32U}) {
-    const CheckSignal signal({bits, 2, kRate}, kFrames);
+    const CheckSignal signal({bits, 2, kRate}, kFrames, kSeed);
     const LoopbackVerdict verdict = Analyse(signal, Captured(Sent(signal), bits, 2));
     EXPECT_TRUE(verdict.bBitPerfect) << Joined(verdict);
     EXPECT_TRUE(verdict.findings.empty()) << Joined(verdict);
     // 3000 frames into the capture, which held 600 when the signal went out.
     EXPECT_EQ(verdict.answer, "bit-perfect: " + std::to_string(bits) +
                                   "-bit 48000 Hz stereo, 48000 frames identical, "
-                                  "path delay 2400 frames (50.0 ms)");
+                                  "path delay 2400 frames (50.0 ms), seed 26");
   }
-  const CheckSignal mono({16, 1, 96000}, 96000);
+  // An 8-bit mono signal that ends on a silent frame: no frame lost.
+  ULONG frames = kFrames;
+  while (CheckSignal({8, 1, kRate}, frames, kSeed).Sample(frames - 1, 0) != 0) ++frames;
+  const CheckSignal silentEnd({8, 1, kRate}, frames, kSeed);
+  EXPECT_TRUE(Analyse(silentEnd, Captured(Sent(silentEnd), 8, 1)).bBitPerfect);
+  const CheckSignal mono({16, 1, 96000}, 96000, kSeed);
   EXPECT_EQ(AnalyseLoopback(mono, Captured(Sent(mono), 16, 1, 4410 + 100), 100).answer,
             "bit-perfect: 16-bit 96000 Hz mono, 96000 frames identical, path delay 4410 frames "
-            "(45.9 ms)");
+            "(45.9 ms), seed 26");
 }
 
-TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+TEST(LoopbackAnalysis, SilenceStrangeSoundAndAnotherRunsSignalAreNothingOfTheSignal) {
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames silence(kFrames, {0, 0});
   LoopbackVerdict verdict = Analyse(signal, Captured(silence, 16, 2));
   EXPECT_FALSE(verdict.bBitPerfect);
   EXPECT_EQ(
       verdict.answer,
-      "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo");
+      "not bit-perfect: nothing of the signal came back (only silence); 16-bit 48000 Hz stereo, "
+      "seed 26");
   EXPECT_THAT(
       verdict.findings,
       Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
@@ -137,14 +145,23 @@ TEST(LoopbackAnalysis, SilenceAndStrangeSoundAreNothingOfTheSignal) {
   const Frames other = Each(silence, [&](std::int64_t, ULONG) { return noise(random); });
   verdict = Analyse(signal, Captured(other, 16, 2));
   EXPECT_EQ(verdict.answer,
-            "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo");
+            "not bit-perfect: nothing recognisable came back; 16-bit 48000 Hz stereo, seed 26");
   EXPECT_FALSE(verdict.bBitPerfect);
+  // Another check's signal, as a monitor of the wrong sink gives it: exact,
+  // or at half the level, from its start or only its second half.
+  const Frames another = Sent(CheckSignal({16, 2, kRate}, kFrames, kSeed + 1));
+  const Frames half = Each(another, [](std::int64_t v, ULONG) { return v / 2; });
+  for (const Frames& path : {another, half, Frames(another.begin() + kFrames / 2, another.end())}) {
+    verdict = Analyse(signal, Captured(path, 16, 2));
+    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: nothing recognisable came back"))
+        << Joined(verdict);
+  }
   EXPECT_TRUE(
       Analyse(signal, {}).answer.starts_with("not bit-perfect: nothing of the signal came back"));
 }
 
 TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   LoopbackVerdict verdict = Analyse(
       signal,
@@ -172,7 +189,7 @@ TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
 }
 
 TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // A 16-bit stage: the low 8 bits of a 24-bit sample are cut off.
   LoopbackVerdict verdict = Analyse(
@@ -208,8 +225,26 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
 }
 
+// A path that moves only the most negative code, as one that negates
+// twice without a limit or keeps the range symmetric does.
+TEST(LoopbackAnalysis, AFullScaleCodeMovedIsNotBitPerfectAtAnyWidth) {
+  for (ULONG bits : {8U, 16U, 24U, 32U}) {
+    const CheckSignal signal({bits, 2, kRate}, kFrames, kSeed);
+    const std::int64_t low = -(std::int64_t{1} << (bits - 1));
+    const LoopbackVerdict verdict = Analyse(
+        signal, Captured(Each(Sent(signal), [&](std::int64_t v, ULONG) { return v == low ? low + 1 : v; }),
+                         bits, 2));
+    EXPECT_FALSE(verdict.bBitPerfect) << bits;
+    // At 8 bits so many samples move that the fit reads them as a level.
+    if (bits > 8) {
+      EXPECT_THAT(verdict.findings, Contains(StartsWith("low bits changed on channel 2")))
+          << Joined(verdict);
+    }
+  }
+}
+
 TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   struct Case {
     const char* fault;
@@ -234,6 +269,15 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
         "swapped wires of "
         "a balanced cable)"},
        "channel inverted"},
+      // Inverted and 6 dB down: both told, no sample called altered.
+      {"inversion at -6 dB",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], -f[1] / 2};
+       },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
+        "swapped wires of a balanced cable)",
+        "level -6.02 dB on channel 2: a volume control is not at 100%"},
+       "channel inverted, level changed"},
       {"downmix",
        [](const auto& f) {
          const std::int64_t mono = (f[0] + f[1]) / 2;
@@ -265,7 +309,7 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
 }
 
 TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // 100 frames lost at 0.5 s (frame 24000).
   Frames dropped(sent.begin(), sent.begin() + 24000);
@@ -297,7 +341,7 @@ double Ppm(const std::string& finding) {
 }
 
 TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
   // The input's clock 100 ppm fast: 4.8 frames more over the second.
   LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
@@ -322,14 +366,20 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   verdict = Analyse(signal, Captured(resampled, 16, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("about 60 frames dropped near 0.5")));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1) << Joined(verdict);
-  // The same rate, but between the frames: a half-frame delay of a converter.
-  verdict = Analyse(signal, Captured(Resampled(sent, 1, -0.5), 16, 2));
-  EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("resampled: the capture lies between the sent frames")));
+  // The same rate, but between the frames: a converter's delay of half a
+  // frame, or of a quarter, which is no change of level.
+  for (double delay : {0.5, 0.25}) {
+    verdict = Analyse(signal, Captured(Resampled(sent, 1, -delay), 16, 2));
+    EXPECT_THAT(verdict.findings,
+                Contains(StartsWith("resampled: the capture lies between the sent frames")))
+        << delay;
+    EXPECT_THAT(verdict.findings, Not(Contains(StartsWith("level")))) << Joined(verdict);
+    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled; 16-bit")) << delay;
+  }
 }
 
 TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAlone) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   // At -6.02 dB: the level is still told as it is.
   Frames path = Each(Sent(signal), [](std::int64_t v, ULONG) { return std::llround(v * 0.5); });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
@@ -351,10 +401,13 @@ TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAl
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
-  const CheckSignal signal({24, 2, kRate}, kFrames);
+  const CheckSignal signal({24, 2, kRate}, kFrames, kSeed);
   Frames path;
   for (const auto& f : Sent(signal))
-    path.push_back({std::llround(f[1] * 0.5), -f[0] & ~std::int64_t{0xFF}});
+    // The inverted channel limited to the width before the 16-bit stage, as
+    // a stage that inverts limits it.
+    path.push_back({std::llround(f[1] * 0.5),
+                    std::min<std::int64_t>(-f[0], 0x7FFFFF) & ~std::int64_t{0xFF}});
   const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channels 1 and 2 are swapped")));
   EXPECT_THAT(verdict.findings, Contains(StartsWith("channel 2 is inverted")));
@@ -367,16 +420,63 @@ TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
           "not bit-perfect: channels swapped, channel inverted, level changed, fewer bits; "));
 }
 
-TEST(LoopbackAnalysis, ACaptureThatEndsEarlyTellsWhatIsMissing) {
-  const CheckSignal signal({16, 2, kRate}, kFrames);
+// What did not come back at either end is told with its length; the rest
+// is told exact when it is, and what the path did to it when it is not.
+TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
+  const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
-  std::vector<BYTE> captured = Captured(Frames(sent.begin(), sent.end() - 4800), 16, 2);
-  captured.resize(captured.size() - kAfter * 4);
-  const LoopbackVerdict verdict = Analyse(signal, captured);
-  EXPECT_THAT(verdict.findings,
-              Contains("the capture ended before the signal: its last 4800 frames (100.0 ms) did "
-                       "not come back"));
-  EXPECT_FALSE(verdict.bBitPerfect);
+  const Frames silence(kFrames, {0, 0});
+  const auto joined = [](const Frames& a, const Frames& b) {
+    Frames all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+  };
+  const Frames halved = Each(sent, [](std::int64_t v, ULONG) { return v / 2; });
+  struct Case {
+    const char* fault;
+    std::vector<BYTE> captured;
+    std::vector<std::string> findings;
+    const char* answer;
+  };
+  std::vector<BYTE> shortByOne = Captured(Frames(sent.begin(), sent.end() - 1), 16, 2);
+  shortByOne.resize(shortByOne.size() - kAfter * 4);
+  const Case cases[] = {
+      // A monitor that delivers its first frames from signal frame 20000 on.
+      {"capture began late", Bytes(Frames(sent.begin() + 20000, sent.end()), 16),
+       {"the first 416.7 ms (20000 frames) did not come back; the rest is "
+        "bit-perfect"},
+       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical, "
+       "path delay unknown (the capture lost its first frames), seed 26"},
+      // A converter muted while it locks: silence in place of the first 3000 frames.
+      {"muted start",
+       Captured(joined(Frames(silence.begin(), silence.begin() + 3000),
+                       Frames(sent.begin() + 3000, sent.end())),
+                16, 2),
+       {"the first 62.5 ms (3000 frames) did not come back; the rest is "
+        "bit-perfect"},
+       "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 45000 of 48000 frames identical, "
+       "path delay 2400 frames (50.0 ms), seed 26"},
+      {"capture one frame short", shortByOne,
+       {"the last 0.021 ms (1 frame) did not come back; the rest is "
+        "bit-perfect"},
+       "not bit-perfect: end missing; 16-bit 48000 Hz stereo, 47999 of 48000 frames identical"},
+      {"silent end",
+       Captured(joined(Frames(sent.begin(), sent.end() - 4800), Frames(4800, {0, 0})), 16, 2),
+       {"the last 100.0 ms (4800 frames) did not come back; the rest is "
+        "bit-perfect"},
+       "not bit-perfect: end missing; 16-bit"},
+      // Late, and at half the level: found by correlation of a later stretch.
+      {"late and at -6 dB", Bytes(Frames(halved.begin() + 30000, halved.end()), 16),
+       {"level -6.02 dB on every channel: a volume control is not at 100%",
+        "the first 625.0 ms (30000 frames) did not come back"},
+       "not bit-perfect: level changed, start missing; 16-bit 48000 Hz stereo, 0 of 48000"},
+  };
+  for (const Case& c : cases) {
+    const LoopbackVerdict verdict = Analyse(signal, c.captured);
+    EXPECT_EQ(verdict.findings, c.findings) << c.fault << "\n" << Joined(verdict);
+    EXPECT_THAT(verdict.answer, StartsWith(c.answer)) << c.fault;
+    EXPECT_FALSE(verdict.bBitPerfect) << c.fault;
+  }
 }
 
 }  // namespace

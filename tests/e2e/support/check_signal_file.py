@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Checks that a recording holds the loopback check signal, from a model
-written from its definition alone: on channel c, frame f is the top `bits`
-bits of the splitmix64 finaliser of (c + 1) * 0x9E3779B97F4A7C15 + f (mod
-2^64), less half their range; 8-bit samples offset by 128, wider ones signed
-little-endian.
+written from its definition alone: on channel c, a frame f that is a multiple
+of 32 holds extreme (f / 32 + c) % 4 of the width's lowest code, the one
+above it, the highest and the one below it; any other frame the top `bits`
+bits of the splitmix64 finaliser of mix(seed) + (c + 1) * 0x9E3779B97F4A7C15
++ f (mod 2^64), less half their range; 8-bit samples offset by 128, wider
+ones signed little-endian.
 
-    check_signal_file.py <wav file> <bits> <channels> <rate> <frames>
+    check_signal_file.py <wav file> <bits> <channels> <rate> <frames> <seed>
 
 Exit status 0 when the header and every frame agree; 1, with the first
 difference on stderr, when not.
@@ -25,7 +27,10 @@ def mix(z):
 
 
 def main():
-    path, bits, channels, rate, frames = sys.argv[1], *map(int, sys.argv[2:6])
+    path, bits, channels, rate, frames, seed = sys.argv[1], *map(int, sys.argv[2:7])
+    key = mix(seed)
+    half = 1 << (bits - 1)
+    extremes = [-half, -half + 1, half - 1, half - 2]
     data = open(path, "rb").read()
     size = bits // 8
     header = struct.unpack("<4sI4s4sIHHIIHH4sI", data[:44])
@@ -36,7 +41,10 @@ def main():
     at = 44
     for f in range(frames):
         for c in range(channels):
-            value = (mix(((c + 1) * STRIDE + f) & MASK) >> (64 - bits)) - (1 << (bits - 1))
+            if f % 32 == 0:
+                value = extremes[(f // 32 + c) % 4]
+            else:
+                value = (mix((key + (c + 1) * STRIDE + f) & MASK) >> (64 - bits)) - half
             if bits == 8:
                 got = data[at] - 128
             else:
