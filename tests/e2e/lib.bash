@@ -155,6 +155,18 @@ wait_for_line() {
   fail "no '$1' line within 10 s: $(cat -A out.txt)"
 }
 
+# Waits until a command succeeds, trying every 0.1 s, at most the given
+# seconds: how long a server takes to start on a busy machine is no check's
+# business. wait_until <seconds> <command>...
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Starts a private sound server with one null sink in the given format and
 # points ALSA's default device at it (ALSA routes "default" to a running
 # server named by PULSE_SERVER). Local anonymous access only, on a socket in
@@ -173,21 +185,14 @@ PA
     --disable-shm=yes --log-target=file:"$dir/server.log" --log-level=warning &
   sound_server_pid=$!
   trap 'kill $sound_server_pid $sink_listener_pid 2>/dev/null; wait 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    if pactl info >/dev/null 2>&1; then
-      # A new or idle null sink sleeps for up to two seconds before it serves
-      # a stream; a low-latency listener on its monitor keeps it running the
-      # way a sound card's sink runs. Ready once the listener hears it.
-      parec -d tone.monitor --latency-msec=10 >"$dir/listener.raw" &
-      sink_listener_pid=$!
-      for _ in $(seq 100); do
-        [ -s "$dir/listener.raw" ] && return 0
-        sleep 0.1
-      done
-      break
-    fi
-    sleep 0.1
-  done
+  if wait_until 30 pactl info >/dev/null 2>&1; then
+    # A new or idle null sink sleeps for up to two seconds before it serves
+    # a stream; a low-latency listener on its monitor keeps it running the
+    # way a sound card's sink runs. Ready once the listener hears it.
+    parec -d tone.monitor --latency-msec=10 >"$dir/listener.raw" &
+    sink_listener_pid=$!
+    wait_until 30 test -s "$dir/listener.raw" && return 0
+  fi
   echo "the sound server did not start or take a listener: $(cat "$dir/server.log")" >&2
   exit 1
 }

@@ -10,27 +10,6 @@
 source "$(dirname "$0")/pipewire_server.bash"
 source "$(dirname "$0")/lib.bash"
 
-# Long periods: fewer of them to be late on a busy machine.
-pipewire_quantum=4096
-
-# A busy machine makes a real-time server drop or garble a period now and
-# then, which the check rightly reports: a case that fails with such a
-# finding, where its path has none, runs again on new servers, three times
-# in all at most.
-once_more_on_glitch() {
-  local before=$failures glitch attempt
-  for attempt in 1 2 3; do
-    "$@"
-    glitch=$(grep -E "frames? (dropped|repeated)|came back as other sound" out.txt 2>/dev/null | head -n 1) || true
-    [ "$failures" -gt "$before" ] && [ -n "$glitch" ] && [ "$attempt" -lt 3 ] || return 0
-    echo "the sound server glitched ($glitch): again"
-    kill "${server_pids[@]}" ${sound_server_pid:-} ${sink_listener_pid:-} 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf pipewire sound-server out.txt err.txt test.wav check.wav
-    failures=$before
-  done
-}
-
 # ALSA's devices for the runs: PipeWire's, and from the sink's monitor, its
 # channels swapped or mixed to mono by ALSA's route plugin (which needs a plug
 # before the pulse plugin, passing the same format through); and a capture
@@ -200,29 +179,29 @@ server_gone_case() {
 
 # In waves of a few servers each: a machine busy with many real-time servers
 # at once makes them drop whole periods, which the check rightly reports.
-start_case pipewire-16 once_more_on_glitch pipewire_case 16
-start_case pipewire-24 once_more_on_glitch pipewire_case 24
-start_case pipewire-32 once_more_on_glitch pipewire_case 32
-start_case pipewire-volume once_more_on_glitch volume_case
+start_case pipewire-16 pipewire_case 16
+start_case pipewire-24 pipewire_case 24
+start_case pipewire-32 pipewire_case 32
+start_case pipewire-volume volume_case
 wait_for_cases
-start_case swapped once_more_on_glitch route_case swapped \
+start_case swapped route_case swapped \
   "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
-start_case right-silent once_more_on_glitch route_case right_silent \
+start_case right-silent route_case right_silent \
   "^channel 2 came back silent: nothing arrived on it" "channel silent"
 # The route plugin negates without a limit: the most negative code, which
 # has no positive twin (the signal holds it every 128th frame), comes back as
 # itself, altered samples.
-start_case right-inverted once_more_on_glitch route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
+start_case right-inverted route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
   "channel inverted, samples altered"
-start_case default-length once_more_on_glitch default_length_case
-start_case resampled once_more_on_glitch resampled_case
+start_case default-length default_length_case
+start_case resampled resampled_case
 start_case server-gone server_gone_case
 wait_for_cases
-start_case pulseaudio-32 once_more_on_glitch pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
-start_case pulseaudio-16-sink once_more_on_glitch pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
+start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
+start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
   "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
-start_case through-16 once_more_on_glitch through_16_case
-start_case seconds-output once_more_on_glitch seconds_output_case
+start_case through-16 through_16_case
+start_case seconds-output seconds_output_case
 start_case stalled stalled_case
 start_case missing missing_case
 finish

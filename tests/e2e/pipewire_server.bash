@@ -19,10 +19,9 @@ rate=48000
 # null sink named "tone" at the given rate and channel positions (stereo
 # unless given), WirePlumber, and PipeWire's PulseAudio server; stopped when
 # the script (or the case) ends. With "true" third, the sink's monitor
-# carries the sink's volume; the graph's period is 1024 frames, or
-# $pipewire_quantum when set. start_pipewire <rate> [<positions>] [true]
+# carries the sink's volume. start_pipewire <rate> [<positions>] [true]
 start_pipewire() {
-  local dir=$PWD/pipewire quantum=${pipewire_quantum:-1024}
+  local dir=$PWD/pipewire
   mkdir -p "$dir/runtime" "$dir/state"
   chmod 700 "$dir/runtime"
   export HOME=$dir XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state
@@ -34,17 +33,23 @@ start_pipewire() {
   unset PULSE_SERVER
   pulse_socket=$dir/pulse-native
 
-  # One fixed quantum: a capture stream that asks for a lower latency would
-  # otherwise make the graph change its period while the tone plays.
+  # One fixed quantum, PipeWire's usual 1024 frames: a capture stream that
+  # asks for a lower latency would otherwise make the graph change its period
+  # while the tone plays. The server and its PulseAudio server run their
+  # graph with real-time priority (module-rt), as PipeWire's own
+  # configuration has them and a user's session grants through RTKit; here
+  # directly, where the process may (as root), else at normal priority. No
+  # kinder than a user's machine, and the jobs beside the tests cannot take
+  # the processor from it.
   cat >"$dir/pipewire.conf" <<CONF
 context.properties = {
   core.daemon = true
   core.name = pipewire-0
   default.clock.rate = $1
   default.clock.allowed-rates = [ $1 ]
-  default.clock.quantum = $quantum
-  default.clock.min-quantum = $quantum
-  default.clock.max-quantum = $quantum
+  default.clock.quantum = 1024
+  default.clock.min-quantum = 1024
+  default.clock.max-quantum = 1024
   mem.allow-mlock = false
   log.level = 2
 }
@@ -53,6 +58,7 @@ context.spa-libs = {
   support.*       = support/libspa-support
 }
 context.modules = [
+  { name = libpipewire-module-rt args = { nice.level = -11 } flags = [ nofail ] }
   { name = libpipewire-module-protocol-native }
   { name = libpipewire-module-metadata }
   { name = libpipewire-module-spa-node-factory }
@@ -86,6 +92,7 @@ context.spa-libs = {
   support.*       = support/libspa-support
 }
 context.modules = [
+  { name = libpipewire-module-rt args = { nice.level = -11 } flags = [ nofail ] }
   { name = libpipewire-module-protocol-native }
   { name = libpipewire-module-client-node }
   { name = libpipewire-module-adapter }
@@ -116,20 +123,25 @@ CONF
   server_pids=()
   capture_pid=""
   trap 'kill "${server_pids[@]}" $capture_pid 2>/dev/null; wait 2>/dev/null || true' EXIT
+  # Each starts once what it connects to is there: WirePlumber gives up at
+  # once without the bus.
   dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
   server_pids+=($!)
+  wait_until 30 test -S "$dir/bus" || pipewire_failed
   "$pipewire_root/usr/bin/pipewire" -c "$dir/pipewire.conf" >"$dir/pipewire.log" 2>&1 &
   server_pids+=($!)
-  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+  wait_until 30 test -S "$XDG_RUNTIME_DIR/pipewire-0" || pipewire_failed
   "$pipewire_root/usr/bin/wireplumber" >"$dir/wireplumber.log" 2>&1 &
   server_pids+=($!)
   "$pipewire_root/usr/bin/pipewire" -c "$dir/pipewire-pulse.conf" >"$dir/pipewire-pulse.log" 2>&1 &
   server_pids+=($!)
   # Ready once WirePlumber has made the null sink the default one.
-  for _ in $(seq 100); do
-    [ "$(PULSE_SERVER=unix:$pulse_socket pactl get-default-sink 2>/dev/null)" = tone ] && return 0
-    sleep 0.1
-  done
+  wait_until 30 default_sink_is_tone || pipewire_failed
+}
+default_sink_is_tone() {
+  [ "$(PULSE_SERVER=unix:$pulse_socket pactl get-default-sink 2>/dev/null)" = tone ]
+}
+pipewire_failed() {
   echo "PipeWire did not start: $(tail -n 5 "$dir"/*.log)" >&2
   exit 1
 }
