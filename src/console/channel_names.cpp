@@ -11,9 +11,9 @@ namespace {
 
 ULONG ChannelCount() { return Settings.ulChannels; }
 
-// The device's positions where it reported them for this count.
+// Where the tone's channels sound on the playing device, for this count.
 std::vector<BYTE> DevicePositions() {
-  std::vector<BYTE> positions = PlayingChannelPositions();
+  std::vector<BYTE> positions = PlayingChannelPositions().toneChannels;
   if (positions.size() != ChannelCount()) positions.clear();
   return positions;
 }
@@ -88,4 +88,24 @@ std::string ChannelOrderNote() {
   const bool one = played.size() == 1;
   return "the output plays channel" + std::string(one ? " " : "s ") + Joined(played) + ", where " +
          Settings.szRecordFile + " has " + (one ? "it" : "them") + " as " + Joined(recorded);
+}
+
+std::string AssumedOrderNote() {
+  const PlayingChannels playing = PlayingChannelPositions();
+  const std::size_t count = playing.deviceChannels.size();
+  // One or two channels stand alike in every order.
+  if (count != ChannelCount() || count <= 2) return "";
+  std::vector<std::string> names;
+  for (BYTE bPosition : playing.deviceChannels) names.push_back(PositionName(bPosition));
+  const std::string channels = std::to_string(count) + " channels";
+  switch (playing.basis) {
+    case ChannelOrderBasis::kAlsaOrder:
+      return "the output reports no channel map; its " + channels +
+             " are taken to be in ALSA's order: " + Joined(names);
+    case ChannelOrderBasis::kWaveOrder:
+      return "the output reports no channel map, and ALSA has no usual order of " + channels +
+             "; they are taken to be in the WAVE order: " + Joined(names);
+    default:
+      return "";
+  }
 }
