@@ -44,8 +44,9 @@ const std::string kBaseConfig = [] {
 
 // An ALSA configuration of its own: the base one, and devices that write what
 // they get into device.raw: "bytes" reports no channel map, "alsa_order"
-// reports ALSA's order of six channels, and those that take only some formats
-// report the WAVE order. "slow" takes 100 ms over each transfer;
+// reports ALSA's order of six channels, "settable" too but takes any order of
+// them asked for, and those that take only some formats report the WAVE
+// order. "slow" takes 100 ms over each transfer;
 // "S24_LE_or_S32_LE" takes both containers; "mono_24" takes 16-bit samples in
 // stereo but 24-bit ones (in S24_LE or S32_LE) in mono only; it and "holding"
 // never play what they are given.
@@ -59,12 +60,15 @@ class DeviceBytesTest : public ::testing::Test {
     out << "<" << kBaseConfig << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
         << "pcm_type.fixed_buffer { lib \"" << FIXED_BUFFER_PLUGIN << "\" }\n"
+        << "pcm_type.settable_map { lib \"" << SETTABLE_MAP_PLUGIN << "\" }\n"
         << "pcm.wave_order { type null chmap [ \"MONO\" \"FL,FR\" \"FL,FR,FC\" \"FL,FR,RL,RR\" "
         << "\"FL,FR,FC,RL,RR\" \"FL,FR,FC,LFE,RL,RR\" \"FL,FR,FC,LFE,RC,SL,SR\" "
         << "\"FL,FR,FC,LFE,RL,RR,SL,SR\" ] }\n"
         << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n"
         << "pcm.alsa_order { type file slave.pcm { type null chmap [ \"FL,FR,RL,RR,FC,LFE\" ] } "
-        << file << " }\n";
+        << file << " }\n"
+        << "pcm.settable { type file slave.pcm { type settable_map slave.pcm \"null\" "
+        << "chmap \"FL,FR,RL,RR,FC,LFE\" } " << file << " }\n";
     for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
       out << "pcm.only_" << format << " { type file slave.pcm { type only_format slave.pcm "
           << "\"wave_order\" format " << format << " } " << file << " }\n";
@@ -198,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Six channels, each sample naming its channel, on a device without a map,
-// one in ALSA's order, and one in the WAVE order: each device channel gets
-// the tone's channel of its speaker.
+// one in ALSA's order, one set from it to the WAVE order, and one in the WAVE
+// order: each device channel gets the tone's channel of its speaker.
 TEST_F(DeviceBytesTest, EachChannelReachesTheDevicesChannelOfItsSpeaker) {
   struct Case {
     const char* pcm;
@@ -208,6 +212,7 @@ TEST_F(DeviceBytesTest, EachChannelReachesTheDevicesChannelOfItsSpeaker) {
   };
   const Case cases[] = {{"bytes", "S16_LE", {0, 1, 4, 5, 2, 3}},
                         {"alsa_order", "S16_LE", {0, 1, 4, 5, 2, 3}},
+                        {"settable", "S16_LE", {0, 1, 2, 3, 4, 5}},
                         {"only_S16_LE", "S16_LE", {0, 1, 2, 3, 4, 5}},
                         {"only_S32_LE", "S32_LE", {0, 1, 2, 3, 4, 5}}};
   for (const Case& c : cases) {
