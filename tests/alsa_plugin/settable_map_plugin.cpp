@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter_plugin.h"
 #include "plugin_config.h"
 
 namespace {
@@ -65,27 +66,16 @@ int SetMap(snd_pcm_extplug_t* ext, const snd_pcm_chmap_t* map) {
   return 0;
 }
 
-snd_pcm_sframes_t Transfer(snd_pcm_extplug_t* ext, const snd_pcm_channel_area_t* dst,
-                           snd_pcm_uframes_t dstOffset, const snd_pcm_channel_area_t* src,
-                           snd_pcm_uframes_t srcOffset, snd_pcm_uframes_t size) {
-  snd_pcm_areas_copy(dst, dstOffset, src, srcOffset, ext->channels, size, ext->format);
-  return static_cast<snd_pcm_sframes_t>(size);
-}
-
-int Close(snd_pcm_extplug_t* ext) {
-  delete Self(ext);
-  return 0;
-}
-
-const snd_pcm_extplug_callback_t kCallbacks = [] {
-  snd_pcm_extplug_callback_t callbacks{};
-  callbacks.transfer = Transfer;
-  callbacks.close = Close;
-  callbacks.query_chmaps = QueryMaps;
-  callbacks.get_chmap = GetMap;
-  callbacks.set_chmap = SetMap;
-  return callbacks;
-}();
+const snd_pcm_extplug_callback_t kCallbacks = {
+    .transfer = CopyFrames,
+    .close = [](snd_pcm_extplug_t* ext) {
+      delete Self(ext);
+      return 0;
+    },
+    .query_chmaps = QueryMaps,
+    .get_chmap = GetMap,
+    .set_chmap = SetMap,
+};
 
 }  // namespace
 
@@ -117,13 +107,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(settable_map) {
   auto* self = new SettableMap;
   self->positions.assign(map->pos, map->pos + map->channels);
   std::free(map);
-  self->ext.version = SND_PCM_EXTPLUG_VERSION;
-  self->ext.name = "tonegen test: a channel map that can be set";
-  self->ext.callback = &kCallbacks;
-  self->ext.private_data = self;
-  int error = snd_pcm_extplug_create(&self->ext, name, root, slave, stream, mode);
-  if (error < 0) {
-    delete self;
+  if (int error = CreateFilter(self, "tonegen test: a channel map that can be set", &kCallbacks, name, root, slave, stream, mode);
+      error < 0) {
     return error;
   }
   const unsigned channels = static_cast<unsigned>(self->positions.size());
