@@ -98,14 +98,11 @@ std::string AssumedOrderNote() {
   std::vector<std::string> names;
   for (BYTE bPosition : playing.deviceChannels) names.push_back(PositionName(bPosition));
   const std::string channels = std::to_string(count) + " channels";
-  switch (playing.basis) {
-    case ChannelOrderBasis::kAlsaOrder:
-      return "the output reports no channel map; its " + channels +
-             " are taken to be in ALSA's order: " + Joined(names);
-    case ChannelOrderBasis::kWaveOrder:
-      return "the output reports no channel map, and ALSA has no usual order of " + channels +
-             "; they are taken to be in the WAVE order: " + Joined(names);
-    default:
-      return "";
+  if (playing.basis != ChannelOrderBasis::kAlsaOrder) return "";
+  std::string text = "the output reports no channel map; its " + channels +
+                     " are taken to be in ALSA's order";
+  if (playing.deviceChannels.back() == kSpeakerUnknown) {
+    text += " of " + std::to_string(count - 1) + " and one of no known speaker";
   }
+  return text + ": " + Joined(names);
 }

@@ -31,8 +31,8 @@ std::string PlayingDeviceLabel();
 // where it reports none.
 enum class ChannelOrderBasis {
   kDeviceMap,  // the map the device reports, or the one asked of it
-  kAlsaOrder,  // no map: ALSA's own order for the count
-  kWaveOrder,  // no map, and ALSA has no usual order for the count: the WAVE order
+  kAlsaOrder,  // no map: ALSA's own order for the count (for 3 and 7, that of 2 and 6
+               // and a channel of no known position, as ALSA's pulse plugin takes them)
   kNoSpeakers,  // no map, and the device plays on no speaker (ALSA's null): the WAVE order
 };
 

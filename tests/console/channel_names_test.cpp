@@ -113,12 +113,23 @@ TEST_F(ChannelNamesTest, TheOrderAssumedForADeviceWithoutAMapIsSaidFromThreeChan
   NotePlayingChannels(Placed(waveSix, waveSix, ChannelOrderBasis::kNoSpeakers));
   EXPECT_EQ(AssumedOrderNote(), "");
 
-  const std::vector<BYTE> waveThree = {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerFrontCentre};
-  ParseOptions("/c3");
-  NotePlayingChannels(Placed(waveThree, waveThree, ChannelOrderBasis::kWaveOrder));
+  // 6.1 without a map: ALSA's order of six and one more, the side channels on
+  // the rear speakers.
+  ParseOptions("/c7");
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerFrontCentre,
+                              kSpeakerLowFrequency, kSpeakerUnknown, kSpeakerRearLeft,
+                              kSpeakerRearRight},
+                             {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerRearLeft,
+                              kSpeakerRearRight, kSpeakerFrontCentre, kSpeakerLowFrequency,
+                              kSpeakerUnknown},
+                             ChannelOrderBasis::kAlsaOrder));
   EXPECT_EQ(AssumedOrderNote(),
-            "the output reports no channel map, and ALSA has no usual order of 3 channels; they "
-            "are taken to be in the WAVE order: front left, front right and front centre");
+            "the output reports no channel map; its 7 channels are taken to be in ALSA's order "
+            "of 6 and one of no known speaker: front left, front right, rear left, rear right, "
+            "front centre, low frequency and position unknown");
+  EXPECT_EQ(ChannelOrderNote(),
+            "the output plays channels 5 on position unknown, 6 on rear left and 7 on rear right, "
+            "where test.wav has them as rear centre, side left and side right");
   // Stereo stands alike in every order.
   ParseOptions("/c2");
   NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight},

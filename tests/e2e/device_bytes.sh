@@ -18,7 +18,8 @@ fi
 cat >asound.conf <<CONF
 <$system_conf>
 pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
-pcm.wave_order { type null chmap [ "MONO" "FL,FR" "FL,FR,FC" "FL,FR,RL,RR" "FL,FR,FC,RL,RR"
+pcm_type.channel_map { lib "$SUPPORT/libalsa_channel_map.so" }
+pcm.wave_order { type channel_map slave.pcm "null" chmap [ "MONO" "FL,FR" "FL,FR,FC" "FL,FR,RL,RR" "FL,FR,FC,RL,RR"
   "FL,FR,FC,LFE,RL,RR" "FL,FR,FC,LFE,RC,SL,SR" "FL,FR,FC,LFE,RL,RR,SL,SR" ] }
 pcm.bytes { type file slave.pcm "wave_order" file "device.raw" format raw }
 CONF

@@ -6,8 +6,8 @@
 # channel of tonegen reaches is read off the sound, for a walk over the
 # channels and for one channel left unmuted. speaker-test, which plays ALSA's
 # order and prints the name of the speaker it plays, reaches the sink channel
-# of that name. test.wav keeps the
-# WAVE order the samples model checks.
+# of that name. test.wav keeps the WAVE order the samples model checks. 6.1,
+# which has no order in ALSA, plays where the pulse plugin puts it.
 source "$(dirname "$0")/lib.bash"
 SOUNDING=$(realpath "$(dirname "$0")/support/sounding_channels.py")
 rate=48000
@@ -33,6 +33,22 @@ capture_turns() {
   done
 }
 
+# Each of <channels> channels of tonegen alone, all others muted, on a sink
+# of <sink channels>: the sink channel each reaches, "-" for none.
+# each_alone <channels> <sink channels> <sink map> <the sink channel of each>
+each_alone() {
+  local channels=$1 sink=$2 map=$3 channel others turns
+  local -a expected
+  read -r -a expected <<<"$4"
+  for channel in $(seq "$channels"); do
+    others=$(seq -s, "$channels" | sed -E "s/(^|,)$channel(,|$)/\1\2/; s/^,|,$//; s/,,/,/")
+    turns=$(capture_turns "$sink" "$map" "$TONEGEN" "/b16/s$rate/c$channels/f440/v10" \
+      --seconds=0.6 --mute="$others")
+    [ "${turns:-- }" = "${expected[$((channel - 1))]} " ] ||
+      fail "$channels channels, only channel $channel sounding: reached ${turns:-nothing}, not ${expected[$((channel - 1))]}"
+  done
+}
+
 # One sink, in a case of its own: <channels> <sink map> <the WAVE order in PulseAudio's names>
 #   <the line saying which order was assumed>
 check_sink() {
@@ -51,17 +67,7 @@ check_sink() {
   check_samples test.wav "$walk"
 
   # Each channel alone, all others muted: on the sink channel of its name.
-  local -a wave_names
-  read -r -a wave_names <<<"$wave"
-  local channel others
-  for channel in $(seq "$channels"); do
-    others=$(seq -s, "$channels" | sed -E "s/(^|,)$channel(,|$)/\1\2/; s/^,|,$//; s/,,/,/")
-    label="$channels channels, only channel $channel sounding"
-    turns=$(capture_turns "$channels" "$map" "$TONEGEN" "/b16/s$rate/c$channels/f440/v10" \
-      --seconds=0.6 --mute="$others")
-    [ "$turns" = "${wave_names[$((channel - 1))]} " ] ||
-      fail "$label: reached ${turns:-nothing}, not ${wave_names[$((channel - 1))]}"
-  done
+  each_alone "$channels" "$channels" "$map" "$wave"
 
   # speaker-test names ALSA's order: each of its speakers reaches the sink
   # channel of the name it gives, and so the one tonegen's channel of that
@@ -83,7 +89,18 @@ check_sink() {
 start_case 5.1 check_sink 6 front-left,front-right,rear-left,rear-right,front-center,lfe \
   "front-left front-right front-center lfe rear-left rear-right" \
   "the output reports no channel map; its 6 channels are taken to be in ALSA's order: front left, front right, rear left, rear right, front centre and low frequency"
-start_case 7.1 check_sink 8 front-left,front-right,front-center,lfe,rear-left,rear-right,side-left,side-right \
-  "front-left front-right front-center lfe rear-left rear-right side-left side-right" \
-  "the output reports no channel map; its 8 channels are taken to be in ALSA's order: front left, front right, rear left, rear right, front centre, low frequency, side left and side right"
+seven_one=front-left,front-right,front-center,lfe,rear-left,rear-right,side-left,side-right
+# 6.1 has no order in ALSA: the pulse plugin takes ALSA's order of six and
+# one channel the sink has no place for. Channels 1 to 4 reach their
+# speakers, the side channels the rear ones, the rear centre none, and a line
+# says so.
+six_one() {
+  check_sink 8 $seven_one \
+    "front-left front-right front-center lfe rear-left rear-right side-left side-right" \
+    "the output reports no channel map; its 8 channels are taken to be in ALSA's order: front left, front right, rear left, rear right, front centre, low frequency, side left and side right"
+  each_alone 7 8 $seven_one "front-left front-right front-center lfe - rear-left rear-right"
+  same_bytes err.txt "tonegen: the output reports no channel map; its 7 channels are taken to be in ALSA's order of 6 and one of no known speaker: front left, front right, rear left, rear right, front centre, low frequency and position unknown"$'\n' ||
+    fail "7 channels: stderr: $(cat err.txt)"
+}
+start_case 7.1 six_one
 finish

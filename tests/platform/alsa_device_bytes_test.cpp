@@ -60,15 +60,15 @@ class DeviceBytesTest : public ::testing::Test {
     out << "<" << kBaseConfig << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
         << "pcm_type.fixed_buffer { lib \"" << FIXED_BUFFER_PLUGIN << "\" }\n"
-        << "pcm_type.settable_map { lib \"" << SETTABLE_MAP_PLUGIN << "\" }\n"
-        << "pcm.wave_order { type null chmap [ \"MONO\" \"FL,FR\" \"FL,FR,FC\" \"FL,FR,RL,RR\" "
-        << "\"FL,FR,FC,RL,RR\" \"FL,FR,FC,LFE,RL,RR\" \"FL,FR,FC,LFE,RC,SL,SR\" "
-        << "\"FL,FR,FC,LFE,RL,RR,SL,SR\" ] }\n"
+        << "pcm_type.channel_map { lib \"" << CHANNEL_MAP_PLUGIN << "\" }\n"
+        << "pcm.wave_order { type channel_map slave.pcm \"null\" chmap [ \"MONO\" \"FL,FR\" "
+        << "\"FL,FR,FC\" \"FL,FR,RL,RR\" \"FL,FR,FC,RL,RR\" \"FL,FR,FC,LFE,RL,RR\" "
+        << "\"FL,FR,FC,LFE,RC,SL,SR\" \"FL,FR,FC,LFE,RL,RR,SL,SR\" ] }\n"
         << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n"
-        << "pcm.alsa_order { type file slave.pcm { type null chmap [ \"FL,FR,RL,RR,FC,LFE\" ] } "
-        << file << " }\n"
-        << "pcm.settable { type file slave.pcm { type settable_map slave.pcm \"null\" "
-        << "chmap \"FL,FR,RL,RR,FC,LFE\" } " << file << " }\n";
+        << "pcm.alsa_order { type file slave.pcm { type channel_map slave.pcm \"null\" "
+        << "chmap \"FL,FR,RL,RR,FC,LFE\" } " << file << " }\n"
+        << "pcm.settable { type file slave.pcm { type channel_map slave.pcm \"null\" "
+        << "chmap \"FL,FR,RL,RR,FC,LFE\" settable true } " << file << " }\n";
     for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
       out << "pcm.only_" << format << " { type file slave.pcm { type only_format slave.pcm "
           << "\"wave_order\" format " << format << " } " << file << " }\n";

@@ -20,7 +20,7 @@ namespace {
 constexpr BYTE FL = kSpeakerFrontLeft, FR = kSpeakerFrontRight, FC = kSpeakerFrontCentre,
                LFE = kSpeakerLowFrequency, RL = kSpeakerRearLeft, RR = kSpeakerRearRight,
                RC = kSpeakerRearCentre, SL = kSpeakerSideLeft, SR = kSpeakerSideRight,
-               MONO = kSpeakerMono, NA = kSpeakerNotConnected;
+               MONO = kSpeakerMono, NA = kSpeakerNotConnected, UNKNOWN = kSpeakerUnknown;
 
 // A device's channel maps as scripted: the one in effect, the one it offers,
 // and whether it takes another (then reporting it, or not).
@@ -80,9 +80,12 @@ TEST(ChooseChannelOrder, TakesTheDevicesMapAsksForTheWaveOrderOrAssumesAlsasOrde
        Basis::kAlsaOrder},
       {"no map, quad", 4, none, none, false, true, true, {FL, FR, RL, RR}, none, Basis::kAlsaOrder},
       {"no map, mono", 1, none, none, false, true, true, {MONO}, none, Basis::kAlsaOrder},
-      {"no map, 3.0", 3, none, none, false, true, true, {FL, FR, FC}, none, Basis::kWaveOrder},
-      {"no map, 6.1", 7, none, none, false, true, true, {FL, FR, FC, LFE, RC, SL, SR}, none,
-       Basis::kWaveOrder},
+      // 3 and 7 as the pulse plugin takes them: the order of 2 and 6, and
+      // one more; side channels go to the rear speakers.
+      {"no map, 3.0", 3, none, none, false, true, true, {FL, FR, UNKNOWN}, none,
+       Basis::kAlsaOrder},
+      {"no map, 6.1", 7, none, none, false, true, true, {FL, FR, RL, RR, FC, LFE, UNKNOWN},
+       {0, 1, 5, 6, 2, 3, 4}, Basis::kAlsaOrder},
       {"no map, no speakers", 6, none, none, false, true, false, kWaveSix, none,
        Basis::kNoSpeakers},
       // The front centre and LFE have no speaker: they take the sides, in order.
@@ -91,6 +94,11 @@ TEST(ChooseChannelOrder, TakesTheDevicesMapAsksForTheWaveOrderOrAssumesAlsasOrde
       {"an unconnected channel first", 3, {NA, FR, FL}, none, false, true, true, {NA, FR, FL},
        {2, 1, 0}, Basis::kDeviceMap},
       {"a mono map", 1, {MONO}, none, false, true, true, {MONO}, none, Basis::kDeviceMap},
+      {"7.1 on a 7.1 device with rear speakers only", 8, {FL, FR, FC, LFE, RL, RR, UNKNOWN, UNKNOWN},
+       none, false, true, true, {FL, FR, FC, LFE, RL, RR, UNKNOWN, UNKNOWN}, none,
+       Basis::kDeviceMap},
+      {"6.1 on a 7.1 device", 7, {FL, FR, FC, LFE, RL, RR, SL}, none, false, true, true,
+       {FL, FR, FC, LFE, RL, RR, SL}, {0, 1, 2, 3, 4, 6, 5}, Basis::kDeviceMap},
   };
   for (const Case& c : cases) {
     FakeMaps device;

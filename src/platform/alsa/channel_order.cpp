@@ -16,22 +16,37 @@ std::vector<BYTE> WaveOrder(unsigned channels) {
 // A mono device's only channel stands where a mono tone's front centre does.
 BYTE Place(BYTE position) { return position == kSpeakerMono ? kSpeakerFrontCentre : position; }
 
-// For each device channel the tone channel of its position, the rest of the
-// tone's channels on the device's channels left over, in order; empty when
-// that is the tone's own order.
+// Where a channel without its own speaker goes best: a side channel to the
+// rear speaker on its side, and the reverse.
+BYTE Neighbour(BYTE position) {
+  switch (position) {
+    case kSpeakerSideLeft: return kSpeakerRearLeft;
+    case kSpeakerSideRight: return kSpeakerRearRight;
+    case kSpeakerRearLeft: return kSpeakerSideLeft;
+    case kSpeakerRearRight: return kSpeakerSideRight;
+    default: return kSpeakerUnknown;
+  }
+}
+
+// For each device channel the tone channel of its position, else of its
+// neighbour's, the rest of the tone's channels on the device's channels left
+// over, in order; empty when that is the tone's own order.
 std::vector<BYTE> Matched(const std::vector<BYTE>& device, const std::vector<BYTE>& tone) {
   constexpr BYTE kFree = 0xFF;
   std::vector<BYTE> source(device.size(), kFree);
   std::vector<bool> placed(tone.size(), false);
-  for (std::size_t d = 0; d < device.size(); ++d) {
-    for (std::size_t t = 0; t < tone.size(); ++t) {
-      if (!placed[t] && Place(device[d]) == Place(tone[t])) {
-        source[d] = static_cast<BYTE>(t);
-        placed[t] = true;
-        break;
+  const auto pair = [&](auto same) {
+    for (std::size_t d = 0; d < device.size(); ++d) {
+      for (std::size_t t = 0; t < tone.size() && source[d] == kFree; ++t) {
+        if (!placed[t] && same(device[d], tone[t])) {
+          source[d] = static_cast<BYTE>(t);
+          placed[t] = true;
+        }
       }
     }
-  }
+  };
+  pair([](BYTE d, BYTE t) { return Place(d) == Place(t); });
+  pair([](BYTE d, BYTE t) { return d != kSpeakerUnknown && Neighbour(t) == d; });
   std::size_t next = 0;
   for (BYTE& channel : source) {
     if (channel != kFree) continue;
@@ -52,8 +67,11 @@ std::vector<BYTE> AlsaDefaultOrder(unsigned channels) {
                                     kSpeakerRearRight,   kSpeakerFrontCentre,  kSpeakerLowFrequency,
                                     kSpeakerSideLeft,    kSpeakerSideRight};
   if (channels == 1) return {kSpeakerMono};
-  if (channels == 3 || channels == 7 || channels > 8) return {};
-  return std::vector<BYTE>(kOrder, kOrder + channels);
+  if (channels > 8) return {};
+  std::vector<BYTE> order(kOrder, kOrder + channels);
+  // 3 and 7 have no order of their own: that of 2 and 6, and one more.
+  if (channels == 3 || channels == 7) order.back() = kSpeakerUnknown;
+  return order;
 }
 
 ChannelOrder ChooseChannelOrder(ChannelMapPort& device, unsigned channels) {
@@ -74,10 +92,6 @@ ChannelOrder ChooseChannelOrder(ChannelMapPort& device, unsigned channels) {
   if (current.size() != channels) {
     current = AlsaDefaultOrder(channels);
     order.basis = ChannelOrderBasis::kAlsaOrder;
-    if (current.empty()) {
-      current = wave;
-      order.basis = ChannelOrderBasis::kWaveOrder;
-    }
   }
   order.toneChannelOfDevice = Matched(current, wave);
   order.deviceChannels = std::move(current);

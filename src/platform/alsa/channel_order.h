@@ -5,7 +5,7 @@
 // order: the channel map it reports, else the WAVE order where it can be
 // asked for, else ALSA's own order for the count (front left, front right,
 // rear left, rear right, front centre, low frequency, side left, side right,
-// as ALSA's surround devices and the sound servers' ALSA plugins take them).
+// as ALSA's surround devices and its pulse plugin take them).
 #include <vector>
 
 #include "platform/mixer_notices.h"
@@ -37,12 +37,14 @@ struct ChannelOrder {
 // The device's order for `channels` channels, asking it for the WAVE order
 // where its map differs, and the channels moved to match: each channel of the
 // tone goes to the device's channel of its position (a mono device's one
-// channel is the front centre); those whose position the device lacks take
-// the device's channels left over, in order.
+// channel is the front centre); those whose position the device lacks go to
+// a rear speaker for a side one and the reverse, else to the device's
+// channels left over, in order.
 ChannelOrder ChooseChannelOrder(ChannelMapPort& device, unsigned channels);
 
-// ALSA's own order for `channels` channels where the device reports no map;
-// empty for 3 and 7, which have none.
+// ALSA's own order for `channels` channels (1 to 8) where the device reports
+// no map; 3 and 7, which have none, get that of 2 and 6 and a channel of no
+// known position, as ALSA's pulse plugin gives them.
 std::vector<BYTE> AlsaDefaultOrder(unsigned channels);
 
 // The positions of the tone's channels on the device: deviceChannels put in
