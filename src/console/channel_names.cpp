@@ -11,9 +11,9 @@ namespace {
 
 ULONG ChannelCount() { return Settings.ulChannels; }
 
-// The device's positions where it reported them for this count.
+// Where the tone's channels sound on the playing device, for this count.
 std::vector<BYTE> DevicePositions() {
-  std::vector<BYTE> positions = PlayingChannelPositions();
+  std::vector<BYTE> positions = PlayingChannelPositions().toneChannels;
   if (positions.size() != ChannelCount()) positions.clear();
   return positions;
 }
@@ -88,4 +88,21 @@ std::string ChannelOrderNote() {
   const bool one = played.size() == 1;
   return "the output plays channel" + std::string(one ? " " : "s ") + Joined(played) + ", where " +
          Settings.szRecordFile + " has " + (one ? "it" : "them") + " as " + Joined(recorded);
+}
+
+std::string AssumedOrderNote() {
+  const PlayingChannels playing = PlayingChannelPositions();
+  const std::size_t count = playing.deviceChannels.size();
+  // One or two channels stand alike in every order.
+  if (count != ChannelCount() || count <= 2) return "";
+  std::vector<std::string> names;
+  for (BYTE bPosition : playing.deviceChannels) names.push_back(PositionName(bPosition));
+  const std::string channels = std::to_string(count) + " channels";
+  if (playing.basis != ChannelOrderBasis::kAlsaOrder) return "";
+  std::string text = "the output reports no channel map; its " + channels +
+                     " are taken to be in ALSA's order";
+  if (playing.deviceChannels.back() == kSpeakerUnknown) {
+    text += " of " + std::to_string(count - 1) + " and one of no known speaker";
+  }
+  return text + ": " + Joined(names);
 }

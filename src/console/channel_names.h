@@ -3,6 +3,9 @@
 // The channels in words: each by its number and its speaker ("3 front
 // centre"), from the channel map the playing device reports, or where it
 // reports none (or one of another count) the usual WAVE order.
+// The mixer moves each channel to the device's channel of its speaker, so the
+// names are those of the WAVE order except where the device has no such
+// speaker.
 #include <string>
 
 #include "platform/types.h"
@@ -23,8 +26,16 @@ std::string ChannelNames();
 // "channels 3 front centre and 4 low frequency"; "" for none.
 std::string MaskedChannels(BYTE bMask);
 
-// Where the device's map puts a channel elsewhere than the recording's order
-// (the usual WAVE order, which its header states) says: "the output plays
-// channel 3 on rear left and 5 on front centre, where test.wav has them as
-// front centre and rear left". "" when they agree or the device tells none.
+// Which channels of the recording's order (the usual WAVE order, which its
+// header states) play elsewhere, on a device without their speakers: "the
+// output plays channels 3 on side left and 4 on side right, where test.wav
+// has them as front centre and low frequency". "" when every channel has its
+// speaker.
 std::string ChannelOrderNote();
+
+// Which order the device's channels were taken to be in where it reports no
+// channel map, for three channels or more: "the output reports no channel
+// map; its 6 channels are taken to be in ALSA's order: front left, front
+// right, rear left, rear right, front centre and low frequency". "" when the
+// device reports one.
+std::string AssumedOrderNote();

@@ -154,6 +154,7 @@ void StartLiveStatus(const std::string& signalWords) {
   Status.ullStartMs = MonotonicMilliseconds();
   Status.bStreaming = true;
   ObserveMixer(&Notes);
+  if (const std::string note = AssumedOrderNote(); !note.empty()) ReportToPerson(note);
   if (Settings.ulRecordLimit != 0) {
     if (const std::string note = ChannelOrderNote(); !note.empty()) ReportToPerson(note);
   }

@@ -48,7 +48,7 @@ std::string ChannelHelp() {
     order += (ulChannel == 0 ? "" : ", ") + Number(ulChannel + 1) + " " +
              kSpeakerNames[WavePosition(8, ulChannel)];
   }
-  return "channels: 1 to 8, named by the device's channel map, else in the usual order (eight: " +
+  return "channels: 1 to 8, in the usual order, each on the speaker of its name (eight: " +
          order + ")";
 }
 

@@ -9,7 +9,7 @@ namespace {
 std::atomic<MixerObserver*> observer{nullptr};
 std::mutex labelMutex;
 std::string label;
-std::vector<BYTE> channelPositions;
+PlayingChannels playingChannels;
 
 }  // namespace
 
@@ -25,14 +25,14 @@ void NotePlayingDevice(const std::string& text) {
   label = text;
 }
 
-std::vector<BYTE> PlayingChannelPositions() {
+PlayingChannels PlayingChannelPositions() {
   std::lock_guard guard(labelMutex);
-  return channelPositions;
+  return playingChannels;
 }
 
-void NotePlayingChannels(const std::vector<BYTE>& positions) {
+void NotePlayingChannels(const PlayingChannels& channels) {
   std::lock_guard guard(labelMutex);
-  channelPositions = positions;
+  playingChannels = channels;
 }
 
 void NoteUnderrunRecovered(ULONG ulStarvedMs) {

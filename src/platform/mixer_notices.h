@@ -27,11 +27,28 @@ void ObserveMixer(MixerObserver* observer);
 // "Ampmix03 (ALSA default)". Empty when no mixer named one.
 std::string PlayingDeviceLabel();
 
-// Where that device puts each channel (speaker_positions.h), as its channel
-// map says; empty when it tells none.
-std::vector<BYTE> PlayingChannelPositions();
+// Where the device's channels stand, as its channel map says or as assumed
+// where it reports none.
+enum class ChannelOrderBasis {
+  kDeviceMap,  // the map the device reports, or the one asked of it
+  kAlsaOrder,  // no map: ALSA's own order for the count (for 3 and 7, that of 2 and 6
+               // and a channel of no known position, as ALSA's pulse plugin takes them)
+  kNoSpeakers,  // no map, and the device plays on no speaker (ALSA's null): the WAVE order
+};
+
+// Where each channel of the tone sounds on the playing device: positions
+// (speaker_positions.h) by the tone's channel, which the mixer moves to the
+// device's channel of that position, and the device's own order.
+struct PlayingChannels {
+  std::vector<BYTE> toneChannels;    // empty: no device plays
+  std::vector<BYTE> deviceChannels;  // the device's positions, by its channel
+  ChannelOrderBasis basis = ChannelOrderBasis::kDeviceMap;
+};
+
+// Those of the device whose buffers were allocated last.
+PlayingChannels PlayingChannelPositions();
 
 void NotePlayingDevice(const std::string& label);
-void NotePlayingChannels(const std::vector<BYTE>& positions);
+void NotePlayingChannels(const PlayingChannels& channels);
 void NoteUnderrunRecovered(ULONG ulStarvedMs);
 void NoteOutputLost(const std::string& text);

@@ -2,7 +2,8 @@
 #pragma once
 // Where a channel's speaker stands, as mixers report it: numbered as the bits
 // of the WAVE channel mask (front left is bit 0), then the positions that
-// mask has no bit for.
+// mask has no bit for; and the positions the usual WAVE order gives each
+// channel count, the order in which the program hands a mixer its samples.
 #include "platform/types.h"
 
 inline constexpr BYTE kSpeakerFrontLeft = 0;
@@ -29,3 +30,21 @@ inline constexpr BYTE kSpeakerPositions = 20;
 // A channel whose position is not known.
 inline constexpr BYTE kSpeakerUnknown = 0xFF;
 
+// The WAVE channel mask the usual order gives ulChannels channels (1 to 8),
+// its positions in the order of their bits: mono front centre, stereo, 3.0,
+// quad, 5.0, 5.1, 6.1, 7.1. 0 for other counts.
+inline constexpr ULONG WaveChannelMask(ULONG ulChannels) {
+  constexpr ULONG kMasks[] = {0, 0x4, 0x3, 0x7, 0x33, 0x37, 0x3F, 0x70F, 0x63F};
+  return ulChannels < sizeof kMasks / sizeof kMasks[0] ? kMasks[ulChannels] : 0;
+}
+
+// The position of channel ulChannel (from 0) of ulChannels in the usual WAVE
+// order: the mask's bits, lowest first.
+inline constexpr BYTE WavePosition(ULONG ulChannels, ULONG ulChannel) {
+  ULONG ulMask = WaveChannelMask(ulChannels);
+  for (BYTE bBit = 0; bBit < 32; ++bBit) {
+    if ((ulMask >> bBit & 1) == 0) continue;
+    if (ulChannel-- == 0) return bBit;
+  }
+  return kSpeakerUnknown;
+}

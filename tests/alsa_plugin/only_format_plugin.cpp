@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "filter_plugin.h"
 #include "plugin_config.h"
 
 namespace {
@@ -29,8 +30,7 @@ snd_pcm_sframes_t Transfer(snd_pcm_extplug_t* ext, const snd_pcm_channel_area_t*
                            snd_pcm_uframes_t srcOffset, snd_pcm_uframes_t size) {
   const auto* self = static_cast<const OnlyFormat*>(ext->private_data);
   if (self->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(self->delayMs));
-  snd_pcm_areas_copy(dst, dstOffset, src, srcOffset, ext->channels, size, ext->format);
-  return static_cast<snd_pcm_sframes_t>(size);
+  return CopyFrames(ext, dst, dstOffset, src, srcOffset, size);
 }
 
 int Close(snd_pcm_extplug_t* ext) {
@@ -72,13 +72,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(only_format) {
 
   auto* self = new OnlyFormat;
   self->delayMs = delayMs;
-  self->ext.version = SND_PCM_EXTPLUG_VERSION;
-  self->ext.name = "tonegen test: only the formats named";
-  self->ext.callback = &kCallbacks;
-  self->ext.private_data = self;
-  int error = snd_pcm_extplug_create(&self->ext, name, root, slave, stream, mode);
-  if (error < 0) {
-    delete self;
+  if (int error = CreateFilter(self, "tonegen test: only the formats named", &kCallbacks, name, root, slave, stream, mode);
+      error < 0) {
     return error;
   }
   const auto count = static_cast<unsigned>(formats.size());

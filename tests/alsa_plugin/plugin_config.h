@@ -2,7 +2,7 @@
 #pragma once
 // Reading a test device's configuration: its own fields, and the sample
 // formats it takes as it names them, one (format S32_LE) or a list
-// (format [S24_LE S32_LE]).
+// (format [S24_LE S32_LE]), and other values given one or as a list.
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
@@ -32,21 +32,30 @@ int ReadFields(snd_config_t* conf, Field field) {
   return 0;
 }
 
+// Calls read(text) for the string `node` holds, or for each string of the
+// list it holds; -EINVAL for a node that is neither, else the first failure
+// of read (a negative errno) or 0.
+template <typename Read>
+int ReadEachString(snd_config_t* node, Read read) {
+  const auto one = [&](snd_config_t* entry) {
+    const char* text = nullptr;
+    return snd_config_get_string(entry, &text) < 0 ? -EINVAL : read(text);
+  };
+  if (snd_config_get_type(node) != SND_CONFIG_TYPE_COMPOUND) return one(node);
+  snd_config_iterator_t i, next;
+  snd_config_for_each(i, next, node) {
+    if (int error = one(snd_config_iterator_entry(i)); error < 0) return error;
+  }
+  return 0;
+}
+
 // Appends the formats `node` names to *formats; -EINVAL for a name ALSA does
 // not know or a node that is neither a name nor a list of names.
 inline int ReadFormats(snd_config_t* node, std::vector<unsigned>* formats) {
-  const auto append = [&](snd_config_t* name) {
-    const char* text = nullptr;
-    if (snd_config_get_string(name, &text) < 0) return -EINVAL;
+  return ReadEachString(node, [&](const char* text) {
     const snd_pcm_format_t format = snd_pcm_format_value(text);
     if (format == SND_PCM_FORMAT_UNKNOWN) return -EINVAL;
     formats->push_back(static_cast<unsigned>(format));
     return 0;
-  };
-  if (snd_config_get_type(node) != SND_CONFIG_TYPE_COMPOUND) return append(node);
-  snd_config_iterator_t i, next;
-  snd_config_for_each(i, next, node) {
-    if (int error = append(snd_config_iterator_entry(i)); error < 0) return error;
-  }
-  return 0;
+  });
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The channels in words: from the device's channel map where it reports one
-// for the tone's count, else in the usual WAVE order; the masks by those
-// names; and the note where the device plays a channel elsewhere than the
-// recording's order says.
+// The channels in words: where the mixer places them on the device for the
+// tone's count, else in the usual WAVE order; the masks by those names; the
+// note where the device plays a channel elsewhere than the recording's order
+// says, and the one that says which order a device without a map was taken
+// to be in.
 #include "console/channel_names.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,16 @@ namespace {
 std::string PlayingWords() { return PlayingSignal(Settings).Words(Settings); }
 
 // ALSA's own order of six channels, as its surround devices and sound
-// servers' plugins report it.
+// servers' plugins take them.
 const std::vector<BYTE> kAlsaSix = {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerRearLeft,
                                     kSpeakerRearRight, kSpeakerFrontCentre, kSpeakerLowFrequency};
+
+// The tone's channels as the mixer places them on a device reporting
+// `device`, worked out here by hand.
+PlayingChannels Placed(std::vector<BYTE> tone, std::vector<BYTE> device,
+                       ChannelOrderBasis basis = ChannelOrderBasis::kDeviceMap) {
+  return {std::move(tone), std::move(device), basis};
+}
 
 class ChannelNamesTest : public ::testing::Test {
  protected:
@@ -34,7 +42,7 @@ class ChannelNamesTest : public ::testing::Test {
   ~ChannelNamesTest() override { NotePlayingChannels({}); }
 };
 
-TEST_F(ChannelNamesTest, UsualWaveOrderOfEachCountWhereTheDeviceTellsNone) {
+TEST_F(ChannelNamesTest, UsualWaveOrderOfEachCountWhereNoDevicePlays) {
   const char* names[] = {
       "",
       "1 front centre",
@@ -51,36 +59,87 @@ TEST_F(ChannelNamesTest, UsualWaveOrderOfEachCountWhereTheDeviceTellsNone) {
     ParseOptions(("/c" + std::to_string(ulChannels)).c_str());
     EXPECT_EQ(ChannelNames(), names[ulChannels]);
     EXPECT_EQ(ChannelOrderNote(), "");
+    EXPECT_EQ(AssumedOrderNote(), "");
   }
-  // A map of another count is not this tone's.
-  NotePlayingChannels(kAlsaSix);
+  // A placement of another count is not this tone's.
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerSideLeft,
+                              kSpeakerSideRight, kSpeakerRearLeft, kSpeakerRearRight},
+                             kAlsaSix));
   ParseOptions("/c8");
   EXPECT_EQ(ChannelNames(), names[8]);
+  EXPECT_EQ(AssumedOrderNote(), "");
 }
 
-TEST_F(ChannelNamesTest, TheDevicesMapNamesTheChannelsAndTheNoteSaysWhereTheFileDiffers) {
-  NotePlayingChannels(kAlsaSix);
+TEST_F(ChannelNamesTest, ChannelsWithoutTheirSpeakerAreNamedWhereTheyPlay) {
+  // A device with side speakers in place of the front centre and LFE: those
+  // two channels play on the sides.
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerSideLeft,
+                              kSpeakerSideRight, kSpeakerRearLeft, kSpeakerRearRight},
+                             {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerRearLeft,
+                              kSpeakerRearRight, kSpeakerSideLeft, kSpeakerSideRight}));
   ParseOptions("/c6");
   EXPECT_EQ(ChannelNames(),
-            "1 front left, 2 front right, 3 rear left, 4 rear right, 5 front centre, "
-            "6 low frequency");
+            "1 front left, 2 front right, 3 side left, 4 side right, 5 rear left, 6 rear right");
   EXPECT_EQ(ChannelOrderNote(),
-            "the output plays channels 3 on rear left, 4 on rear right, 5 on front centre and 6 on "
-            "low frequency, where test.wav has them as front centre, low frequency, rear left and "
-            "rear right");
-  EXPECT_EQ(MaskedChannels(0x24), "channels 3 rear left and 6 low frequency");
-  EXPECT_EQ(MaskedChannels(0x10), "channel 5 front centre");
+            "the output plays channels 3 on side left and 4 on side right, where test.wav has "
+            "them as front centre and low frequency");
+  EXPECT_EQ(MaskedChannels(0x24), "channels 3 side left and 6 rear right");
+  EXPECT_EQ(MaskedChannels(0x04), "channel 3 side left");
   EXPECT_EQ(MaskedChannels(0), "");
+  EXPECT_EQ(AssumedOrderNote(), "");
 
-  // One channel moved, one unknown; a mono output's channel is the file's front centre.
-  NotePlayingChannels({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerUnknown});
+  // One channel unknown; a mono output's channel is the file's front centre.
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerUnknown},
+                             {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerUnknown}));
   ParseOptions("/c3");
   EXPECT_EQ(ChannelOrderNote(),
             "the output plays channel 3 on position unknown, where test.wav has it as front centre");
-  NotePlayingChannels({kSpeakerMono});
+  NotePlayingChannels(Placed({kSpeakerMono}, {kSpeakerMono}));
   ParseOptions("/c1");
   EXPECT_EQ(ChannelNames(), "1 mono");
   EXPECT_EQ(ChannelOrderNote(), "");
+}
+
+TEST_F(ChannelNamesTest, TheOrderAssumedForADeviceWithoutAMapIsSaidFromThreeChannelsOn) {
+  const std::vector<BYTE> waveSix = {kSpeakerFrontLeft,    kSpeakerFrontRight, kSpeakerFrontCentre,
+                                     kSpeakerLowFrequency, kSpeakerRearLeft,   kSpeakerRearRight};
+  ParseOptions("/c6");
+  NotePlayingChannels(Placed(waveSix, kAlsaSix, ChannelOrderBasis::kAlsaOrder));
+  EXPECT_EQ(AssumedOrderNote(),
+            "the output reports no channel map; its 6 channels are taken to be in ALSA's order: "
+            "front left, front right, rear left, rear right, front centre and low frequency");
+  EXPECT_EQ(ChannelNames(),
+            "1 front left, 2 front right, 3 front centre, 4 low frequency, 5 rear left, 6 rear right");
+  EXPECT_EQ(ChannelOrderNote(), "");
+  // A map the device reports, and the null device, which has no speakers.
+  NotePlayingChannels(Placed(waveSix, kAlsaSix));
+  EXPECT_EQ(AssumedOrderNote(), "");
+  NotePlayingChannels(Placed(waveSix, waveSix, ChannelOrderBasis::kNoSpeakers));
+  EXPECT_EQ(AssumedOrderNote(), "");
+
+  // 6.1 without a map: ALSA's order of six and one more, the side channels on
+  // the rear speakers.
+  ParseOptions("/c7");
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerFrontCentre,
+                              kSpeakerLowFrequency, kSpeakerUnknown, kSpeakerRearLeft,
+                              kSpeakerRearRight},
+                             {kSpeakerFrontLeft, kSpeakerFrontRight, kSpeakerRearLeft,
+                              kSpeakerRearRight, kSpeakerFrontCentre, kSpeakerLowFrequency,
+                              kSpeakerUnknown},
+                             ChannelOrderBasis::kAlsaOrder));
+  EXPECT_EQ(AssumedOrderNote(),
+            "the output reports no channel map; its 7 channels are taken to be in ALSA's order "
+            "of 6 and one of no known speaker: front left, front right, rear left, rear right, "
+            "front centre, low frequency and position unknown");
+  EXPECT_EQ(ChannelOrderNote(),
+            "the output plays channels 5 on position unknown, 6 on rear left and 7 on rear right, "
+            "where test.wav has them as rear centre, side left and side right");
+  // Stereo stands alike in every order.
+  ParseOptions("/c2");
+  NotePlayingChannels(Placed({kSpeakerFrontLeft, kSpeakerFrontRight},
+                             {kSpeakerFrontLeft, kSpeakerFrontRight},
+                             ChannelOrderBasis::kAlsaOrder));
+  EXPECT_EQ(AssumedOrderNote(), "");
 }
 
 TEST_F(ChannelNamesTest, TheToneIsDescribedWithItsChannelsAndTheirMasksByName) {

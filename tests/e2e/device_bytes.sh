@@ -4,7 +4,9 @@
 # formats (a device that takes 24-bit samples only in 4 bytes, 8-bit ones only
 # as 16-bit; one that takes both 4-byte containers gets S24_LE). The device
 # must get silence first (the lead-in; 0x80 for 8-bit), then exactly
-# test.wav's samples, unpacked from its container where it takes one.
+# test.wav's samples, unpacked from its container where it takes one. The
+# devices report the WAVE order as their channel map, so the channels reach
+# them in test.wav's order.
 source "$(dirname "$0")/lib.bash"
 system_conf=/usr/share/alsa/alsa.conf
 if [ ! -r "$system_conf" ]; then
@@ -16,13 +18,16 @@ fi
 cat >asound.conf <<CONF
 <$system_conf>
 pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
-pcm.bytes { type file slave.pcm "null" file "device.raw" format raw }
+pcm_type.channel_map { lib "$SUPPORT/libalsa_channel_map.so" }
+pcm.wave_order { type channel_map slave.pcm "null" chmap [ "MONO" "FL,FR" "FL,FR,FC" "FL,FR,RL,RR" "FL,FR,FC,RL,RR"
+  "FL,FR,FC,LFE,RL,RR" "FL,FR,FC,LFE,RC,SL,SR" "FL,FR,FC,LFE,RL,RR,SL,SR" ] }
+pcm.bytes { type file slave.pcm "wave_order" file "device.raw" format raw }
 CONF
 for format in S16_LE S24_LE S32_LE; do
-  echo "pcm.only_$format { type file slave.pcm { type only_format slave.pcm \"null\" format $format }" \
-       "file \"device.raw\" format raw }" >>asound.conf
+  echo "pcm.only_$format { type file slave.pcm { type only_format slave.pcm \"wave_order\"" \
+       "format $format } file \"device.raw\" format raw }" >>asound.conf
 done
-echo 'pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm "null"' \
+echo 'pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm "wave_order"' \
      'format [S32_LE S24_LE] } file "device.raw" format raw }' >>asound.conf
 export ALSA_CONFIG_PATH=$WORK/asound.conf
 

@@ -171,11 +171,11 @@ wait_until() {
 # points ALSA's default device at it (ALSA routes "default" to a running
 # server named by PULSE_SERVER). Local anonymous access only, on a socket in
 # the current folder. Stopped when the script (or the case) ends.
-start_sound_server() {  # rate, format (s32le, s16le, ...), channels
+start_sound_server() {  # rate, format (s32le, s16le, ...), channels[, channel map]
   local dir=$PWD/sound-server
   mkdir -p "$dir/runtime" "$dir/state"
   cat >"$dir/server.pa" <<PA
-load-module module-null-sink sink_name=tone rate=$1 format=$2 channels=$3
+load-module module-null-sink sink_name=tone rate=$1 format=$2 channels=$3${4:+ channel_map=$4}
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 set-default-sink tone
 PA

@@ -116,20 +116,24 @@ start_case pulse-break break_case pulse
 wait_for_cases
 # Then, not to run more servers at once than the machine keeps in real time:
 # six and eight channels, each muted or inverted on its own, and a walk, on
-# sinks in ALSA's order, which both routes play in: no channel is moved or
-# mixed. PipeWire's ALSA plugin reports that order, which the recording's
-# (the usual WAVE order) differs from; the pulse plugin reports none.
+# sinks in ALSA's order, captured in the WAVE order, which the server maps
+# by the channels' names: no channel is mixed, and each reaches the sink
+# channel of its name only if tonegen put it on the device's channel of that
+# name. PipeWire's ALSA plugin reports ALSA's order and is asked for the WAVE
+# order; the pulse plugin reports none, and ALSA's order is assumed.
 six="FL FR RL RR FC LFE"
-six_map=front-left,front-right,rear-left,rear-right,front-center,lfe
 eight="$six SL SR"
-eight_map=$six_map,side-left,side-right
-note="tonegen: the output plays channels 3 on rear left, 4 on rear right, 5 on front centre and 6 on low frequency, where test.wav has them as front centre, low frequency, rear left and rear right"
+wave_six=front-left,front-right,front-center,lfe,rear-left,rear-right
+wave_eight=$wave_six,side-left,side-right
+assumed="tonegen: the output reports no channel map; its"
+assumed_six="$assumed 6 channels are taken to be in ALSA's order: front left, front right, rear left, rear right, front centre and low frequency"
+assumed_eight="$assumed 8 channels are taken to be in ALSA's order: front left, front right, rear left, rear right, front centre, low frequency, side left and side right"
 start_case alsa-6 play_case alsa "/r2/f997/b16/s$rate/c6 --mute=3 --invert=6" s16le 12 \
-  "$six" "$six_map" "$note"
+  "$six" "$wave_six"
 start_case pulse-8 play_case pulse "/r2/f1000/b24/s$rate/c8/w3 --mute=8 --invert=2,5" s24le 24 \
-  "$eight" "$eight_map"
+  "$eight" "$wave_eight" "$assumed_eight"
 start_case pulse-walk play_case pulse "/r3/f997/b16/s$rate/c6 --walk=1.3 --invert=2" s16le 12 \
-  "$six" "$six_map"
+  "$six" "$wave_six" "$assumed_six"
 start_case alsa-8 play_case alsa "/r2/f440/b24/s$rate/c8/w4 --mute=1 --invert=7" s24le 24 \
-  "$eight" "$eight_map" "$note"
+  "$eight" "$wave_eight"
 finish

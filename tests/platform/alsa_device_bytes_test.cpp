@@ -3,7 +3,9 @@
 // in front of null, alone or behind a plugin that takes only some sample
 // formats. Checks the bytes the device got: the same sample values in the
 // container it takes (the first that holds them, of those it offers), after
-// a lead-in of true silence; that a device taking 24-bit samples in mono only
+// a lead-in of true silence; that each channel reaches the device's channel
+// of its speaker, as the device's map says or, without one, in ALSA's order;
+// that a device taking 24-bit samples in mono only
 // refuses them in stereo; that a device holding a tail shorter than its buffer
 // is started, one holding nothing never; and that releasing the buffers while
 // the device is still reading one never frees it under the reader (ASan
@@ -41,7 +43,10 @@ const std::string kBaseConfig = [] {
 }();
 
 // An ALSA configuration of its own: the base one, and devices that write what
-// they get into device.raw. "slow" takes 100 ms over each transfer;
+// they get into device.raw: "bytes" reports no channel map, "alsa_order"
+// reports ALSA's order of six channels, "settable" too but takes any order of
+// them asked for, and those that take only some formats report the WAVE
+// order. "slow" takes 100 ms over each transfer;
 // "S24_LE_or_S32_LE" takes both containers; "mono_24" takes 16-bit samples in
 // stereo but 24-bit ones (in S24_LE or S32_LE) in mono only; it and "holding"
 // never play what they are given.
@@ -55,12 +60,20 @@ class DeviceBytesTest : public ::testing::Test {
     out << "<" << kBaseConfig << ">\n"
         << "pcm_type.only_format { lib \"" << ONLY_FORMAT_PLUGIN << "\" }\n"
         << "pcm_type.fixed_buffer { lib \"" << FIXED_BUFFER_PLUGIN << "\" }\n"
-        << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n";
+        << "pcm_type.channel_map { lib \"" << CHANNEL_MAP_PLUGIN << "\" }\n"
+        << "pcm.wave_order { type channel_map slave.pcm \"null\" chmap [ \"MONO\" \"FL,FR\" "
+        << "\"FL,FR,FC\" \"FL,FR,RL,RR\" \"FL,FR,FC,RL,RR\" \"FL,FR,FC,LFE,RL,RR\" "
+        << "\"FL,FR,FC,LFE,RC,SL,SR\" \"FL,FR,FC,LFE,RL,RR,SL,SR\" ] }\n"
+        << "pcm.bytes { type file slave.pcm \"null\" " << file << " }\n"
+        << "pcm.alsa_order { type file slave.pcm { type channel_map slave.pcm \"null\" "
+        << "chmap \"FL,FR,RL,RR,FC,LFE\" } " << file << " }\n"
+        << "pcm.settable { type file slave.pcm { type channel_map slave.pcm \"null\" "
+        << "chmap \"FL,FR,RL,RR,FC,LFE\" settable true } " << file << " }\n";
     for (const char* format : {"S16_LE", "S24_LE", "S32_LE"}) {
       out << "pcm.only_" << format << " { type file slave.pcm { type only_format slave.pcm "
-          << "\"null\" format " << format << " } " << file << " }\n";
+          << "\"wave_order\" format " << format << " } " << file << " }\n";
     }
-    out << "pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm \"null\" "
+    out << "pcm.S24_LE_or_S32_LE { type file slave.pcm { type only_format slave.pcm \"wave_order\" "
         << "format [S32_LE S24_LE] } " << file << " }\n"
         << "pcm.mono_24 { type fixed_buffer format [S16_LE S24_LE S32_LE] bytes 33604 }\n"
         << "pcm.holding { type fixed_buffer format S16_LE bytes 33604 }\n";
@@ -187,6 +200,61 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(info.param.bits) + "bit_" + std::to_string(info.param.channels) +
              "ch_on_" + info.param.pcm;
     });
+
+// Six channels, each sample naming its channel, on a device without a map,
+// one in ALSA's order, one set from it to the WAVE order, and one in the WAVE
+// order: each device channel gets the tone's channel of its speaker.
+TEST_F(DeviceBytesTest, EachChannelReachesTheDevicesChannelOfItsSpeaker) {
+  struct Case {
+    const char* pcm;
+    const char* format;
+    int toneChannelOfDevice[6];
+  };
+  const Case cases[] = {{"bytes", "S16_LE", {0, 1, 4, 5, 2, 3}},
+                        {"alsa_order", "S16_LE", {0, 1, 4, 5, 2, 3}},
+                        {"settable", "S16_LE", {0, 1, 2, 3, 4, 5}},
+                        {"only_S16_LE", "S16_LE", {0, 1, 2, 3, 4, 5}},
+                        {"only_S32_LE", "S32_LE", {0, 1, 2, 3, 4, 5}}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(raw_);
+    EventLog::Clear();
+    ScopedEnv bind("AMPMIX05", c.pcm);
+    const ULONG bits = std::string(c.format) == "S16_LE" ? 16 : 24;
+    Playback playback("Ampmix05");
+    ASSERT_EQ(playback.Open(), 0U);
+    ASSERT_EQ(playback.SetUp(bits, 6, 48000), 0U);
+    ASSERT_EQ(playback.Allocate(), 0U);
+    const ULONG bytes = playback.setup.ulBufferSize, sampleBytes = bits / 8;
+    for (int b = 0; b < 2; ++b) {
+      auto* samples = static_cast<BYTE*>(playback.ring[b].pBuffer);
+      for (ULONG i = 0; i < bytes / sampleBytes; ++i) {
+        // The channel (1 to 6) in the top byte of every sample.
+        std::memset(samples + i * sampleBytes, 0, sampleBytes);
+        samples[i * sampleBytes + sampleBytes - 1] = static_cast<BYTE>(i % 6 + 1);
+      }
+    }
+    ASSERT_EQ(playback.Write(&playback.ring[0]), 0U);
+    ASSERT_EQ(playback.Write(&playback.ring[1]), 0U);
+    ASSERT_TRUE(EventLog::WaitFor(2));
+    ASSERT_EQ(playback.Close(), 0U);
+
+    const std::vector<BYTE> got = DeviceBytes();
+    const std::size_t width = std::string(c.format) == "S16_LE" ? 2 : 4;
+    const std::size_t played = 2 * bytes / sampleBytes * width;
+    // After the lead-in's silence, every sample holds its channel.
+    std::size_t start = 0;
+    while (start < got.size() && got[start] == 0) ++start;
+    start -= start % (width * 6);
+    ASSERT_GE(got.size() - start, played) << c.pcm;
+    std::size_t wrong = 0;
+    for (std::size_t s = 0; s < played / width; ++s) {
+      const BYTE top = got[start + s * width + width - 1];
+      if (top != c.toneChannelOfDevice[s % 6] + 1 && wrong++ < 3) {
+        ADD_FAILURE() << c.pcm << ": device channel " << s % 6 << " got tone channel " << +top;
+      }
+    }
+  }
+}
 
 // What no container holds is refused, with the widths the device can play.
 TEST_F(DeviceBytesTest, RefusalsNameTheWidthsTheDeviceCanPlayInSomeContainer) {

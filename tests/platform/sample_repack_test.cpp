@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "platform/alsa/repacking_port.h"
+#include "scripted_port.h"
 
 namespace {
 
@@ -98,51 +98,6 @@ TEST(UnpackSamples, GivesBackEveryValueFromEachContainer) {
   for (int u = 0; u < 256; ++u) container[u * 2] = static_cast<BYTE>(u);
   UnpackSamples(Repacking::kUnsigned8InHigh, container.data(), back.data(), 256);
   EXPECT_EQ(back, every8);
-}
-
-// Takes frames as scripted (a count, or an error), else all it is given.
-class DevicePort : public PcmPort {
- public:
-  DevicePort(std::deque<long> script, ULONG frameBytes)
-      : script_(std::move(script)), frameBytes_(frameBytes) {}
-  long Write(const BYTE* pFrames, ULONG frames) override {
-    offered.push_back(frames);
-    long result = frames;
-    if (!script_.empty()) {
-      result = std::min<long>(script_.front(), frames);
-      script_.pop_front();
-    }
-    if (result > 0) taken.insert(taken.end(), pFrames, pFrames + result * frameBytes_);
-    return result;
-  }
-  void Wait(int fd) override { waitedOn = fd; }
-  int Recover(int error) override { return error == -EPIPE ? 0 : error; }
-  void StartHeld() override { ++starts; }
-  void Drain() override { ++drains; }
-  void Drop() override { ++drops; }
-  std::string Reason(int error) override { return "device reason " + std::to_string(error); }
-
-  std::vector<BYTE> taken;
-  std::vector<ULONG> offered;
-  int waitedOn = -1, starts = 0, drains = 0, drops = 0;
-
- private:
-  std::deque<long> script_;
-  ULONG frameBytes_;
-};
-
-// Writes the way the mixer thread does: on from what was taken, again after "full".
-std::vector<long> WriteAll(PcmPort& port, const BYTE* frames, ULONG count, ULONG frameBytes) {
-  std::vector<long> results;
-  while (count > 0) {
-    const long result = port.Write(frames, count);
-    results.push_back(result);
-    if (result == -EAGAIN || result == 0) continue;
-    if (result < 0) break;
-    frames += result * frameBytes;
-    count -= static_cast<ULONG>(result);
-  }
-  return results;
 }
 
 // Stereo 24-bit frames through a port that repacks at most 4 frames at a time

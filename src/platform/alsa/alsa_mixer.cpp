@@ -20,6 +20,7 @@
 #include "platform/alsa/mixer_errors.h"
 #include "platform/alsa/mixer_stream.h"
 #include "platform/alsa/pcm_format.h"
+#include "platform/alsa/reordering_port.h"
 #include "platform/alsa/repacking_port.h"
 #include "platform/mixer_additions.h"
 #include "platform/mixer_notices.h"
@@ -33,6 +34,7 @@ struct Mixer {
   PcmLayout layout;
   PMIXEREVENT pmixEvent = nullptr;
   std::unique_ptr<RepackingPort> repacker;  // when the device takes a container
+  std::unique_ptr<ReorderingPort> reorderer;  // when it orders the channels otherwise
   std::mutex mutex;
   std::unique_ptr<BufferPool> pool;
   std::unique_ptr<MixerStream> stream;
@@ -265,15 +267,21 @@ class AlsaMixer final : public AudioMixer, public MixerAdditions {
     }
     device.pcm->SetSizes(mixer->layout.ringFrames, mixer->layout.periodFrames,
                          mixer->layout.ulFramesPerSecond);
-    if (mixer->layout.repacking != Repacking::kNone) {
-      try {
-        mixer->repacker =
-            std::make_unique<RepackingPort>(*device.pcm, mixer->layout.repacking, setup->ulChannels,
-                                            static_cast<ULONG>(mixer->layout.ringFrames));
-      } catch (const std::bad_alloc&) {
-        device.pcm->Release();
-        return Fail(MIXERR_OUT_OF_MEMORY, "No memory to repack the samples for %s.", name);
+    try {
+      const auto ringFrames = static_cast<ULONG>(mixer->layout.ringFrames);
+      if (mixer->layout.repacking != Repacking::kNone) {
+        mixer->repacker = std::make_unique<RepackingPort>(*device.pcm, mixer->layout.repacking,
+                                                          setup->ulChannels, ringFrames);
       }
+      if (!mixer->layout.channelOrder.toneChannelOfDevice.empty()) {
+        PcmPort& next = mixer->repacker ? static_cast<PcmPort&>(*mixer->repacker) : *device.pcm;
+        mixer->reorderer = std::make_unique<ReorderingPort>(
+            next, mixer->layout.channelOrder.toneChannelOfDevice,
+            mixer->layout.ulFrameBytes / setup->ulChannels, ringFrames);
+      }
+    } catch (const std::bad_alloc&) {
+      device.pcm->Release();
+      return Fail(MIXERR_OUT_OF_MEMORY, "No memory to repack the samples for %s.", name);
     }
     device.label = DeviceLabel(device.binding, setup->ulBitsPerSample, mixer->layout.repacking);
     mixer->pmixEvent = setup->pmixEvent;
@@ -328,7 +336,9 @@ class AlsaMixer final : public AudioMixer, public MixerAdditions {
                                 static_cast<ULONG>(mixer.layout.leadInFrames),
                                 mixer.layout.ulFramesPerSecond,
                                 static_cast<ULONG>(mixer.layout.ringFrames), count};
-      PcmPort& port = mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker) : *device.pcm;
+      PcmPort& port = mixer.reorderer  ? static_cast<PcmPort&>(*mixer.reorderer)
+                      : mixer.repacker ? static_cast<PcmPort&>(*mixer.repacker)
+                                       : *device.pcm;
       stream = std::make_unique<MixerStream>(port, format, mixer.pmixEvent, device.label);
     } catch (const std::system_error& error) {
       return Fail(MIXERR_NO_RESOURCES, "%s could not start its mixer thread: %s", name,
@@ -339,7 +349,8 @@ class AlsaMixer final : public AudioMixer, public MixerAdditions {
     mixer.pool = std::move(pool);
     mixer.stream = std::move(stream);
     NotePlayingDevice(device.label);
-    NotePlayingChannels(mixer.layout.channelPositions);
+    const ChannelOrder& order = mixer.layout.channelOrder;
+    NotePlayingChannels({ToneChannelPositions(order), order.deviceChannels, order.basis});
     return 0;
   }
 

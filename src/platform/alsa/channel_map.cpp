@@ -14,6 +14,14 @@ std::vector<BYTE> Positions(const snd_pcm_chmap_t& map) {
   return positions;
 }
 
+// The ALSA entry of a position; SND_CHMAP_UNKNOWN for one ALSA has none for.
+unsigned AlsaPositionOfSpeaker(BYTE speaker) {
+  for (unsigned position = 0; position <= SND_CHMAP_LAST; ++position) {
+    if (SpeakerOfAlsaPosition(position) == speaker) return position;
+  }
+  return SND_CHMAP_UNKNOWN;
+}
+
 }  // namespace
 
 BYTE SpeakerOfAlsaPosition(unsigned position) {
@@ -42,11 +50,14 @@ BYTE SpeakerOfAlsaPosition(unsigned position) {
   }
 }
 
-std::vector<BYTE> DeviceChannelPositions(snd_pcm_t* pcm, unsigned channels) {
-  const std::unique_ptr<snd_pcm_chmap_t, decltype(&std::free)> current(snd_pcm_get_chmap(pcm),
+std::vector<BYTE> AlsaChannelMaps::CurrentMap() {
+  const std::unique_ptr<snd_pcm_chmap_t, decltype(&std::free)> current(snd_pcm_get_chmap(pcm_),
                                                                        &std::free);
-  if (current && current->channels == channels) return Positions(*current);
-  snd_pcm_chmap_query_t** offered = snd_pcm_query_chmaps(pcm);
+  return current ? Positions(*current) : std::vector<BYTE>{};
+}
+
+std::vector<BYTE> AlsaChannelMaps::OfferedMap(unsigned channels) {
+  snd_pcm_chmap_query_t** offered = snd_pcm_query_chmaps(pcm_);
   if (offered == nullptr) return {};
   std::vector<BYTE> positions;
   for (snd_pcm_chmap_query_t** query = offered; *query != nullptr; ++query) {
@@ -57,4 +68,14 @@ std::vector<BYTE> DeviceChannelPositions(snd_pcm_t* pcm, unsigned channels) {
   }
   snd_pcm_free_chmaps(offered);
   return positions;
+}
+
+bool AlsaChannelMaps::SetMap(const std::vector<BYTE>& map) {
+  std::vector<unsigned> entries{static_cast<unsigned>(map.size())};
+  for (BYTE position : map) {
+    const unsigned alsa = AlsaPositionOfSpeaker(position);
+    if (alsa == SND_CHMAP_UNKNOWN) return false;
+    entries.push_back(alsa);
+  }
+  return snd_pcm_set_chmap(pcm_, reinterpret_cast<const snd_pcm_chmap_t*>(entries.data())) == 0;
 }

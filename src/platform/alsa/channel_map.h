@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where the device puts each channel: its ALSA channel map, in the positions
-// of speaker_positions.h.
+// A set-up ALSA device's channel map, in the positions of
+// speaker_positions.h.
 #include <alsa/asoundlib.h>
 
 #include <vector>
 
+#include "platform/alsa/channel_order.h"
 #include "platform/types.h"
 
-// The map of a set-up device, or where it has none the first map it offers
-// for `channels` channels; empty when it tells neither. A position ALSA
-// knows but the WAVE mask does not becomes kSpeakerUnknown.
-std::vector<BYTE> DeviceChannelPositions(snd_pcm_t* pcm, unsigned channels);
+class AlsaChannelMaps final : public ChannelMapPort {
+ public:
+  explicit AlsaChannelMaps(snd_pcm_t* pcm) : pcm_(pcm) {}
+  std::vector<BYTE> CurrentMap() override;
+  std::vector<BYTE> OfferedMap(unsigned channels) override;
+  bool SetMap(const std::vector<BYTE>& map) override;
+  bool HasSpeakers() override { return snd_pcm_type(pcm_) != SND_PCM_TYPE_NULL; }
 
-// The position of one ALSA channel map entry.
+ private:
+  snd_pcm_t* pcm_;
+};
+
+// The position of one ALSA channel map entry; a position ALSA knows but the
+// WAVE mask does not becomes kSpeakerUnknown.
 BYTE SpeakerOfAlsaPosition(unsigned position);

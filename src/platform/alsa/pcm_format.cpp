@@ -200,6 +200,9 @@ ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG ch
   layout->ringFrames = sizes.ringFrames;
   layout->periodFrames = sizes.periodFrames;
   layout->leadInFrames = LeadInFrames(rate);
-  layout->channelPositions = DeviceChannelPositions(pcm, static_cast<unsigned>(channels));
+  if (snd_pcm_stream(pcm) == SND_PCM_STREAM_PLAYBACK) {
+    AlsaChannelMaps maps(pcm);
+    layout->channelOrder = ChooseChannelOrder(maps, static_cast<unsigned>(channels));
+  }
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 RepackingPort::RepackingPort(PcmPort& device, Repacking repacking, ULONG channels, ULONG maxFrames)
-    : device_(device),
+    : ForwardingPort(device),
       repacking_(repacking),
       channels_(channels),
       maxFrames_(std::max<ULONG>(maxFrames, 1)),

@@ -7,25 +7,18 @@
 // sides.
 #include <vector>
 
-#include "platform/alsa/pcm_port.h"
+#include "platform/alsa/forwarding_port.h"
 #include "platform/alsa/sample_repack.h"
 
-class RepackingPort final : public PcmPort {
+class RepackingPort final : public ForwardingPort {
  public:
   // `maxFrames`: the most one write can take (ALSA's buffer); the scratch
   // buffer holds that many frames. Throws std::bad_alloc.
   RepackingPort(PcmPort& device, Repacking repacking, ULONG channels, ULONG maxFrames);
 
   long Write(const BYTE* pFrames, ULONG frames) override;
-  void Wait(int wakeFd) override { device_.Wait(wakeFd); }
-  int Recover(int error) override { return device_.Recover(error); }
-  void StartHeld() override { device_.StartHeld(); }
-  void Drain() override { device_.Drain(); }
-  void Drop() override { device_.Drop(); }
-  std::string Reason(int error) override { return device_.Reason(error); }
 
  private:
-  PcmPort& device_;
   const Repacking repacking_;
   const ULONG channels_;
   const ULONG maxFrames_;
