@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/channel_choice.h"
 #include "control/signal_option_values.h"
 
 // What the command line's long options ask of the run, as they were read.
@@ -21,8 +22,8 @@ struct LongOptionValues {
   unsigned long long ullSecondsTimes1e9 = 0;
   std::string sSeconds;  // --seconds as written, for the lines that name it
   SignalOptionValues signal;  // --signal and its options
-  // --mute and --invert: the channels named, bit 0 for channel 1.
-  std::optional<unsigned char> muteChannels, invertChannels;
+  // --mute, --invert and --solo: the channels named.
+  std::optional<ChannelChoice> muteChannels, invertChannels, soloChannel;
   std::optional<unsigned long> walkMs;  // --walk: each turn in milliseconds
   std::string loopbackCapture;  // --loopback: the capture device; "" for no check
 };

@@ -21,6 +21,7 @@ std::string UnusedToneOptions(const LongOptionValues& values) {
       {values.ulFadeMs != 0, "--fade"},
       {values.muteChannels.has_value(), "--mute"},
       {values.invertChannels.has_value(), "--invert"},
+      {values.soloChannel.has_value(), "--solo"},
       {values.walkMs.has_value(), "--walk"},
   };
   std::string names;

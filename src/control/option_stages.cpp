@@ -23,7 +23,7 @@ bool ApplyLongOptions(const LongOptionValues& values) {
   if (reason.empty()) reason = ApplyOutput(values.sOutput, length);
   if (reason.empty()) reason = ApplyFade(values.ulFadeMs, length);
   if (reason.empty()) reason = ApplySignal(values);
-  if (reason.empty()) reason = ApplyMuteList(values.muteChannels);
+  if (reason.empty()) reason = ApplyMuteList(values.muteChannels, values.soloChannel);
   if (reason.empty()) reason = ApplyInvertList(values.invertChannels);
   if (reason.empty()) reason = ApplyWalk(values.walkMs);
   if (reason.empty()) reason = ApplyLoopback(values, length);
