@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "control/sweep_options.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "console/escaped_text.h"
 #include "control/decimal_value.h"
 #include "output/float_wav.h"
@@ -10,13 +13,16 @@
 
 namespace {
 
+constexpr DecimalForm<ULONG> kSweepsForm{.lowest = 1, .highest = 1000000, .unit = ""};
 constexpr DecimalForm<ULONG> kSilenceForm{
     .iPlaces = 3, .lowest = 0, .highest = 86400 * 1000, .unit = "seconds"};
 
-std::string TakeSilence(std::string_view value, std::optional<ULONG>& ms) {
-  ULONG ulMs = 0;
-  if (std::string form = ReadDecimal(value, kSilenceForm, ulMs); !form.empty()) return form;
-  ms = ulMs;
+// Reads the value in its form into `into`; returns the form when it does not fit.
+std::string TakeInto(std::string_view value, const DecimalForm<ULONG>& form,
+                     std::optional<ULONG>& into) {
+  ULONG ulValue = 0;
+  if (std::string refused = ReadDecimal(value, form, ulValue); !refused.empty()) return refused;
+  into = ulValue;
   return "";
 }
 
@@ -37,19 +43,15 @@ SETTINGS SweepSettings(const LongOptionValues& values) {
 }  // namespace
 
 std::string TakeSweeps(std::string_view value, LongOptionValues& values) {
-  constexpr DecimalForm<ULONG> kSweepsForm{.lowest = 1, .highest = 1000000, .unit = ""};
-  ULONG ulSweeps = 0;
-  if (std::string form = ReadDecimal(value, kSweepsForm, ulSweeps); !form.empty()) return form;
-  values.signal.sweeps = ulSweeps;
-  return "";
+  return TakeInto(value, kSweepsForm, values.signal.sweeps);
 }
 
 std::string TakeGap(std::string_view value, LongOptionValues& values) {
-  return TakeSilence(value, values.signal.gapMs);
+  return TakeInto(value, kSilenceForm, values.signal.gapMs);
 }
 
 std::string TakeLead(std::string_view value, LongOptionValues& values) {
-  return TakeSilence(value, values.signal.leadMs);
+  return TakeInto(value, kSilenceForm, values.signal.leadMs);
 }
 
 std::string TakeInverse(std::string_view value, LongOptionValues& values) {
