@@ -63,7 +63,11 @@ std::string TakeInverse(std::string_view value, LongOptionValues& values) {
 LENGTH_ASKED LengthAsked(const LongOptionValues& values) {
   LENGTH_ASKED asked{values.ullSecondsTimes1e9, values.sSeconds};
   const SignalOptionValues& v = values.signal;
-  if (!v.sweeps || v.signal.value_or(Settings.signal.id) != SIGNAL_ID::kSweep) return asked;
+  // --loopback plays its own signal.
+  if (!v.sweeps || v.signal.value_or(Settings.signal.id) != SIGNAL_ID::kSweep ||
+      !values.loopbackCapture.empty()) {
+    return asked;
+  }
   const SETTINGS s = SweepSettings(values);
   if (s.signal.ulFromHz == s.signal.ulToHz) return asked;  // the signal stage refuses it
   const SWEEP sweep = SweepFor(SweepParameters(s));
@@ -74,7 +78,9 @@ LENGTH_ASKED LengthAsked(const LongOptionValues& values) {
 
 std::string ApplyInverse(const LongOptionValues& values) {
   const std::string& file = values.signal.inverseFile;
-  if (file.empty() || Settings.signal.id != SIGNAL_ID::kSweep) return "";
+  if (file.empty() || Settings.signal.id != SIGNAL_ID::kSweep || !values.loopbackCapture.empty()) {
+    return "";
+  }
   const SWEEP sweep = SweepFor(SweepParameters(Settings));
   const std::string failure =
       WriteFloatWav(file.c_str(), Settings.ulSamplesPerSec, sweep.ullFrames,
