@@ -72,6 +72,13 @@ notes() {
   for bad in "--sweeps=0" "--sweeps=1.5" "--gap=-1" "--gap=0.0001" "--lead=x" "--inverse="; do
     stderr_case 2 "tonegen: bad value" /a0/r1 --signal=sweep "$bad"
   done
+  # Played without a file, N sweeps end the run.
+  local status=0
+  rm -f ./*.wav
+  timeout 20 "$TONEGEN" /a0 --signal=sweep --sweeps=2 --sweep-seconds=0.2 --gap=0.1 \
+    >/dev/null 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || fail "two sweeps played: exit status $status: $(cat err.txt)"
+  [ -z "$(ls ./*.wav 2>/dev/null)" ] || fail "two sweeps played: a file was made"
   # A linear sweep, and a log sweep whose length is already synchronised,
   # have no line; without --sweeps the sweep repeats after its gap.
   "$TONEGEN" /a0/r1/s48000 --signal=sweep --sweep-law=linear --sweep-seconds=0.3 2>err.txt >/dev/null
