@@ -3,8 +3,8 @@
 # CPU time (user and system) of making the same file with tonegen and with
 # sox, signal by signal, and their ratio: a 300 s 192000 Hz 32-bit stereo WAV
 # on ALSA's null output (Ampmix00) against sox's synth effect writing the
-# same format. The J-test has no sox equivalent: sox makes its two parts (a
-# sine and a square) for it.
+# same format; the sweeps without their gaps, as sox sweeps. The J-test has
+# no sox equivalent: sox makes its two parts (a sine and a square) for it.
 #
 #   bench/signal_cost.sh [-s seconds] [tonegen binary]
 #
@@ -39,8 +39,8 @@ format=(-r 192000 -b 32 -e signed-integer -c 2)
 signals=(
   "white|--signal=white|synth $seconds whitenoise vol -15dB"
   "pink|--signal=pink|synth $seconds pinknoise vol -15dB"
-  "sweep (log)|--signal=sweep|synth $seconds sine 20/20000"
-  "sweep (linear)|--signal=sweep --sweep-law=linear|synth $seconds sine 20-20000"
+  "sweep (log)|--signal=sweep --gap=0|synth $seconds sine 20/20000"
+  "sweep (linear)|--signal=sweep --gap=0 --sweep-law=linear|synth $seconds sine 20-20000"
   "smpte-imd|--signal=smpte-imd|synth $seconds sine 60 sine 7000 remix 1,2 1,2"
   "ccif-imd|--signal=ccif-imd|synth $seconds sine 19000 sine 20000 remix 1,2 1,2"
   "jtest|--signal=jtest|synth $seconds sine 48000 square 1000 remix 1,2 1,2"

@@ -15,6 +15,7 @@
 #include "control/output_option.h"
 #include "control/seconds_option.h"
 #include "control/signal_options.h"
+#include "control/sweep_options.h"
 #include "control/loopback_option.h"
 #include "control/usage.h"
 #include "control/walk_option.h"
@@ -93,9 +94,18 @@ constexpr LongOption kLongOptions[] = {
     {.name = "from", .Take = TakeFrom, .valueName = "HZ", .help = "the sweep's first frequency (20)"},
     {.name = "to", .Take = TakeTo, .valueName = "HZ", .help = "the sweep's last frequency (20000)"},
     {.name = "sweep-seconds", .Take = TakeSweepSeconds, .valueName = "S",
-     .help = "the sweep's length before it starts again (10)"},
+     .help = "the sweep's length (10); a log sweep's is made synchronised, its own length "
+             "shown on the playing line (10.0162 s for 10)"},
     {.name = "sweep-law", .Take = TakeSweepLaw, .valueName = "LAW",
      .help = "log (synchronised) or linear"},
+    {.name = "sweeps", .Take = TakeSweeps, .valueName = "N",
+     .help = "play N sweeps and end (without it, they repeat); the sweep fades out over its "
+             "last 1/24 octave"},
+    {.name = "gap", .Take = TakeGap, .valueName = "S", .help = "silence after each sweep (1)"},
+    {.name = "lead", .Take = TakeLead, .valueName = "S", .help = "silence before the first sweep (0)"},
+    {.name = "inverse", .Take = TakeInverse, .valueName = "FILE",
+     .help = "write the sweep's inverse filter into FILE (32-bit float WAV): the sweep "
+             "convolved with it is a unit impulse at index N - 1, N the sweep's frames"},
     {.name = "mute",
      .Take = TakeMuteList,
      .valueName = "LIST",

@@ -16,7 +16,8 @@ std::string UnusedToneOptions(const LongOptionValues& values) {
   const std::pair<bool, const char*> options[] = {
       {signal.signal || signal.waveform, "--signal"},
       {signal.rmsHundredths.has_value(), "--rms"},
-      {signal.fromHz || signal.toHz || signal.sweepMs || signal.linearSweep,
+      {signal.fromHz || signal.toHz || signal.sweepMs || signal.linearSweep || signal.sweeps ||
+           signal.gapMs || signal.leadMs || !signal.inverseFile.empty(),
        "--from, --to and the sweep's options"},
       {values.ulFadeMs != 0, "--fade"},
       {values.muteChannels.has_value(), "--mute"},

@@ -11,14 +11,14 @@
 #include "control/output_option.h"
 #include "control/seconds_option.h"
 #include "control/signal_options.h"
+#include "control/sweep_options.h"
 #include "control/walk_option.h"
 
 bool ApplyLongOptions(const LongOptionValues& values) {
   RunLength length;
   std::string reason = ApplyDevice(values.device);
   if (reason.empty()) {
-    reason = ApplyRunLength(values.ullSecondsTimes1e9, values.sSeconds, !values.sOutput.empty(),
-                            length);
+    reason = ApplyRunLength(LengthAsked(values), !values.sOutput.empty(), length);
   }
   if (reason.empty()) reason = ApplyOutput(values.sOutput, length);
   if (reason.empty()) reason = ApplyFade(values.ulFadeMs, length);
@@ -27,6 +27,7 @@ bool ApplyLongOptions(const LongOptionValues& values) {
   if (reason.empty()) reason = ApplyInvertList(values.invertChannels);
   if (reason.empty()) reason = ApplyWalk(values.walkMs);
   if (reason.empty()) reason = ApplyLoopback(values, length);
+  if (reason.empty()) reason = ApplyInverse(values);
   if (reason.empty()) return true;
   ReportToPerson(reason);
   return false;

@@ -62,11 +62,10 @@ std::string LongestRecordingText() {
 
 namespace {
 
-// Puts --seconds' length in place of /r's, or makes it the play limit.
-std::string ApplySeconds(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput) {
-  if (ullSecondsTimes1e9 == 0) return "";
-  const std::string asked = "--seconds=" + sSeconds;
-  const ULONGLONG ullFrames = FramesOfSeconds(ullSecondsTimes1e9, Settings.ulSamplesPerSec);
+// Puts a length of ullFrames frames, asked as `asked`, in place of /r's, or
+// makes it the play limit.
+std::string ApplyFrames(ULONGLONG ullFrames, const std::string& asked, const std::string& sSeconds,
+                        bool bOutput) {
   const ULONGLONG cbFrame = ScannedFrameBytes();
   if (cbFrame == 0) return asked + ": a frame of " + FormatText() + " holds no whole byte";
   if (ullFrames == 0) {
@@ -88,11 +87,21 @@ std::string ApplySeconds(ULONGLONG ullSecondsTimes1e9, const std::string& sSecon
   return "";
 }
 
+// The run's length from --seconds, else from --sweeps when no /r gives one.
+std::string ApplyLengthAsked(const LENGTH_ASKED& asked, bool bOutput) {
+  if (asked.ullSecondsTimes1e9 != 0) {
+    return ApplyFrames(FramesOfSeconds(asked.ullSecondsTimes1e9, Settings.ulSamplesPerSec),
+                       "--seconds=" + asked.sSeconds, asked.sSeconds, bOutput);
+  }
+  if (asked.ullSweepFrames == 0 || Settings.ulRecordLimit != 0) return "";
+  return ApplyFrames(asked.ullSweepFrames, "--sweeps=" + std::to_string(asked.ulSweeps), "",
+                     bOutput);
+}
+
 }  // namespace
 
-std::string ApplyRunLength(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput,
-                           RunLength& length) {
-  if (std::string reason = ApplySeconds(ullSecondsTimes1e9, sSeconds, bOutput); !reason.empty()) {
+std::string ApplyRunLength(const LENGTH_ASKED& asked, bool bOutput, RunLength& length) {
+  if (std::string reason = ApplyLengthAsked(asked, bOutput); !reason.empty()) {
     return reason;
   }
   if (bOutput && Settings.ulRecordLimit == 0) {

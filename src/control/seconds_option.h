@@ -24,13 +24,20 @@ struct RunLength {
   bool bUntilStopped = false;  // a recording of no length given: all that a WAV file holds
 };
 
-// The length stage. With --seconds (ullSecondsTimes1e9 not 0, sSeconds as
-// written), sets the recording limit (or, without /r or --output, the play
-// limit) in bytes for the scanned format; refuses a length of no frame, and
-// one longer than a WAV file holds. With --output and no length, the
-// recording's limit is all that a WAV file holds. Fills `length`.
-std::string ApplyRunLength(ULONGLONG ullSecondsTimes1e9, const std::string& sSeconds, bool bOutput,
-                           RunLength& length);
+// The lengths the long options ask for.
+struct LENGTH_ASKED {
+  ULONGLONG ullSecondsTimes1e9 = 0;  // --seconds; 0: not given
+  std::string sSeconds;              // as written
+  ULONG ulSweeps = 0;                // --sweeps; 0: not given
+  ULONGLONG ullSweepFrames = 0;      // the frames of those sweeps, with their silences
+};
+
+// The length stage. With --seconds, or else with --sweeps and no /r, sets
+// the recording limit (or, without /r or --output, the play limit) in bytes
+// for the scanned format; refuses a length of no frame, and one longer than
+// a WAV file holds. With --output and no length, the recording's limit is
+// all that a WAV file holds. Fills `length`.
+std::string ApplyRunLength(const LENGTH_ASKED& asked, bool bOutput, RunLength& length);
 
 // The frames of ullSecondsTimes1e9 / 1e9 seconds at ulRate frames a second,
 // halves rounded up.

@@ -3,6 +3,7 @@
 // What --signal and its options asked for, as they were read; each is
 // nullopt when it was not given.
 #include <optional>
+#include <string>
 
 #include "platform/types.h"
 #include "records/settings.h"
@@ -14,4 +15,7 @@ struct SignalOptionValues {
   std::optional<LONG> rmsHundredths;
   std::optional<ULONG> fromHz, toHz, sweepMs;
   std::optional<bool> linearSweep;
+  // --sweeps, --gap and --lead (milliseconds), --inverse's file ("": none).
+  std::optional<ULONG> sweeps, gapMs, leadMs;
+  std::string inverseFile;
 };

@@ -34,6 +34,17 @@ ULONG Bounded(ULONG ulHz, bool bAsked, const char* pszOption) {
   return ulHighest;
 }
 
+// The log sweep's own length when it is not the --sweep-seconds asked for.
+void ReportSynchronisedLength(const SignalOptionValues& v) {
+  if (!v.sweepMs || Settings.signal.bLinearSweep) return;
+  const ULONG ulRate = Settings.ulSamplesPerSec;
+  const SWEEP sweep = SweepFor(SweepParameters(Settings));
+  if (sweep.ullFrames == FramesOfMs(*v.sweepMs, ulRate)) return;
+  ReportToPerson("--sweep-seconds: the synchronised sweep lasts " +
+                 SweepLengthWords(sweep, ulRate) + " (" + std::to_string(sweep.ullFrames) +
+                 " frames)");
+}
+
 double Decibels(double dRatio) { return dRatio > 0 ? 20 * std::log10(dRatio) : -999.0; }
 
 }  // namespace
@@ -116,14 +127,20 @@ std::string ApplySignal(const LongOptionValues& values) {
   if (!uses(kUsesSweep) && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {
     ReportToPerson("--from, --to, --sweep-seconds and --sweep-law are not used by " + name);
   }
+  if (!uses(kUsesSweep) && (v.sweeps || v.gapMs || v.leadMs || !v.inverseFile.empty())) {
+    ReportToPerson("--sweeps, --gap, --lead and --inverse are not used by " + name);
+  }
   if (v.seed) s.ullSeed = *v.seed;
   if (v.rmsHundredths) s.lRmsHundredths = *v.rmsHundredths;
   if (v.sweepMs) s.ulSweepMs = *v.sweepMs;
   if (v.linearSweep) s.bLinearSweep = *v.linearSweep;
+  if (v.gapMs) s.ulGapMs = *v.gapMs;
+  if (v.leadMs) s.ulLeadMs = *v.leadMs;
   if (uses(kUsesSweep)) {
     s.ulFromHz = Bounded(v.fromHz.value_or(s.ulFromHz), v.fromHz.has_value(), "--from");
     s.ulToHz = Bounded(v.toHz.value_or(s.ulToHz), v.toHz.has_value(), "--to");
     if (s.ulFromHz == s.ulToHz) return "the sweep's --from and --to are both " + std::to_string(s.ulToHz) + " Hz";
+    ReportSynchronisedLength(v);
   }
   const ULONG ulRate = Settings.ulSamplesPerSec;
   if (row.ulRateAbove != 0 && ulRate <= row.ulRateAbove) {

@@ -26,6 +26,8 @@ struct SIGNAL_SETTINGS {
   ULONG ulToHz = 20000;            // and its last
   ULONG ulSweepMs = 10000;         // its length before it starts again
   bool bLinearSweep = false;       // false: logarithmic and synchronised
+  ULONG ulGapMs = 1000;            // the silence after each sweep
+  ULONG ulLeadMs = 0;              // the silence before the first
   // Derived once the options are applied, for the console: the levels a
   // signal beyond /w plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
   double dPeakDb = 0;

@@ -27,7 +27,8 @@
 inline constexpr BYTE kUsesVolume = 1;  // /v, its peak
 inline constexpr BYTE kUsesRms = 2;     // --rms, its level
 inline constexpr BYTE kUsesSeed = 4;    // --seed
-inline constexpr BYTE kUsesSweep = 8;   // --from, --to, --sweep-seconds and --sweep-law
+inline constexpr BYTE kUsesSweep = 8;   // --from, --to, --sweep-seconds and --sweep-law, and
+                                        // --sweeps, --gap, --lead and --inverse
 
 struct SIGNAL_ROW {
   std::string_view name;     // as --signal takes it
@@ -55,7 +56,7 @@ inline PINK_NOISE_PARAMETERS PinkNoiseParameters(const SETTINGS& s) {
 }
 inline SWEEP_PARAMETERS SweepParameters(const SETTINGS& s) {
   return {s.signal.bLinearSweep, s.signal.ulFromHz, s.signal.ulToHz, s.signal.ulSweepMs,
-          s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation)};
+          s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation), s.signal.ulGapMs, s.signal.ulLeadMs};
 }
 inline TWO_TONE_PARAMETERS SmpteParameters(const SETTINGS& s) {
   return {true, s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation)};
@@ -106,7 +107,7 @@ inline constexpr SIGNAL_ROW kSignalRows[] = {
          [](const SETTINGS& s) {
            return std::string(s.signal.bLinearSweep ? "linear" : "log") + " sweep " +
                   std::to_string(s.signal.ulFromHz) + " to " + std::to_string(s.signal.ulToHz) +
-                  " Hz";
+                  " Hz, " + SweepLengthWords(SweepFor(SweepParameters(s)), s.ulSamplesPerSec);
          },
      .Levels = LevelsOf<SweepLevels, SweepParameters>,
      .Make = MakePart<Sweep, SweepParameters>},

@@ -72,7 +72,7 @@ TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
   const Case cases[] = {
       {SIGNAL_ID::kPink, "pink noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kWhite, "white noise (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
-      {SIGNAL_ID::kSweep, "linear sweep 20 to 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kSweep, "linear sweep 20 to 20000 Hz, 10.0000 s, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kSmpteImd, "SMPTE two-tone 60 Hz + 7000 Hz 4:1, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kCcifImd, "CCIF two-tone 19000 Hz + 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kJtest, "J-test 12000 Hz + 250 Hz LSB square, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},

@@ -128,6 +128,8 @@ TEST(LoopbackOption, NamesTheToneOptionsItDoesNotUse) {
        {"tonegen: --loopback plays its own check signal: --signal, --mute, --walk not used"}},
       // --seed is the check signal's.
       {{"--loopback=x", "--seed=3", "/s48000/b16"}, {}},
+      {{"--loopback=x", "--sweeps=2", "--inverse=i.wav", "/s48000/b16"},
+       {"tonegen: --loopback plays its own check signal: --from, --to and the sweep's options not used"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -40,6 +40,8 @@ cases=(
   "/a0/r1/b24/s96000 --signal=sweep --from=19000 --to=30 --sweep-seconds=0.35"
   "/a0/r1/b16/c1/s44100 --signal=sweep --sweep-law=linear --from=5 --to=22000 --sweep-seconds=0.3"
   "/a0/r1/s768000 --signal=sweep --sweep-law=linear --from=1 --to=383999 --sweep-seconds=0.5"
+  "/a0/r2/b24/s48000 --signal=sweep --sweep-seconds=0.4 --gap=0.15 --lead=0.05"
+  "/a0/r1/b16/c1/s22050 --signal=sweep --sweep-law=linear --from=9000 --to=30 --sweep-seconds=0.2 --gap=0"
   "/a0/r1/v6 --signal=smpte-imd"
   "/a0/r1/b16/s44100 --signal=ccif-imd"
   "/a0/r1/b24/c1/s96000/v1 --signal=jtest"

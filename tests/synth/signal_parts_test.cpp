@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The signals beyond /w, each part built from its parameters: the block fill
 // gives the values of the frame by frame reference across the pink noise's
-// period and the sweep's restart, and so does the whole buffer fill; the
+// period and the sweep's lead, fade, gap and restart, and so does the whole buffer fill; the
 // functions they are defined by stay close to the true ones; the levels.
 #include <gtest/gtest.h>
 
@@ -43,9 +43,9 @@ std::function<std::unique_ptr<SignalPart>()> Build(Parameters parameters) {
 const PART_CASE kCases[] = {
     {"white 48000", Build<WhiteNoise>(WHITE_NOISE_PARAMETERS{1, -1850}), SIGNAL_ID::kWhite, 48000, 32, 2},
     {"pink 44100", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 44100, -1850}), SIGNAL_ID::kPink, 44100, 16, 2},
-    {"log sweep 48000", Build<Sweep>(SWEEP_PARAMETERS{false, 30, 3000, 20, 48000, kFullScale}),
+    {"log sweep 48000", Build<Sweep>(SWEEP_PARAMETERS{false, 30, 3000, 20, 48000, kFullScale, 7, 3}),
      SIGNAL_ID::kSweep, 48000, 32, 2, false, 20},
-    {"linear sweep 96000", Build<Sweep>(SWEEP_PARAMETERS{true, 30, 3000, 15, 96000, kFullScale}),
+    {"linear sweep 96000", Build<Sweep>(SWEEP_PARAMETERS{true, 30, 3000, 15, 96000, kFullScale, 0, 5}),
      SIGNAL_ID::kSweep, 96000, 32, 2, true, 15},
     {"smpte 48000", Build<TwoTone>(TWO_TONE_PARAMETERS{true, 48000, kFullScale}),
      SIGNAL_ID::kSmpteImd, 48000, 32, 2},
@@ -56,7 +56,7 @@ const PART_CASE kCases[] = {
 };
 
 // Blocks that start anywhere: across the pink period's end and the sweep's
-// restarts, from frame 0 and from far on.
+// silences and restarts, from frame 0 and from far on.
 TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
   for (const PART_CASE& c : kCases) {
     const std::unique_ptr<SignalPart> part = c.Make();
@@ -81,6 +81,8 @@ void Start(const PART_CASE& c) {
   Settings.signal.ulSweepMs = c.ulMs;
   Settings.signal.ulFromHz = 30;
   Settings.signal.ulToHz = 3000;
+  Settings.signal.ulGapMs = 7;
+  Settings.signal.ulLeadMs = 3;
   SetUpOscillator();
 }
 

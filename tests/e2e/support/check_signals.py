@@ -201,12 +201,38 @@ def sweep_law(o, s):
     k = float(round((f1 * (o["ms"] / 1000.0)) / ratio)) or (1.0 if ratio > 0 else -1.0)
     c = f1 / (k * rate)
     frames = max(1, int(round(((k / f1) * ratio) * rate)))
-    return frames, lambda n: k * exp(float(n) * c) - k
+    turns = lambda n: k * exp(float(n) * c) - k
+    turns.k = k
+    return frames, turns
+
+
+def sweep_fade(o, frames, turns_at_one):
+    """Frames of the last 1/24 octave, from 1 to the sweep's."""
+    f1, f2 = float(o["from"]), float(o["to"])
+    if o["linear"]:
+        last = f2 * (1 - 2.0 ** (-1 / 24)) if f2 > f1 else f2 * (2.0 ** (1 / 24) - 1)
+        fade = round(frames * (last / abs(f2 - f1)))
+    else:
+        fade = round(math.log(2) / (24 * abs(turns_at_one)))
+    return min(max(fade, 1), frames)
 
 
 def sweep(o, s, peak):
     frames, turns = sweep_law(o, s)
-    return lambda n: sample(peak * sine(phase_of_turns(turns(n % frames))))
+    rate = s["rate"]
+    lead, gap = ((o[name] * rate + 500) // 1000 for name in ("lead", "gap"))
+    c = 0.0 if o["linear"] else float(o["from"]) / (turns.k * rate)
+    fade_frames = sweep_fade(o, frames, c)
+    fade = check_samples.Fade(fade_frames, None)
+
+    def value(n):
+        if n < lead or (n - lead) % (frames + gap) >= frames:
+            return 0
+        m = (n - lead) % (frames + gap)
+        x = sample(peak * sine(phase_of_turns(turns(m))))
+        before_end = frames - 1 - m
+        return fade.apply(x, fade.fade_in(before_end)) if before_end < fade_frames else x
+    return value
 
 
 def two_tone(o, s, peak):
@@ -230,7 +256,7 @@ def jtest(s, peak):
 
 def options(words, s):
     o = {"signal": "sine", "seed": 1, "rms": -1850, "from": 20, "to": 20000, "ms": 10000,
-         "linear": False, "analyse": False}
+         "linear": False, "analyse": False, "gap": 1000, "lead": 0}
     for w in words:
         name, _, value = w[2:].partition("=")
         if name == "signal":
@@ -244,6 +270,10 @@ def options(words, s):
             o[name] = int(value)
         elif name == "sweep-seconds":
             o["ms"] = int(round(float(value) * 1000))
+        elif name in ("gap", "lead"):
+            o[name] = int(round(float(value) * 1000))
+        elif name == "sweeps":
+            o["sweeps"] = int(value)
         elif name == "sweep-law":
             o["linear"] = value == "linear"
         elif name == "analyse":
