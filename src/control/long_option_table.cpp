@@ -96,6 +96,8 @@ constexpr LongOption kLongOptions[] = {
      .help = "the sweep's length before it starts again (10)"},
     {.name = "sweep-law", .Take = TakeSweepLaw, .valueName = "LAW",
      .help = "log (synchronised) or linear"},
+    {.name = "period", .Take = TakePeriod, .valueName = "FRAMES",
+     .help = "the periodic pink noise's period, a power of two from 4096 to 1048576 (65536)"},
     {.name = "mute",
      .Take = TakeMuteList,
      .valueName = "LIST",

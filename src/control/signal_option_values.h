@@ -14,4 +14,5 @@ struct SignalOptionValues {
   std::optional<LONG> rmsHundredths;
   std::optional<ULONG> fromHz, toHz, sweepMs;
   std::optional<bool> linearSweep;
+  std::optional<ULONG> periodFrames;
 };
