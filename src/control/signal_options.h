@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // --signal and the options of its signals: --seed, --rms, --from, --to,
-// --sweep-seconds, --sweep-law and --period. Each is read into SignalOptionValues, and
-// all of them are applied to Settings together, once the argument text is
-// scanned (the sweep's bounds need its rate, a noise's level its /v).
+// --sweep-seconds, --sweep-law and --period. Each is read into
+// SignalOptionValues, and all of them are applied to Settings together, once
+// the argument text is scanned (the sweep's bounds need its rate, a noise's level its /v).
 #include <string>
 #include <string_view>
 

@@ -13,10 +13,14 @@ struct COMPLEX {
   double re, im;
 };
 
-COMPLEX Times(COMPLEX a, COMPLEX b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+COMPLEX Times(COMPLEX a, COMPLEX b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
 
 // The signal's frames 2k and 2k + 1 hold the complex value k while it is worked out.
-COMPLEX At(const std::vector<double>& values, std::size_t k) { return {values[2 * k], values[2 * k + 1]}; }
+COMPLEX At(const std::vector<double>& values, std::size_t k) {
+  return {values[2 * k], values[2 * k + 1]};
+}
 void Put(std::vector<double>& values, std::size_t k, COMPLEX c) {
   values[2 * k] = c.re;
   values[2 * k + 1] = c.im;
@@ -84,7 +88,8 @@ std::vector<double> SignalOfLines(const std::vector<SPECTRUM_LINE>& lines, ULONG
   // e^(i 2 pi k / cFrames) for k below m: the unpacking's and the FFT's twiddles.
   const ULONGLONG ullStep = ~ULONGLONG{0} / cFrames + 1;  // 2^64 / cFrames
   std::vector<double> turns(cFrames);
-  Turns(m, [ullStep](std::size_t k) { return ullStep * k; }, [](std::size_t) { return 1.0; }, turns);
+  Turns(
+      m, [ullStep](std::size_t k) { return ullStep * k; }, [](std::size_t) { return 1.0; }, turns);
   std::vector<double> x(cFrames);
   Turns(m, [&lines](std::size_t k) { return lines[k].ullPhase; },
         [&lines](std::size_t k) { return lines[k].dMagnitude; }, x);

@@ -23,7 +23,8 @@ TEST(LineSynthesis, IsTheSumOfItsCosines) {
     for (ULONG n = 0; n < cFrames; ++n) {
       long double ldSum = lines[0].dMagnitude * std::cos(kTwoPi * (lines[0].ullPhase * 0x1p-64L));
       for (ULONG k = 1; k < cFrames / 2; ++k) {
-        const long double ldTurns = static_cast<long double>(k) * n / cFrames + lines[k].ullPhase * 0x1p-64L;
+        const long double ldTurns =
+            static_cast<long double>(k) * n / cFrames + lines[k].ullPhase * 0x1p-64L;
         ldSum += 2 * lines[k].dMagnitude * std::cos(kTwoPi * ldTurns);
       }
       ASSERT_NEAR(signal[n], static_cast<double>(ldSum), 1e-9) << cFrames << " frame " << n;
