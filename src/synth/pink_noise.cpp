@@ -30,7 +30,7 @@ PINK_PERIOD Compute(const PINK_NOISE_PARAMETERS& parameters) {
   double dSquares = 0, dHighest = 0;
   for (double y : signal) {
     dSquares += y * y;
-    dHighest = std::fmax(dHighest, std::fabs(y));
+    dHighest = std::max(dHighest, std::fabs(y));
   }
   // The RMS asked for is full scale times 10^(dB/20), over sqrt 2 (AES).
   const double dRms = std::sqrt(dSquares / cFrames);
@@ -53,7 +53,8 @@ PINK_CACHE Cache;
 
 ULONG PinkPeriodFrames(ULONG ulRate) {
   ULONG cFrames = 1u << 12;
-  while (static_cast<ULONGLONG>(cFrames) * 48000 < (static_cast<ULONGLONG>(ulRate) << 19)) {
+  while (cFrames < kPinkLongestPeriod &&
+         static_cast<ULONGLONG>(cFrames) * 48000 < (static_cast<ULONGLONG>(ulRate) << 19)) {
     cFrames <<= 1;
   }
   return cFrames;

@@ -10,7 +10,9 @@
 // Scaled to the RMS asked for (AES) and rounded, it is a table of values.
 //
 // --signal=pink takes the smallest power of two of at least 10.92 s (2^19
-// frames at 48 kHz), so that an analyser's bands settle at every rate;
+// frames at 48 kHz), up to 2^20 frames (5.46 s at 192 kHz): with every line
+// on the line, that is enough lines in the lowest third-octave band for it to
+// hold within 0.1 dB, and a longer period costs more to make than it gains;
 // --signal=pink-pn takes the period given, for FFT analysers that measure a
 // response with one FFT of that length, without averaging.
 #include <memory>
@@ -27,7 +29,8 @@ struct PINK_NOISE_PARAMETERS {
 };
 
 // --signal=pink's period at a rate: the smallest power of two of at least
-// rate * 2^19 / 48000 frames.
+// rate * 2^19 / 48000 frames, at most kPinkLongestPeriod.
+inline constexpr ULONG kPinkLongestPeriod = 1u << 20;
 ULONG PinkPeriodFrames(ULONG ulRate);
 
 // One period of values; bClamped when its peak would pass full scale at the

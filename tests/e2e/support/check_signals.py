@@ -135,7 +135,7 @@ def white(o):
 
 def pink_period(rate):
     frames = 1 << 12
-    while frames * 48000 < rate << 19:
+    while frames < 1 << 20 and frames * 48000 < rate << 19:
         frames *= 2
     return frames
 
