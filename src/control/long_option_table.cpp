@@ -106,6 +106,8 @@ constexpr LongOption kLongOptions[] = {
     {.name = "inverse", .Take = TakeInverse, .valueName = "FILE",
      .help = "write the sweep's inverse filter into FILE (32-bit float WAV): the sweep "
              "convolved with it is a unit impulse at index N - 1, N the sweep's frames"},
+    {.name = "period", .Take = TakePeriod, .valueName = "FRAMES",
+     .help = "the periodic pink noise's period, a power of two from 4096 to 1048576 (65536)"},
     {.name = "mute",
      .Take = TakeMuteList,
      .valueName = "LIST",

@@ -18,4 +18,5 @@ struct SignalOptionValues {
   // --sweeps, --gap and --lead (milliseconds), --inverse's file ("": none).
   std::optional<ULONG> sweeps, gapMs, leadMs;
   std::string inverseFile;
+  std::optional<ULONG> periodFrames;
 };

@@ -97,6 +97,16 @@ std::string TakeSweepLaw(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
+std::string TakePeriod(std::string_view value, LongOptionValues& values) {
+  constexpr DecimalForm<ULONG> kPeriodForm{.lowest = 1u << 12, .highest = 1u << 20, .unit = "frames"};
+  ULONG ulFrames = 0;
+  if (!ReadDecimal(value, kPeriodForm, ulFrames).empty() || (ulFrames & (ulFrames - 1)) != 0) {
+    return "a power of two from 4096 to 1048576 frames";
+  }
+  values.signal.periodFrames = ulFrames;
+  return "";
+}
+
 std::string ApplySignal(const LongOptionValues& values) {
   const SignalOptionValues& v = values.signal;
   SIGNAL_SETTINGS& s = Settings.signal;
@@ -130,7 +140,9 @@ std::string ApplySignal(const LongOptionValues& values) {
   if (!uses(kUsesSweep) && (v.sweeps || v.gapMs || v.leadMs || !v.inverseFile.empty())) {
     ReportToPerson("--sweeps, --gap, --lead and --inverse are not used by " + name);
   }
+  if (v.periodFrames && !uses(kUsesPeriod)) ReportToPerson("--period is not used by " + name);
   if (v.seed) s.ullSeed = *v.seed;
+  if (v.periodFrames) s.ulPeriodFrames = *v.periodFrames;
   if (v.rmsHundredths) s.lRmsHundredths = *v.rmsHundredths;
   if (v.sweepMs) s.ulSweepMs = *v.sweepMs;
   if (v.linearSweep) s.bLinearSweep = *v.linearSweep;

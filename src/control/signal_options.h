@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // --signal and the options of its signals: --seed, --rms, --from, --to,
-// --sweep-seconds and --sweep-law. Each is read into SignalOptionValues, and
-// all of them are applied to Settings together, once the argument text is
-// scanned (the sweep's bounds need its rate, a noise's level its /v).
+// --sweep-seconds, --sweep-law and --period. Each is read into
+// SignalOptionValues, and all of them are applied to Settings together, once
+// the argument text is scanned (the sweep's bounds need its rate, a noise's level its /v).
 #include <string>
 #include <string_view>
 
@@ -18,6 +18,7 @@ std::string TakeFrom(std::string_view value, LongOptionValues& values);
 std::string TakeTo(std::string_view value, LongOptionValues& values);
 std::string TakeSweepSeconds(std::string_view value, LongOptionValues& values);
 std::string TakeSweepLaw(std::string_view value, LongOptionValues& values);
+std::string TakePeriod(std::string_view value, LongOptionValues& values);
 
 // Writes the signal and its options into Settings, tells on stderr what is
 // not used or was bounded, refuses a signal the rate cannot carry, and works

@@ -15,7 +15,7 @@ inline constexpr const char* kWaveformNames[] = {"sine", "sine", "square", "tria
 
 // What --signal chose beyond the waveforms of /w; kWaveform plays /w. Each
 // signal, and each /w shape, is one row of synth/signal_table.h.
-enum class SIGNAL_ID : BYTE { kWaveform, kPink, kWhite, kSweep, kSmpteImd, kCcifImd, kJtest };
+enum class SIGNAL_ID : BYTE { kWaveform, kPink, kWhite, kSweep, kSmpteImd, kCcifImd, kJtest, kPinkPn };
 
 // What --signal and its options ask for; the defaults play /w as before.
 struct SIGNAL_SETTINGS {
@@ -28,6 +28,7 @@ struct SIGNAL_SETTINGS {
   bool bLinearSweep = false;       // false: logarithmic and synchronised
   ULONG ulGapMs = 1000;            // the silence after each sweep
   ULONG ulLeadMs = 0;              // the silence before the first
+  ULONG ulPeriodFrames = 1u << 16; // the periodic pink noise's period
   // Derived once the options are applied, for the console: the levels a
   // signal beyond /w plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
   double dPeakDb = 0;

@@ -1,29 +1,37 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Pink noise band-limited to 10 Hz - 22.4 kHz (or 22.4/48 of the rate, below
-// that), periodic over 2^19 frames so that a loop of it has no seam. The
-// white noise of one period (white_noise.h's generator, r / 2^31) is filtered
-// in doubles: first-order sections, one pole per octave from 4 Hz up with a
-// zero half an octave above each (pole and zero e^(-2 pi f / rate)), for
-// -3 dB per octave, and a five-tap FIR that keeps that slope up to 20 kHz at
-// the lower rates; then two second-order high-pass sections at 10 Hz and two
-// low-pass ones at the top (fourth-order Butterworth each, the usual biquad
-// from cos and sin of 2 pi f / rate). The filters run over the period twice,
-// and the second pass is kept: its start follows on from its own end.
+// Pink noise band-limited to 10 Hz - 22.4 kHz (or up to half the rate, below
+// 44.8 kHz), periodic so that a loop of it has no seam. One period is made
+// from its FFT lines (line_synthesis.h): every line from 10 Hz to 22.4 kHz
+// has magnitude 1 / sqrt(f), power falling 3.01 dB per octave, so that each
+// band of the period holds the power of the line, and a phase from the seed
+// (white_noise.h's generator for the line's number); the others are 0. The
+// sum of that many lines in random phases spreads like Gaussian noise.
 // Scaled to the RMS asked for (AES) and rounded, it is a table of values.
+//
+// --signal=pink takes the smallest power of two of at least 10.92 s (2^19
+// frames at 48 kHz), up to 2^20 frames (5.46 s at 192 kHz): with every line
+// on the line, that is enough lines in the lowest third-octave band for it to
+// hold within 0.1 dB, and a longer period costs more to make than it gains;
+// --signal=pink-pn takes the period given, for FFT analysers that measure a
+// response with one FFT of that length, without averaging.
 #include <memory>
 #include <vector>
 
 #include "platform/types.h"
 #include "synth/signal_part.h"
 
-inline constexpr ULONG kPinkPeriodFrames = 1u << 19;
-
 struct PINK_NOISE_PARAMETERS {
   ULONGLONG ullSeed;
   ULONG ulRate;
-  LONG lRmsHundredths;  // its RMS level in 1/100 dBFS (AES)
+  LONG lRmsHundredths;   // its RMS level in 1/100 dBFS (AES)
+  ULONG ulPeriodFrames;  // a power of two
 };
+
+// --signal=pink's period at a rate: the smallest power of two of at least
+// rate * 2^19 / 48000 frames, at most kPinkLongestPeriod.
+inline constexpr ULONG kPinkLongestPeriod = 1u << 20;
+ULONG PinkPeriodFrames(ULONG ulRate);
 
 // One period of values; bClamped when its peak would pass full scale at the
 // level asked for, which is then lowered until it fits.

@@ -29,6 +29,7 @@ inline constexpr BYTE kUsesRms = 2;     // --rms, its level
 inline constexpr BYTE kUsesSeed = 4;    // --seed
 inline constexpr BYTE kUsesSweep = 8;   // --from, --to, --sweep-seconds and --sweep-law, and
                                         // --sweeps, --gap, --lead and --inverse
+inline constexpr BYTE kUsesPeriod = 16; // --period
 
 struct SIGNAL_ROW {
   std::string_view name;     // as --signal takes it
@@ -52,7 +53,11 @@ inline WHITE_NOISE_PARAMETERS WhiteNoiseParameters(const SETTINGS& s) {
   return {s.signal.ullSeed, s.signal.lRmsHundredths};
 }
 inline PINK_NOISE_PARAMETERS PinkNoiseParameters(const SETTINGS& s) {
-  return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths};
+  return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths,
+          PinkPeriodFrames(s.ulSamplesPerSec)};
+}
+inline PINK_NOISE_PARAMETERS PeriodicPinkParameters(const SETTINGS& s) {
+  return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths, s.signal.ulPeriodFrames};
 }
 inline SWEEP_PARAMETERS SweepParameters(const SETTINGS& s) {
   return {s.signal.bLinearSweep, s.signal.ulFromHz, s.signal.ulToHz, s.signal.ulSweepMs,
@@ -129,6 +134,14 @@ inline constexpr SIGNAL_ROW kSignalRows[] = {
          },
      .Levels = LevelsOf<JtestLevels, JtestParameters>,
      .Make = MakePart<Jtest, JtestParameters>},
+    {.name = "pink-pn", .id = SIGNAL_ID::kPinkPn, .bUses = kUsesRms | kUsesSeed | kUsesPeriod,
+     .Words =
+         [](const SETTINGS& s) {
+           return "periodic pink noise of " + std::to_string(s.signal.ulPeriodFrames) +
+                  " frames" + SeedWords(s);
+         },
+     .Levels = LevelsOf<PinkNoiseLevels, PeriodicPinkParameters>,
+     .Make = MakePart<PinkNoise, PeriodicPinkParameters>},
 };
 
 // The row --signal=name names; nullptr for none.

@@ -76,6 +76,7 @@ TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
       {SIGNAL_ID::kSmpteImd, "SMPTE two-tone 60 Hz + 7000 Hz 4:1, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kCcifImd, "CCIF two-tone 19000 Hz + 20000 Hz, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
       {SIGNAL_ID::kJtest, "J-test 12000 Hz + 250 Hz LSB square, peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
+      {SIGNAL_ID::kPinkPn, "periodic pink noise of 65536 frames (seed 7), peak -6.3 dBFS, RMS -18.5 dBFS, 16-bit 48000 Hz mono"},
   };
   for (const Case& c : cases) {
     RestoreRunStates();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // --signal with the options around it: a signal says nothing of the options
 // it reads and tells each one it does not read, refuses a rate at or below
-// the one it needs, and takes every name --help lists and no other.
+// the one it needs, and takes every name --help lists and no other; --period
+// takes the powers of two it allows.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -45,6 +46,8 @@ TEST_F(SignalOptionsTest, TellsTheOptionsASignalDoesNotReadAndOnlyThose) {
       {"/v2", {"--signal=pink", "--to=300", "--seed=4"},
        {"tonegen: /v2 is not used by --signal=pink: --rms sets its level",
         "tonegen: --from, --to, --sweep-seconds and --sweep-law are not used by --signal=pink"}},
+      {"", {"--signal=pink-pn", "--period=4096", "--seed=2", "--rms=-20"}, {}},
+      {"", {"--signal=pink", "--period=4096"}, {"tonegen: --period is not used by --signal=pink"}},
       {"/v10/w1", {"--signal=sine"}, {}},
       {"/s48000", {"--signal=smpte-imd"}, {}},
       {"/s48000/v20", {"--signal=ccif-imd"}, {}},
@@ -79,15 +82,29 @@ TEST_F(SignalOptionsTest, RefusesARateAtOrBelowTheOneASignalNeeds) {
 
 TEST(TakeSignal, TakesEachNameHelpListsAndNoOther) {
   for (const char* pszName : {"sine", "square", "triangle", "sawtooth", "pink", "white", "sweep",
-                              "smpte-imd", "ccif-imd", "jtest"}) {
+                              "smpte-imd", "ccif-imd", "jtest", "pink-pn"}) {
     LongOptionValues values;
     EXPECT_EQ(TakeSignal(pszName, values), "") << pszName;
   }
   for (const char* pszName : {"", "Sine", "dc", "pink ", "smpte", "w2"}) {
     LongOptionValues values;
     EXPECT_EQ(TakeSignal(pszName, values),
-              "one of sine square triangle sawtooth pink white sweep smpte-imd ccif-imd jtest")
+              "one of sine square triangle sawtooth pink white sweep smpte-imd ccif-imd jtest "
+              "pink-pn")
         << pszName;
+  }
+}
+
+TEST(TakePeriod, TakesThePowersOfTwoFrom4096To1048576) {
+  for (const char* pszFrames : {"4096", "65536", "1048576"}) {
+    LongOptionValues values;
+    EXPECT_EQ(TakePeriod(pszFrames, values), "") << pszFrames;
+    EXPECT_EQ(values.signal.periodFrames, std::stoul(pszFrames));
+  }
+  for (const char* pszFrames : {"2048", "5000", "65535", "2097152", "", "4096.0", "-4096", "0"}) {
+    LongOptionValues values;
+    EXPECT_EQ(TakePeriod(pszFrames, values), "a power of two from 4096 to 1048576 frames") << pszFrames;
+    EXPECT_FALSE(values.signal.periodFrames.has_value()) << pszFrames;
   }
 }
 

@@ -2,7 +2,7 @@
 # The signals of --signal in test.wav, frame by frame against the independent
 # model (support/check_signals.py) at every width, mono, stereo and more
 # channels, with mute and invert and a walk; what an analyser shows of the
-# pink noise and the sweeps; the seed; the levels' lines on stderr and the
+# pink noises and the sweeps; the seed; the levels' lines on stderr and the
 # refusals.
 source "$(dirname "$0")/lib.bash"
 SIGNAL_CHECK=$(dirname "$SAMPLE_CHECK")/check_signals.py
@@ -33,12 +33,20 @@ cases=(
   "/a0/r1/b24/c6/s48000 --signal=pink --mute=3 --invert=6"
   "/a0/r1/b16/c8/s44100 --signal=sweep --sweep-seconds=0.3 --invert=2,7 --mute=8"
   "/a0/r3/b16/c3/s22050 --signal=white --walk=0.9 --invert=2"
-  # Two pink periods for the analyser, at the highest rate and at the two
-  # where the slope's top octave is hardest to hold; sweeps that end well
-  # inside the recording.
-  "/a0/r6/b32/c1/s192000 --signal=pink --analyse"
-  "/a0/r22/b16/c1/s48000 --signal=pink --analyse"
-  "/a0/r24/b24/c1/s44100 --signal=pink --analyse"
+  # The periodic pink noise: stereo shorter than its period; its lines at the
+  # shortest, the default and the longest period, each past one period.
+  "/a0/r1/b24/s48000/i2 --signal=pink-pn"
+  "/a0/r1/b16/c1/s96000 --signal=pink-pn --period=4096 --seed=9 --rms=-12 --analyse"
+  "/a0/r3/b32/c1/s44100 --signal=pink-pn --analyse"
+  "/a0/r11/b24/c1/s96000 --signal=pink-pn --period=1048576 --analyse"
+  # Pink noise's bands over one period and past it at the rates an analyser
+  # is used at; sweeps that end well inside the recording.
+  "/a0/r12/b32/c1/s44100 --signal=pink --analyse"
+  "/a0/r12/b24/c1/s48000 --signal=pink --analyse"
+  "/a0/r12/b32/c1/s88200 --signal=pink --seed=5 --analyse"
+  "/a0/r12/b24/c1/s96000 --signal=pink --analyse"
+  "/a0/r12/b32/c1/s176400 --signal=pink --analyse"
+  "/a0/r12/b32/c1/s192000 --signal=pink --rms=-20 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --from=100 --to=10000 --sweep-seconds=1.5 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --from=15000 --to=50 --sweep-seconds=1.5 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --sweep-law=linear --sweep-seconds=1.5 --analyse"
@@ -99,6 +107,7 @@ notes() {
   stderr_case 0 "tonegen: --signal=square holds over /w3" /a0/r1/w3 --signal=square
   stderr_case 0 "tonegen: --rms is not used by --signal=sweep" /a0/r1 --signal=sweep --rms=-3
   stderr_case 0 "are not used by --signal=pink" /a0/r1 --signal=pink --from=30
+  stderr_case 0 "tonegen: --period is not used by --signal=white" /a0/r1 --signal=white --period=8192
   stderr_case 2 "tonegen: --signal=ccif-imd needs a rate above 40000 Hz for its 20 kHz tone, not /s32000" \
     /a0/r1/s32000 --signal=ccif-imd
   stderr_case 2 "tonegen: --signal=smpte-imd needs a rate above 14000 Hz" /a0/r1/s8000 --signal=smpte-imd
@@ -110,7 +119,8 @@ notes() {
   stderr_case 2 "tonegen: the sweep's --from and --to are both 3999 Hz" /a0/r1/s8000 --signal=sweep --from=5000
   local bad
   for bad in "--signal=brown" "--seed=-1" "--seed=x" "--rms=-18.555" "--rms=11" "--from=0" "--to=1.5" \
-             "--sweep-seconds=0" "--sweep-seconds=1.0001" "--sweep-law=exp"; do
+             "--sweep-seconds=0" "--sweep-seconds=1.0001" "--sweep-law=exp" "--period=6000" \
+             "--period=2048" "--period=2097152"; do
     stderr_case 2 "tonegen: bad value" /a0/r1 "$bad"
   done
   # A clamped white noise's samples are still the model's.

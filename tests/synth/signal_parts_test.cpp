@@ -42,7 +42,10 @@ std::function<std::unique_ptr<SignalPart>()> Build(Parameters parameters) {
 
 const PART_CASE kCases[] = {
     {"white 48000", Build<WhiteNoise>(WHITE_NOISE_PARAMETERS{1, -1850}), SIGNAL_ID::kWhite, 48000, 32, 2},
-    {"pink 44100", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 44100, -1850}), SIGNAL_ID::kPink, 44100, 16, 2},
+    {"pink 44100", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 44100, -1850, PinkPeriodFrames(44100)}),
+     SIGNAL_ID::kPink, 44100, 16, 2},
+    {"pink-pn 96000", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 96000, -1850, 1u << 16}),
+     SIGNAL_ID::kPinkPn, 96000, 32, 2},
     {"log sweep 48000", Build<Sweep>(SWEEP_PARAMETERS{false, 30, 3000, 20, 48000, kFullScale, 7, 3}),
      SIGNAL_ID::kSweep, 48000, 32, 2, false, 20},
     {"linear sweep 96000", Build<Sweep>(SWEEP_PARAMETERS{true, 30, 3000, 15, 96000, kFullScale, 0, 5}),
@@ -55,12 +58,12 @@ const PART_CASE kCases[] = {
     {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 1}), SIGNAL_ID::kJtest, 8000, 8, 1},
 };
 
-// Blocks that start anywhere: across the pink period's end and the sweep's
+// Blocks that start anywhere: across the pink periods' ends and the sweep's
 // silences and restarts, from frame 0 and from far on.
 TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
   for (const PART_CASE& c : kCases) {
     const std::unique_ptr<SignalPart> part = c.Make();
-    for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, kPinkPeriodFrames - 300, 959, 1ULL << 40}) {
+    for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, (1u << 16) - 300, (1u << 19) - 300, 959, 1ULL << 40}) {
       std::vector<LONG> values(1500);
       part->Values(ullFirst, values.data(), 1500);
       for (ULONG i = 0; i < values.size(); ++i) {
@@ -181,7 +184,7 @@ TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
 // its distribution gives), the others at the peak of /v.
 TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   const auto dB = [](double d) { return 20 * std::log10(d); };
-  SIGNAL_LEVELS levels = PinkNoiseLevels({1, 48000, -1850});
+  SIGNAL_LEVELS levels = PinkNoiseLevels({1, 48000, -1850, PinkPeriodFrames(48000)});
   EXPECT_NEAR(dB(levels.dRms), -18.5, 0.01);
   EXPECT_FALSE(levels.bClamped);
   EXPECT_GT(dB(levels.dPeak), -12.0);

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """Checks a recording of one of the signals --signal adds against a model of
 them written from their definitions, sharing no code with the program: the
-noises' generator, the pink noise's filters, the sweeps' phase laws, the
-two-tones and the J-test, each step the same IEEE double operation the
-definition names, in its order (Python's floats are those doubles).
+noises' generator, the pink noises' lines and their inverse FFT, the sweeps'
+phase laws, the two-tones and the J-test, each step the same IEEE double
+operation the definition names, in its order (Python's floats and numpy's
+float64 arrays are those doubles).
 
     check_signals.py <wav file> "<argument text>" [--signal=... and its options]
 
@@ -13,22 +14,22 @@ words of the argument text.
 
 Checks every frame of the data (with check_samples.py's reading of the
 argument text and its frame encoder); with --analyse also what an analyser
-shows: for pink noise its RMS level, its slope of -3 dB per octave, its band
-edges and its period; for a sweep its instantaneous frequency against its
+shows (numpy's FFT): for pink noise its RMS level, its spread, its period,
+its band edges and its third-octave bands or, periodic, its lines; for a sweep its instantaneous frequency against its
 law. Exit status 0 when all agree; 1, with the first difference, when not.
 """
-import cmath
 import math
 import struct
 import sys
+
+import numpy as np
 
 import check_samples
 
 FULL = 2147483647.0
 MASK64 = (1 << 64) - 1
 SIGNALS = ("sine", "square", "triangle", "sawtooth", "pink", "white", "sweep", "smpte-imd",
-           "ccif-imd", "jtest")
-PINK_PERIOD = 1 << 19
+           "ccif-imd", "jtest", "pink-pn")
 
 # --- The definitions' functions -----------------------------------------------
 
@@ -48,12 +49,9 @@ LN2_HIGH = float.fromhex("0x1.62e4200000000p-1")
 LN2_LOW = float.fromhex("0x1.fdf473de6af28p-22")
 LN2 = float.fromhex("0x1.62e42fefa39efp-1")
 SQRT_HALF = float.fromhex("0x1.6a09e667f3bcdp-1")
-SQRT_TWO = float.fromhex("0x1.6a09e667f3bcdp+0")
 SQRT_THREE_HALVES = float.fromhex("0x1.3988e1409212ep+0")
-TWO_PI = float.fromhex("0x1.921fb54442d18p+2")
 DB_DOWN = float.fromhex("0x1.ff692f4303d67p-1")
 DB_UP = float.fromhex("0x1.004b7e9b5ce5dp+0")
-HALF_INVERSE_Q = (float.fromhex("0x1.d906bcf328d46p-1"), float.fromhex("0x1.87de2a6aea963p-2"))
 
 
 def horner(c, z):
@@ -135,57 +133,96 @@ def white(o):
     return lambda n: (signed32(noise_bits(o["seed"], n) >> 32) * peak) >> 31
 
 
-def pink_table(seed, rate, rms):
-    first = []
-    pole = 4.0
-    while pole < rate / 2:
-        first.append([exp(-(TWO_PI * (pole * SQRT_TWO)) / rate), exp(-(TWO_PI * pole) / rate), 0.0, 0.0])
-        pole = pole * 2.0
-    top = rate * (22400.0 / 48000.0) if rate < 48000.0 else 22400.0
+def pink_period(rate):
+    frames = 1 << 12
+    while frames < 1 << 20 and frames * 48000 < rate << 19:
+        frames *= 2
+    return frames
 
-    def biquad(low, hz, hiq):
-        phase = phase_of_turns(hz / rate)
-        c = sine((phase + (1 << 62)) & MASK64)
-        alpha = sine(phase) * hiq
-        a0 = 1.0 + alpha
-        b1 = 1.0 - c if low else -(1.0 + c)
-        b0 = b1 * 0.5 if low else -(b1 * 0.5)
-        return [b0 / a0, b1 / a0, b0 / a0, (-2.0 * c) / a0, (1.0 - alpha) / a0, 0.0, 0.0, 0.0, 0.0]
 
-    second = [biquad(False, 10.0, q) for q in HALF_INVERSE_Q] + [biquad(True, top, q) for q in HALF_INVERSE_Q]
-    # The symmetric five-tap FIR between them: c0 x[n-2] + c1 (x[n-1] + x[n-3]) + c2 (x[n] + x[n-4]).
-    c0, c1, c2 = 0.928, 0.043, -0.007
-    taps = [0.0] * 4  # x[n-1] .. x[n-4]
-    white_period = [signed32(noise_bits(seed, n) >> 32) * 2.0 ** -31 for n in range(PINK_PERIOD)]
-    out = [0.0] * PINK_PERIOD
-    for _ in range(2):
-        for n, y in enumerate(white_period):
-            for s in first:
-                x = y
-                y = (x - s[0] * s[2]) + s[1] * s[3]
-                s[2], s[3] = x, y
-            x = y
-            y = (c0 * taps[1] + c1 * (taps[0] + taps[2])) + c2 * (x + taps[3])
-            taps = [x] + taps[:3]
-            for b in second:
-                x = y
-                y = (((b[0] * x + b[1] * b[5]) + b[2] * b[6]) - b[3] * b[7]) - b[4] * b[8]
-                b[6], b[5], b[8], b[7] = b[5], x, b[7], y
-            out[n] = y
+def sines(phases):
+    """sine() of an array of 64-bit phases: the same operations, elementwise."""
+    quadrant = phases >> np.uint64(62)
+    inner = phases & np.uint64((1 << 62) - 1)
+    inner = np.where(quadrant & np.uint64(1), np.uint64(1 << 62) - inner, inner)
+    x = (inner >> np.uint64(9)).astype(np.float64) * 2.0 ** -53
+
+    def horners(c, z):
+        p = np.full_like(z, c[-1])
+        for k in range(len(c) - 2, -1, -1):
+            p = p * z + c[k]
+        return p
+
+    s = np.where(x <= 0.5, x * horners(SINE, x * x), horners(COSINE, (1.0 - x) * (1.0 - x)))
+    return np.where(quadrant >= np.uint64(2), -s, s)
+
+
+def noise_bits_of(seed, n):
+    with np.errstate(over="ignore"):
+        z = np.uint64(seed) + (n + np.uint64(1)) * np.uint64(0x9E3779B97F4A7C15)
+        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
+        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
+    return z ^ (z >> np.uint64(31))
+
+
+def pink_table(seed, rate, rms, frames):
+    """One period from its lines: 1 / sqrt(k) from 10 Hz to 22.4 kHz (below
+    half the rate), each in the phase noise_bits(seed, k) of 2^64, summed by a
+    radix-2 inverse FFT of the even and odd frames together, each step the
+    program's double operation in its order."""
+    m = frames // 2
+    k = np.arange(m, dtype=np.uint64)
+    quarter = np.uint64(1 << 62)
+    with np.errstate(over="ignore"):
+        turn = k * np.uint64((1 << 64) // frames)
+        t_re, t_im = sines(turn + quarter), sines(turn)
+    first, last = max(1, -(-10 * frames // rate)), min(22400 * frames // rate, m - 1)
+    line = (k >= first) & (k <= last)
+    magnitude = np.where(line, 1.0 / np.sqrt(np.maximum(k, 1).astype(np.float64)), 0.0)
+    phase = np.where(line, noise_bits_of(seed, k), np.uint64(0))
+    with np.errstate(over="ignore"):
+        x_re = np.append(magnitude * sines(phase + quarter), 0.0)
+    x_im = np.append(magnitude * sines(phase), 0.0)
+    x_im[0] = 0.0
+    a_re, a_im = x_re[:m], x_im[:m]
+    b_re, b_im = x_re[m:0:-1], -x_im[m:0:-1]
+    e_re, e_im = a_re + b_re, a_im + b_im
+    d_re, d_im = a_re - b_re, a_im - b_im
+    o_re, o_im = d_re * t_re - d_im * t_im, d_re * t_im + d_im * t_re
+    z_re, z_im = e_re - o_im, e_im + o_re
+    bits = m.bit_length() - 1
+    reverse = np.zeros(m, dtype=np.int64)
+    for b in range(bits):
+        reverse |= ((np.arange(m) >> b) & 1) << (bits - 1 - b)
+    z_re, z_im = z_re[reverse], z_im[reverse]
+    size = 2
+    while size <= m:
+        half = size // 2
+        w = np.arange(half) * (frames // size)
+        w_re, w_im = t_re[w], t_im[w]
+        r_re, r_im = z_re.reshape(-1, size), z_im.reshape(-1, size)
+        u_re, u_im = r_re[:, :half].copy(), r_im[:, :half].copy()
+        v_re = r_re[:, half:] * w_re - r_im[:, half:] * w_im
+        v_im = r_re[:, half:] * w_im + r_im[:, half:] * w_re
+        z_re = np.concatenate((u_re + v_re, u_re - v_re), axis=1).reshape(-1)
+        z_im = np.concatenate((u_im + v_im, u_im - v_im), axis=1).reshape(-1)
+        size *= 2
+    out = np.empty(frames)
+    out[0::2], out[1::2] = z_re, z_im
     squares = 0.0
-    highest = 0.0
-    for y in out:
+    for y in out.tolist():  # in order, as the program adds them
         squares += y * y
-        highest = max(highest, abs(y))
-    scale = ((FULL * decibel_ratio(rms)) * SQRT_HALF) / math.sqrt(squares / PINK_PERIOD)
+    highest = float(np.max(np.abs(out)))
+    scale = ((FULL * decibel_ratio(rms)) * SQRT_HALF) / math.sqrt(squares / frames)
     if highest * scale > FULL:
         scale = FULL / highest
-    return [sample(y * scale) for y in out]
+    return [sample(y) for y in (out * scale).tolist()]
 
 
 def pink(o, s):
-    table = pink_table(o["seed"], float(s["rate"]), o["rms"])
-    return lambda n: table[n % PINK_PERIOD]
+    frames = o["period"] if o["signal"] == "pink-pn" else pink_period(s["rate"])
+    table = pink_table(o["seed"], s["rate"], o["rms"], frames)
+    return lambda n: table[n % frames]
 
 
 def sweep_law(o, s):
@@ -256,7 +293,7 @@ def jtest(s, peak):
 
 def options(words, s):
     o = {"signal": "sine", "seed": 1, "rms": -1850, "from": 20, "to": 20000, "ms": 10000,
-         "linear": False, "analyse": False, "gap": 1000, "lead": 0}
+         "linear": False, "period": 1 << 16, "analyse": False, "gap": 1000, "lead": 0}
     for w in words:
         name, _, value = w[2:].partition("=")
         if name == "signal":
@@ -276,6 +313,8 @@ def options(words, s):
             o["sweeps"] = int(value)
         elif name == "sweep-law":
             o["linear"] = value == "linear"
+        elif name == "period":
+            o["period"] = int(value)
         elif name == "analyse":
             o["analyse"] = True
         else:
@@ -289,7 +328,7 @@ def model(o, s):
     peak = float(check_samples.amplitude(s["attenuation"]))
     if o["signal"] == "white":
         return white(o)
-    if o["signal"] == "pink":
+    if o["signal"] in ("pink", "pink-pn"):
         return pink(o, s)
     if o["signal"] == "sweep":
         return sweep(o, s, peak)
@@ -302,78 +341,49 @@ def model(o, s):
 
 # --- What an analyser shows -------------------------------------------------------
 
-def fft(values):
-    """Iterative radix-2 transform of a power-of-two count of complex values."""
-    n = len(values)
-    a = list(values)
-    j = 0
-    for i in range(1, n):
-        bit = n >> 1
-        while j & bit:
-            j ^= bit
-            bit >>= 1
-        j |= bit
-        if i < j:
-            a[i], a[j] = a[j], a[i]
-    size = 2
-    while size <= n:
-        w = cmath.exp(-2j * math.pi / size)
-        half = size // 2
-        twiddles = [w ** k for k in range(half)]
-        for start in range(0, n, size):
-            for k in range(half):
-                u = a[start + k]
-                v = a[start + k + half] * twiddles[k]
-                a[start + k] = u + v
-                a[start + k + half] = u - v
-        size *= 2
-    return a
-
-
 def analyse_pink(values, o, s):
-    rate = s["rate"]
-    if len(values) < 2 * PINK_PERIOD:
-        return "pink: the recording is shorter than two periods"
-    if values[:PINK_PERIOD] != values[PINK_PERIOD:2 * PINK_PERIOD]:
-        return "pink: not periodic over 2^19 frames"
-    period = values[:PINK_PERIOD]
-    rms_db = 20 * math.log10(math.sqrt(sum(v * v for v in period) / PINK_PERIOD) * math.sqrt(2) / FULL)
+    """numpy's FFT of one period: the RMS asked for, the period seamless, for
+    pink a Gaussian spread, nothing outside 10 Hz - 22.4 kHz; for pink each
+    third-octave band from 20 Hz to 20 kHz, for pink-pn each line from 10 Hz
+    to 22.4 kHz, on the -3.01 dB per octave line."""
+    rate, name = s["rate"], o["signal"]
+    frames = o["period"] if name == "pink-pn" else pink_period(rate)
+    if len(values) <= frames:
+        return f"{name}: the recording is not longer than its period of {frames} frames"
+    if values[frames:] != values[:len(values) - frames]:
+        return f"{name}: not periodic over {frames} frames"
+    period = np.array(values[:frames], dtype=np.float64)
+    rms = math.sqrt(float(np.mean(period * period)))
+    rms_db = 20 * math.log10(rms * math.sqrt(2) / FULL)
     if abs(rms_db - o["rms"] / 100) > 0.05:
-        return f"pink: RMS {rms_db:.3f} dBFS, not {o['rms'] / 100}"
-    spectrum = fft([complex(v) for v in period])
-    power = [abs(c) ** 2 for c in spectrum[:PINK_PERIOD // 2]]
-    hz_per_bin = rate / PINK_PERIOD
-
-    def band(low, high):
-        return sum(power[int(math.ceil(low / hz_per_bin)):int(high / hz_per_bin) + 1])
-
-    # Third-octave bands from 20 Hz to 20 kHz: pink has the same power in each.
-    # Their line, fitted by least squares, falls 3 dB per octave; each octave
-    # band from 250 Hz to 16 kHz lies within 0.5 dB of it (the lower ones hold
-    # too few lines of the one period to be that close by chance).
-    octaves = [math.log2(20 * 2 ** (k / 3) / 1000) for k in range(31)]
-    def density(x, half_width):  # dB per Hz of the band around 1 kHz * 2^x
-        low, high = 1000 * 2 ** (x - half_width), 1000 * 2 ** (x + half_width)
-        return 10 * math.log10(band(low, high) / (high - low))
-
-    levels = [density(x, 1 / 6) for x in octaves]
-    mean_x, mean_y = sum(octaves) / len(octaves), sum(levels) / len(levels)
-    slope = (sum((x - mean_x) * (y - mean_y) for x, y in zip(octaves, levels)) /
-             sum((x - mean_x) ** 2 for x in octaves))
-    if abs(slope + 3) > 0.1:
-        return f"pink: {slope:.3f} dB per octave from 20 Hz to 20 kHz, not -3"
-    for x in range(-2, 5):
-        level = density(x, 0.5)
-        if abs(level - (mean_y + slope * (x - mean_x))) > 0.5:
-            return f"pink: the octave band at {1000 * 2 ** x:.0f} Hz is {level - mean_y:.2f} dB off its line"
-    # The band edges: at 10 Hz and at 22.4 kHz (or the rate's share) half power
-    # and less, and far down beyond them.
-    # Near 10 Hz a third of an octave holds few lines: the bounds are wider.
-    edge = lambda f: density(math.log2(f / 1000), 1 / 6) - (mean_y + slope * (math.log2(f / 1000) - mean_x))
-    top = 22400 if rate >= 48000 else rate * 22400 / 48000
-    for f, lowest, highest in ((10, -7, -1), (top, -4.5, -1.5), (4, -45, -22), (top * 1.4, -200, -10)):
-        if f < rate / 2 and not lowest <= edge(f) <= highest:
-            return f"pink: {edge(f):.2f} dB at {f} Hz, not between {lowest} and {highest} (band edges)"
+        return f"{name}: RMS {rms_db:.3f} dBFS, not {o['rms'] / 100}"
+    # A short period's few low lines hold much of pink-pn's power: its spread is its own.
+    crest = 20 * math.log10(float(np.max(np.abs(period))) / rms)
+    kurtosis = float(np.mean(period ** 4)) / rms ** 4
+    if name == "pink" and (not 12 <= crest <= 14.5 or abs(kurtosis - 3) > 0.05):
+        return f"{name}: crest factor {crest:.2f} dB and kurtosis {kurtosis:.3f}, not Gaussian noise's"
+    power = np.abs(np.fft.rfft(period)) ** 2
+    hz = np.arange(len(power)) * rate / frames
+    inside = (hz >= 10) & (hz <= 22400) & (hz < rate / 2)
+    outside_db = 10 * math.log10(float(np.sum(power[~inside])) / float(np.sum(power)) + 1e-30)
+    if outside_db > -90:
+        return f"{name}: {outside_db:.1f} dB of its power outside 10 Hz - 22.4 kHz"
+    if name == "pink-pn":
+        level = 10 * np.log10(power[inside] * hz[inside])  # power times f: flat on the line
+        off = level - np.mean(level)
+        worst = int(np.argmax(np.abs(off)))
+        if abs(off[worst]) > 0.01:
+            return f"{name}: the line at {hz[inside][worst]:.2f} Hz is {off[worst]:.4f} dB off its line"
+        return None
+    # Third-octave bands (base 10) from 20 Hz to 20 kHz hold the same power.
+    levels = []
+    for n in range(13, 44):
+        low, high = 10 ** ((n - 0.5) / 10), 10 ** ((n + 0.5) / 10)
+        levels.append(10 * math.log10(float(np.sum(power[(hz >= low) & (hz < high)]))))
+    mean = sum(levels) / len(levels)
+    for n, level in zip(range(13, 44), levels):
+        if abs(level - mean) > 0.3:
+            return f"{name}: the third-octave band at {10 ** (n / 10):.0f} Hz is {level - mean:.3f} dB off its line"
     return None
 
 
@@ -432,7 +442,7 @@ def check(path, text, words):
         got = wav[at:at + frame_bytes]
         if got != want:
             return f"frame {frame} of {frames}: {got.hex()}, expected {want.hex()}"
-    if o["analyse"] and o["signal"] == "pink":
+    if o["analyse"] and o["signal"] in ("pink", "pink-pn"):
         return analyse_pink(values, o, s)
     if o["analyse"] and o["signal"] == "sweep":
         return analyse_sweep(values, o, s)
