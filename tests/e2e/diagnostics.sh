@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.bash"
 cases=(
   "/a0/r1||"
   "/a0 /r1 /f440 /v20||"
-  "-f 440 /a0/r1|/a0/r1|tonegen: \"-f 440\": passed over: options start with a slash and have the number right after the letter; write /f440"
+  "/v-20 /a0/r1|/v20/a0/r1|tonegen: \"/v-20\": taken as /v20 (20 dB below full scale): levels count down from full scale, without a sign; write /v20"
   "440 /a0/r1|/a0/r1|tonegen: \"440\": passed over: a number counts only right after its option letter, as in /f440"
   "/F440/a0/r1|/a0/r1|tonegen: \"/F440\": passed over: options are lower case; write /f440"
   "/a0/?/r1|/a0/r1|tonegen: \"/?\": passed over: there is no such option; for help run tonegen --help"
