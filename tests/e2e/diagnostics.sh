@@ -33,6 +33,11 @@ crlf_text console "started." "${opening_lines[@]}" " opening audio output file" 
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
 
+# Whether the file's last line tells what played.
+played_last() {  # file
+  tail -n 1 "$1" | grep -q '^tonegen: playing [0-9]* Hz .*, Ampmix00 (ALSA null)$'
+}
+
 # Runs tonegen in a new folder with the words given (split on purpose), with
 # AMPMIX00 bound to the binding given, or left unset for none; status.txt,
 # out.txt and err.txt there.
@@ -69,7 +74,8 @@ for i in "${!cases[@]}"; do
   same_bytes "case$i/out.txt" "$console" || fail "$name: console output"$'\n'"$(cat -A "case$i/out.txt")"
   expected=""
   [ -n "$lines" ] && expected="${lines//\~/$'\n'}"$'\n'
-  same_bytes "case$i/err.txt" "$expected" ||
+  # The lines told, then what played: a log keeps it off a terminal too.
+  same_bytes <(head -n -1 "case$i/err.txt") "$expected" && played_last "case$i/err.txt" ||
     fail "$name: stderr"$'\n'"$(cat -A "case$i/err.txt")"$'\n'"expected"$'\n'"$(printf '%s' "$expected" | cat -A)"
   ! grep -q $'\e' "case$i/err.txt" || fail "$name: a raw escape character on stderr"
   check_finished_wav "case$i/test.wav"
@@ -85,8 +91,11 @@ for i in "${!cases[@]}"; do
     [ "$(cat "strict$i/status.txt")" -eq 0 ] || fail "$name: exit status $(cat "strict$i/status.txt")"
     same_bytes "strict$i/out.txt" "$console" || fail "$name: console output"$'\n'"$(cat -A "strict$i/out.txt")"
     check_samples "strict$i/test.wav" "$words"
+    same_bytes <(head -n -1 "strict$i/err.txt") "$expected" && played_last "strict$i/err.txt" ||
+      fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
   fi
-  same_bytes "strict$i/err.txt" "$expected" || fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
+  [ -z "$lines" ] || same_bytes "strict$i/err.txt" "$expected" ||
+    fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
 done
 
 finish
