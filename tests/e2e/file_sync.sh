@@ -84,7 +84,8 @@ write_through() {  # how: fdatasync or fsync
   traced_run "${options[@]}"
   [ "$status" -eq 0 ] || fail "$how: exit status $status: $(cat err.txt)"
   [ -z "$(besides_playing err.txt)" ] || fail "$how: wrote to stderr: $(cat err.txt)"
-  [[ "$calls" =~ ^header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
+  # The first seek asks whether the file can seek at all (a pipe cannot).
+  [[ "$calls" =~ ^seek\ header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
     fail "$how: the calls on $recording: $calls"
   [[ "$calls" == *refresh* ]] || fail "$how: no refresh of the header while recording: $calls"
 }

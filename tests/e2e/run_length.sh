@@ -27,7 +27,6 @@ refusals=(
   # One frame more than the longest (taken_in_full below).
   "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.252|2|tonegen: --seconds=4294967.252 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.251 s"
   "/a0/b8/c4/s1000/f499 -o x.wav --seconds=1073741.807|2|tonegen: --seconds=1073741.807 is longer than a WAV file holds of 8-bit 4 channels at 1000 Hz: at most 1073741.806 s"
-  "/a0/r1 -o -|2|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
   "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
   "/a0/r1 -o folder|1|tonegen: folder: Is a directory"
   "/a0/r1 -o folder/|1|tonegen: folder/: Is a directory"
