@@ -73,7 +73,7 @@ for words in "--help" "-h" "/r1 --help" "/r1 -h /f440" "/?" "-?" "/h" "/r1 /?" "
   [[ "$(head -n 1 out.txt)" == "Usage: tonegen ["* ]] || fail "$words: first line $(head -n 1 out.txt)"
   for needle in "[/option number]..." "[-D NAME | --device=NAME]" "-D, --device=NAME" "[--seconds=S]" "[-o FILE | --output=FILE]" "--seconds=S" "-o, --output=FILE" "[--fade=MS]" "--fade=MS" "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
                 "--version" "--strict" "-q, --quiet" "AMPMIX0n" "Exit status" \
-                "2 an unknown long option" "Examples:" "(default 192000)" "(default 1000)" \
+                "2 an unknown option (-f 440, --frequency=440)" "Examples:" "(default 192000)" "(default 1000)" \
                 "(default 3)"; do
     grep -qF -- "$needle" out.txt || fail "$words: the help has no \"$needle\""
   done
@@ -128,7 +128,7 @@ for words in "--list-devices" "-l" "/r1 -l"; do
   expect_line " Ampmix03 file:'$WORK/played.raw',raw from AMPMIX03; the default device; opens"
   expect_line " Ampmix04 x\\x1b[2Jy\\nz from AMPMIX04; does not open: Unknown PCM x\\x1b[2Jy\\nz"
   expect_line " Ampmix06 not bound set AMPMIX06 to bind it"
-  expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):"
+  expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>, or play on it with -D <name>):"
   expect_line " null"
   expect_line " tonegen_probe"
   expect_line " Probe \\x1b[31mred"
