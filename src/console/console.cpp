@@ -48,7 +48,8 @@ void WriteConsole(const char* pchBytes, ULONG cbBytes) {
   EndLiveStatus();  // the live status on the same terminal never runs into a console line
   AwaitErrorLines();  // nor does a console line overtake a line for the person
   ULONG cbWritten = 0;
-  DosWrite(HF_STDOUT, pchBytes, cbBytes, &cbWritten);  // a lost console line is not a failure
+  // A lost console line is not a failure.
+  DosWrite(Settings.bConsoleOnStderr ? HF_STDERR : HF_STDOUT, pchBytes, cbBytes, &cbWritten);
 }
 
 }  // namespace

@@ -158,11 +158,14 @@ void StartLiveStatus(const std::string& signalWords) {
   if (Settings.ulRecordLimit != 0) {
     if (const std::string note = ChannelOrderNote(); !note.empty()) ReportToPerson(note);
   }
-  if (!ErrorConsoleIsTerminal()) return;
-  std::string label = PlayingDeviceLabel();
-  if (label.empty()) label = Settings.szDeviceName;
-  ReportToPerson("playing " + DescribeTone(signalWords, label));
-  DrawStatus(Status.ullStartMs);
+  // A log keeps what played too, unless -q asks for quiet off a terminal.
+  const bool bTerminal = ErrorConsoleIsTerminal();
+  if (bTerminal || !Settings.bQuiet) {
+    std::string label = PlayingDeviceLabel();
+    if (label.empty()) label = Settings.szDeviceName;
+    ReportToPerson("playing " + DescribeTone(signalWords, label));
+  }
+  if (bTerminal) DrawStatus(Status.ullStartMs);
 }
 
 void UpdateLiveStatus(ULONG ulBytesRecorded) {

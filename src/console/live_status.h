@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the person sees on standard error while the tone streams. On a
-// terminal: what is playing, then the live status, one line redrawn in place
+// What the person sees on standard error while the tone streams: what is
+// playing (off a terminal not with -q); on a terminal then the live status, one line redrawn in place
 // at most four times a second (elapsed time, seconds recorded of the limit and the file, underruns). On
 // any standard error: each underrun as the mixer recovers from it, the
 // mixer's own words when its output stops for good, and at the end a count
@@ -11,7 +11,7 @@
 #include "platform/types.h"
 
 // Start of streaming: the run's clock starts, the mixer's notes are taken;
-// on a terminal, what plays is told, the signal in the words its row gives
+// what plays is told, the signal in the words its row gives
 // (synth/signal_table.h).
 void StartLiveStatus(const std::string& signalWords);
 

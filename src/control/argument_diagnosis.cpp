@@ -56,8 +56,13 @@ std::vector<Token> Tokens(std::string_view text) {
     const std::size_t begin = i;
     if (text[i] == '/' && i + 1 < text.size() && IsOptionLetter(text[i + 1])) {
       i += 2;
+      if (SlashOptionOf(text[begin + 1]).bMinusReadAsBelow && i + 1 < text.size() &&
+          text[i] == '-' && IsDigit(text[i + 1])) {
+        ++i;
+      }
+      const std::size_t digits = i;
       while (i < text.size() && IsDigit(text[i])) ++i;
-      tokens.push_back({Kind::kOption, begin, i, text.substr(begin + 2, i - begin - 2)});
+      tokens.push_back({Kind::kOption, begin, i, text.substr(digits, i - digits)});
     } else if (IsBlank(text[i])) {
       while (i < text.size() && IsBlank(text[i])) ++i;
       tokens.push_back({Kind::kBlank, begin, i, {}});
@@ -195,6 +200,11 @@ class Diagnosis {
     const Number number = ValueOf(token.digits);
     const Outcome outcome = TakeNumber(option, result_.taken, number.ulValue);
     if (outcome != Outcome::kIgnored) NoteSetter(option, token);
+    if (text_[token.begin + 2] == '-') {
+      Say(Quoted(Piece(token)) + ": taken as " + OptionText(option, number.ulValue) + " (" +
+          option.Meaning(number.ulValue) + "): " + option.signNote + "; write " +
+          OptionText(option, number.ulValue));
+    }
     std::string what;
     if (outcome == Outcome::kClamped) {
       what = ClampedText(option, number.ulValue);

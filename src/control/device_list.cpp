@@ -50,7 +50,8 @@ std::string DeviceListText(const std::vector<DeviceBinding>& bindings,
     text += '\n';
   }
   if (!outputs.failure.empty()) return text;
-  text += "\nALSA outputs on this machine (bind one with " + BindingVariable('n') + "=<name>):\n";
+  text += "\nALSA outputs on this machine (bind one with " + BindingVariable('n') +
+          "=<name>, or play on it with -D <name>):\n";
   if (outputs.outputs.empty()) text += "  none\n";
   for (const SystemOutput& output : outputs.outputs) {
     text += "  " + Escaped(output.name) + '\n';

@@ -73,7 +73,8 @@ constexpr LongOption kLongOptions[] = {
     {.name = "quiet",
      .shortForm = 'q',
      .flag = &LongOptionValues::bQuiet,
-     .help = "no progress lines on standard output; failures stay on standard error"},
+     .help = "no progress lines on standard output, and off a terminal no line of what plays; "
+             "failures stay on standard error"},
     {.name = "seconds",
      .Take = TakeSeconds,
      .valueName = "S",
@@ -82,7 +83,8 @@ constexpr LongOption kLongOptions[] = {
      .shortForm = 'o',
      .Take = TakeOutput,
      .valueName = "FILE",
-     .help = "record into FILE instead of test.wav; without a length, until stopped"},
+     .help = "record into FILE instead of test.wav (- for standard output, the console lines "
+             "then on standard error); without a length, until stopped"},
     {.name = "fade",
      .Take = TakeFade,
      .valueName = "MS",
@@ -131,7 +133,8 @@ constexpr LongOption kLongOptions[] = {
     {.name = "loopback",
      .Take = TakeLoopback,
      .valueName = "CAPTURE",
-     .help = "play a check signal (/r seconds, 5 without /r) and compare what the ALSA capture "
+     .help = "play a check signal (--seconds, else /r seconds, else 5 s) and compare what the "
+             "ALSA capture "
              "device CAPTURE records with it: bit-perfect (exit 0) or what the path changed (exit 1)"},
 };
 

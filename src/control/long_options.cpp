@@ -6,6 +6,7 @@
 
 #include "console/error_lines.h"
 #include "console/escaped_text.h"
+#include "control/habit_words.h"
 #include "records/exit_status.h"
 #include "records/run_state.h"
 
@@ -80,6 +81,12 @@ CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOp
           value = *named.value;
         } else if (!option->valueWhenAbsent.empty()) {
           value = option->valueWhenAbsent;
+          if (i + 1 < words.size()) {
+            if (const auto reason = RefuseDetachedValue(*option, words[i + 1])) {
+              line.answered = Refuse(*reason);
+              return line;
+            }
+          }
         } else if (i + 1 < words.size()) {
           value = words[++i];
         } else {
@@ -93,9 +100,8 @@ CommandLine ReadCommandLine(std::span<char* const> words, std::span<const LongOp
         }
         continue;
       }
-      if (w.starts_with("--")) {
-        line.answered =
-            Refuse("unknown option \"" + Escaped(w) + "\"; tonegen --help lists the options");
+      if (const std::optional<std::string> reason = RefuseHabit(words, i, options)) {
+        line.answered = Refuse(*reason);
         return line;
       }
     }

@@ -6,7 +6,8 @@
 // one only "--name=value". They are
 // read before the argument text is built: an answer ends the run at once,
 // opening no device and starting no tone; a flag or a value is taken and the
-// scan goes on. Any other word starting with "--" is refused, and so is a bad
+// scan goes on. Any other word starting with "--", or shaped like a short
+// option ("-f", "-t5"), is refused (habit_words.h), and so is a bad
 // value; a word "--" ends them, and what follows it is argument text only.
 #include <optional>
 #include <span>

@@ -99,7 +99,8 @@ std::vector<SlashOption> Rows() {
        .Clamped = [](ULONG, ULONG ulLimit) {
          return "took " + Level(ulLimit) + ", the lowest level";
        },
-       .signNote = "levels count down from full scale, without a sign"},
+       .signNote = "levels count down from full scale, without a sign",
+       .bMinusReadAsBelow = true},
       {.letter = 'm', .rule = NumberRule::kIgnoreAbove, .ulLimit = 3,
        .Store = [](SETTINGS& s, ULONG n) { s.bMuteMask = static_cast<BYTE>(n); },
        .Field = [](const SETTINGS& s) -> ULONG { return s.bMuteMask; },

@@ -47,6 +47,9 @@ struct SlashOption {
   std::string choices{};
   std::string (*Clamped)(ULONG n, ULONG ulLimit) = nullptr;
   std::string signNote{};
+  // A minus sign right after the letter is read as the number's own words
+  // ("/v-20" for 20 dB below full scale) and told on stderr, never taken as 0.
+  bool bMinusReadAsBelow = false;
 };
 
 // The two options bound together after the scan: the frequency stays below

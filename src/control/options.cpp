@@ -48,6 +48,7 @@ void ParseOptions(const char* pszArguments) {
     }
     ++p;  // the byte after "/": an option letter, or scanning goes on there
     if (const SlashOption* option = FindSlashOption(*p)) {
+      if (option->bMinusReadAsBelow && p[1] == '-' && p[2] >= '0' && p[2] <= '9') ++p;
       const NUMBER_READ number = ReadNumber(p);
       TakeNumber(*option, Settings, number.ulValue);
       p = number.pszNext;

@@ -21,23 +21,25 @@ const RunState kOutputOptionState{OutputName};
 
 std::string TakeOutput(std::string_view value, LongOptionValues& values) {
   if (value.empty()) return "the file name is empty";
-  if (value == "-") {
-    return "a recording cannot go to standard output (its header is written again at the end)";
-  }
   values.sOutput = value;
   return "";
 }
 
 std::string ApplyOutput(const std::string& sOutput, const RunLength& length) {
   if (sOutput.empty()) return "";
-  OutputName = sOutput;
+  // "-" is standard output, as the system names it for an open.
+  OutputName = sOutput == "-" ? "/dev/stdout" : sOutput;
+  Settings.bConsoleOnStderr =
+      OutputName == "/dev/stdout" || OutputName == "/dev/fd/1" || OutputName == "/proc/self/fd/1";
+  Settings.bRecordUntilStopped = length.bUntilStopped;
   Settings.szRecordFile = OutputName.c_str();
   if (const APIRET rc = CheckCreatable(Settings.szRecordFile); rc != NO_ERROR) {
     ReportToPerson(ExplainStatus(rc));
     DosExit(EXIT_PROCESS, kExitFailed);
   }
   if (length.bUntilStopped) {
-    ReportToPerson("recording into " + Escaped(OutputName) + " until stopped, at most " +
+    const std::string into = sOutput == "-" ? "standard output" : Escaped(OutputName);
+    ReportToPerson("recording into " + into + " until stopped, at most " +
                    LongestRecordingText() + " (all that a WAV file holds)");
   }
   return "";

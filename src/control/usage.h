@@ -7,7 +7,7 @@
 struct LongOption;
 
 // Every option with its range and default, the devices and their binding,
-// the exit statuses and two examples, with `options` as the long options;
+// the exit statuses and four examples, with `options` as the long options;
 // lines end in LF.
 std::string UsageText(std::span<const LongOption> options);
 

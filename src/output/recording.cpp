@@ -11,8 +11,11 @@
 
 constinit HFILE hfRecording = 0;
 constinit ULONG ulBytesWritten = 0;
+// The file cannot seek (a pipe, a fifo): its header is written once, with the
+// sizes known at the start, and never refreshed, cut or rewritten.
+constinit bool bStreamed = false;
 
-const RunState kRecordingState{hfRecording, ulBytesWritten};
+const RunState kRecordingState{hfRecording, ulBytesWritten, bStreamed};
 
 namespace {
 
@@ -42,12 +45,21 @@ APIRET CreateRecording() {
   WavHeader.usBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);
   TakeHeaderFormat();
   ULONG ulAction = 0;
-  return DosOpen(Settings.szRecordFile, &hfRecording, &ulAction, 0, FILE_NORMAL, kCreateOrReplace,
-                 kWriteOnlyExclusive, nullptr);
+  const APIRET rc = DosOpen(Settings.szRecordFile, &hfRecording, &ulAction, 0, FILE_NORMAL,
+                            kCreateOrReplace, kWriteOnlyExclusive, nullptr);
+  bStreamed = rc == NO_ERROR && IsStream(hfRecording);
+  return rc;
 }
 
 bool StartRecording() {
   WriteProgress(Progress::kWritingFile);
+  if (bStreamed) {
+    if (Settings.bRecordUntilStopped) {
+      SetUnknownSizes();
+    } else {
+      SetHeaderSizes(Settings.ulRecordLimit);
+    }
+  }
   return ReportStatus(WriteHeader());
 }
 
@@ -64,11 +76,22 @@ bool WriteSamples(const void* pBytes, ULONG cbBytes) {
   ClearBatch();
   ulBytesWritten += cbCounted;
   if (ReportStatus(rc)) return true;
-  RefreshHeaderSizes(hfRecording, ulBytesWritten - cbCounted, ulBytesWritten);
+  if (!bStreamed) RefreshHeaderSizes(hfRecording, ulBytesWritten - cbCounted, ulBytesWritten);
   return false;
 }
 
 bool WriteBatch() { return BatchedBytes() != 0 && WriteSamples(BatchBytes(), BatchedBytes()); }
+
+// A stream keeps the header it began with: what was written is handed on
+// (a pipe has nothing to make durable) and the file closed, with the same
+// console lines as a file's finish.
+bool FinaliseStream(bool bFailed) {
+  WriteProgress(Progress::kWritingFile);
+  bFailed |= ReportStatus(FlushToDisk(hfRecording));
+  WriteProgress(Progress::kClosingFile);
+  bFailed |= ReportStatus(DosClose(hfRecording));
+  return bFailed;
+}
 
 }  // namespace
 
@@ -89,6 +112,7 @@ bool FinaliseRecording() {
   // What is still gathered goes first; a failed write is reported as
   // during the run, and the file is finished with what it holds.
   bool bFailed = WriteBatch();
+  if (bStreamed) return FinaliseStream(bFailed);
   SetHeaderSizes(ulBytesWritten);
   // A write that failed part-way (a full disk) may have left part of its
   // buffer behind the counted bytes: cut the file to what the header will

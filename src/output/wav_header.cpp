@@ -62,6 +62,11 @@ void SetHeaderSizes(ULONG cbData) {
   WavHeader.ulRiffSize = cbData + CurrentHeaderForm().cbHeader - 8;
 }
 
+void SetUnknownSizes() {
+  WavHeader.ulDataSize = 0xFFFFFFFF;
+  WavHeader.ulRiffSize = 0xFFFFFFFF;
+}
+
 ULONG HeaderImage(BYTE* pbHeader) {
   const auto* pbFields = reinterpret_cast<const BYTE*>(&WavHeader);
   if (!Extensible()) {

@@ -49,6 +49,10 @@ void TakeHeaderFormat();
 // the RIFF size, which counts everything after its own field.
 void SetHeaderSizes(ULONG cbData);
 
+// Puts the sizes of a stream of unknown length into WavHeader, all ones, as
+// other writers to a pipe give them and readers of one take them.
+void SetUnknownSizes();
+
 // The header's bytes as the file has them, into pbHeader (kLongestWavHeader
 // bytes of room); returns how many.
 ULONG HeaderImage(BYTE* pbHeader);

@@ -21,6 +21,8 @@ APIRET ResizeFile(HFILE file, ULONG size) { return Current().ResizeFile(file, si
 
 APIRET FlushToDisk(HFILE file) { return Current().FlushToDisk(file); }
 
+bool IsStream(HFILE file) { return Current().IsStream(file); }
+
 APIRET CheckCreatable(const char* fileName) { return Current().CheckCreatable(fileName); }
 
 bool LatestFailureNote(APIRET rc, FailureNote* note) {

@@ -33,6 +33,9 @@ APIRET ResizeFile(HFILE file, ULONG size);
 // Returns once what was written to the file, and its size, are on the disk
 // (a pipe or a device such as /dev/null has nothing to write: NO_ERROR).
 APIRET FlushToDisk(HFILE file);
+// Whether the file cannot seek (a pipe, a fifo, a socket): what was written
+// to it cannot be written again.
+bool IsStream(HFILE file);
 // Whether DosOpen could create or replace the file for writing, as far as
 // the system tells without touching it: NO_ERROR, or the failure an open
 // would meet (a folder, a folder not there, no right to write), noted for
@@ -52,6 +55,8 @@ class OsAdditions {
                               ULONG* written) = 0;
   virtual APIRET ResizeFile(HFILE file, ULONG size) = 0;
   virtual APIRET FlushToDisk(HFILE file) = 0;
+  // Services whose files all seek.
+  virtual bool IsStream(HFILE /*file*/) { return false; }
   // Services without files of their own take every name.
   virtual APIRET CheckCreatable(const char* /*fileName*/) { return NO_ERROR; }
   // Services that keep no notes have none to give.

@@ -26,6 +26,7 @@ inline constexpr APIRET ERROR_DISK_FULL = 112;
 inline constexpr APIRET ERROR_TIMEOUT = 640;
 
 inline constexpr HFILE HF_STDOUT = 1;
+inline constexpr HFILE HF_STDERR = 2;
 
 // DosOpen open flags and open mode.
 inline constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;

@@ -53,6 +53,9 @@ struct SETTINGS {
   // --seconds without a recording: the sample bytes the run plays; 0: until stopped.
   ULONGLONG ullPlayLimit = 0;
   bool bQuiet = false;  // -q: no console lines on standard output
+  // -o -: the recording takes standard output; the console lines go to stderr.
+  bool bConsoleOnStderr = false;
+  bool bRecordUntilStopped = false;  // -o without a length: a stream's header has no sizes
   SIGNAL_SETTINGS signal;
   ULONG ulWalkFrames = 0;  // --walk: frames of each channel's turn; 0: every channel at once
   bool bRecordLimitGiven = false;           // the text has /r, even /r0

@@ -47,8 +47,9 @@ TEST_F(FailureReasonsTest, AFailedFileWriteNamesTheFileAndTheSystemsReason) {
   const std::string console = os.Console();
   const std::size_t status = console.find("[00000070]\r\n");
   ASSERT_NE(status, std::string::npos) << console;
-  EXPECT_EQ(errors.Events(), std::vector<std::string>{"@" + std::to_string(status + 12) +
-                                                      " line tonegen: test.wav: No space left on device"});
+  ASSERT_EQ(errors.Events().size(), 2u);
+  EXPECT_EQ(errors.Events()[1], "@" + std::to_string(status + 12) +
+                                    " line tonegen: test.wav: No space left on device");
 }
 
 TEST_F(FailureReasonsTest, AWaitThatTimesOutSaysTheOutputStoppedTakingSamples) {
@@ -57,8 +58,9 @@ TEST_F(FailureReasonsTest, AWaitThatTimesOutSaysTheOutputStoppedTakingSamples) {
   ScriptedMixer mixer;
   mixer.StopHandingBackAfter(3);
   EXPECT_EQ(os.Run(ProgramEntry, "/a0"), kExitFailed);
-  EXPECT_EQ(errors.Lines(), std::vector<std::string>{"tonegen: the audio output stopped taking samples: "
-                                                     "no played buffer came back in time"});
+  ASSERT_EQ(errors.Lines().size(), 2u);
+  EXPECT_EQ(errors.Lines()[1], "tonegen: the audio output stopped taking samples: "
+                               "no played buffer came back in time");
 }
 
 TEST_F(FailureReasonsTest, WithoutTheSystemsReasonTheCodeIsNamed) {

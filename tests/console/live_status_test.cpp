@@ -183,14 +183,14 @@ TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
     errors.Advance(60000);
     EndLiveStatus();
 
-    Events expected = {"line tonegen: underrun at 0:01.5: the output went 1.00 s without samples",
+    Events expected = {"line tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz "
+                       "stereo, Ampmix00",
+                       "line tonegen: underrun at 0:01.5: the output went 1.00 s without samples",
                        "line tonegen: underrun at 0:02.7: the output went 0.02 s without samples",
                        "line tonegen: Ampmix00 (ALSA null\\x1b]0;x\\x07) stopped playing: gone\\r\\n",
                        "line tonegen: 2 underruns in 1:02.8: the output went 1.02 s without samples in all"};
     if (bTerminal) {
-      expected.insert(expected.begin(), {"line tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz "
-                                         "stereo, Ampmix00",
-                                         "show tonegen: 0:00.0 elapsed, 0 underruns"});
+      expected.insert(expected.begin() + 1, "show tonegen: 0:00.0 elapsed, 0 underruns");
       expected.insert(expected.begin() + 3, "show tonegen: 0:02.8 elapsed, 1 underrun");
       expected.insert(expected.end() - 1, {"show tonegen: 1:02.8 elapsed, 2 underruns", "end"});
     }
@@ -199,13 +199,23 @@ TEST_F(LiveStatusTest, UnderrunsAndTheLostOutputAreReportedAsTheyHappenAndSummed
   }
 }
 
-TEST_F(LiveStatusTest, ARunWithoutUnderrunsOffATerminalWritesNothing) {
-  FakeErrorConsole errors(false);
-  StartLiveStatus(PlayingWords());
-  errors.Advance(1000);
-  UpdateLiveStatus(0);
-  EndLiveStatus();
-  EXPECT_TRUE(errors.Events().empty());
+// Off a terminal a log keeps what played, and nothing else of a clean run;
+// -q leaves it out there.
+TEST_F(LiveStatusTest, ARunWithoutUnderrunsOffATerminalTellsOnlyWhatPlayed) {
+  for (const bool bQuiet : {false, true}) {
+    SCOPED_TRACE(bQuiet);
+    FakeErrorConsole errors(false);
+    ParseOptions("/a0");
+    Settings.bQuiet = bQuiet;
+    StartLiveStatus(PlayingWords());
+    errors.Advance(1000);
+    UpdateLiveStatus(0);
+    EndLiveStatus();
+    EXPECT_EQ(errors.Events(),
+              bQuiet ? Events{}
+                     : Events{"line tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, "
+                              "32-bit 192000 Hz stereo, Ampmix00"});
+  }
 }
 
 class LiveStatusProgramTest : public ProgramFixture {

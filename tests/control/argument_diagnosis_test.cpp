@@ -85,10 +85,19 @@ TEST(DiagnoseArguments, TellsWhatTheScanPassedOverOrChangedAndHowToWriteIt) {
        {"tonegen: \"/v -20\": no number right after the letter: taken as /v0 (0 dB below full "
         "scale), and \"-20\" is passed over; write /v20 (levels count down from full scale, "
         "without a sign)"}},
+      // A minus after /v is read as "below full scale", never as /v0.
       {"/v-20",
-       {"tonegen: \"/v-20\": no number right after the letter: taken as /v0 (0 dB below full "
-        "scale), and \"-20\" is passed over; write /v20 (levels count down from full scale, "
-        "without a sign)"}},
+       {"tonegen: \"/v-20\": taken as /v20 (20 dB below full scale): levels count down from "
+        "full scale, without a sign; write /v20"}},
+      {"/v-300",
+       {"tonegen: \"/v-300\": taken as /v300 (300 dB below full scale): levels count down from "
+        "full scale, without a sign; write /v300",
+        "tonegen: \"/v-300\": took 192 dB below full scale, the lowest level; write /v0 to /v192"}},
+      {"/v--20",
+       {"tonegen: \"/v\": no number right after the letter: taken as /v0 (0 dB below full "
+        "scale); write the number right after the letter, e.g. /v20",
+        "tonegen: \"--20\": passed over: not an option; an option is a slash, a lower-case "
+        "letter and a number, as in /f440 (tonegen --help lists them)"}},
       {"/f 440",
        {"tonegen: \"/f 440\": no number right after the letter: taken as /f0 (0 Hz), and "
         "\"440\" is passed over; write /f440"}},
@@ -204,7 +213,7 @@ TEST(DiagnoseArguments, TakesWhatParseOptionsTakesForATableOfTexts) {
       "/i3/i4", "/v255", "/v256", "/a256", "/f100000", "/s44100/f30000", "/f30000/s44100",
       "/F440", "/f440/F880", "x/w2", "//f100", "/f 440", "/w", "/w2 /w", "/f440x/f",
       "/f4294968296", "/b4294967304", "/v4294967497", "/a4294967299", "/s4294967296",
-      "/c0/r5", "/s1/f5", "/s2/f5", "/s5/f5", "-f 440", "/v -20", "/v-20", "/f440.5/s-3",
+      "/c0/r5", "/s1/f5", "/s2/f5", "/s5/f5", "-f 440", "/v -20", "/v-20", "/v-", "/v-x", "/f-20", "/f440.5/s-3",
       "/a3/b16/c1/s48000/f997/w4/v20/m1/i2/r5", "/s768000/r300", "/r00000000000000000007",
   };
   for (const char* text : texts) ExpectAgreesWithParseOptions(text);

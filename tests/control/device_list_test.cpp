@@ -37,7 +37,7 @@ TEST(DeviceListText, NamesEachBindingItsSourceAndWhetherItOpensThenTheOutputsEsc
             "  Ampmix05  not bound            set AMPMIX05 to bind it\n"
             "  Ampmix06  file:'/a/very/long/path/played.raw',raw  from AMPMIX06; opens\n"
             "\n"
-            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):\n"
+            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>, or play on it with -D <name>):\n"
             "  default\n"
             "      Default ALSA Output (currently PulseAudio Sound Server)\n"
             "  hw:CARD=PCH,DEV=0\n"
@@ -54,7 +54,7 @@ TEST(DeviceListText, SaysWhenThereAreNoOutputsAndLeavesThemOutWhenTheyCannotBeLi
             "  Ampmix00  null       built in (AMPMIX00 is not set); does not open: it did not answer "
             "within a second\n"
             "\n"
-            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):\n"
+            "ALSA outputs on this machine (bind one with AMPMIX0n=<name>, or play on it with -D <name>):\n"
             "  none\n");
   EXPECT_EQ(DeviceListText(one, {"it did not answer within a second"},
                            SystemOutputList{{}, "No such file or directory"}),

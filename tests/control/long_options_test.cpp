@@ -51,8 +51,9 @@ TEST(ReadCommandLine, TakesTheFlagsAndLeavesTheRestAsTheArgumentText) {
       // After "--" a flag is text, like every word; so is a second "--".
       {{"/a0", "--", "-q", "--strict", "--"}, false, false, "/a0 -q --strict --"},
       {{"--strict", "--", "/?"}, true, false, "/?"},
-      // Only whole words: "-qq", "/q" and "--quiet=1" are not the flag.
-      {{"-qq", "/q", "-Q"}, false, false, "-qq /q -Q"},
+      // Only whole words: "/q" is not the flag; words not shaped like an
+      // option stay text.
+      {{"/q", "-", "-20", "-?x"}, false, false, "/q - -20 -?x"},
       {{"", "/f440", ""}, false, false, " /f440 "},
   };
   for (const Case& c : cases) {
@@ -73,8 +74,10 @@ TEST(ReadCommandLine, RefusesAnUnknownLongOptionAndAFlagOrAnswerWithAValue) {
     std::string line;
   };
   const Case cases[] = {
-      {"--Strict", "tonegen: unknown option \"--Strict\"; tonegen --help lists the options"},
-      {"--stric", "tonegen: unknown option \"--stric\"; tonegen --help lists the options"},
+      {"--Strict", "tonegen: --Strict: there is no such option; write --strict"},
+      {"--stric", "tonegen: --stric: there is no such option; write --strict"},
+      {"--quite=2", "tonegen: --quite=2: there is no such option; write --quiet=2"},
+      {"--qq", "tonegen: unknown option \"--qq\"; tonegen --help lists the options"},
       {"--quiet=1", "tonegen: --quiet takes no value; write --quiet"},
       {"--strict=", "tonegen: --strict takes no value; write --strict"},
       {"--help=x", "tonegen: --help takes no value; write --help"},
@@ -101,12 +104,11 @@ TEST(ReadCommandLine, TakesAValueInEachOfItsFormsAndLeavesTheRestAsText) {
       // The next word is the value, whatever it looks like.
       {{"--length", "--quiet", "-q"}, {"--quiet"}, ""},
       {{"--length=a=b"}, {"a=b"}, ""},
-      // After "--" it is text; a flag's short form takes nothing joined to it.
-      {{"--", "--length=1", "-L2"}, {}, "--length=1 -L2"},
-      {{"-qL1"}, {}, "-qL1"},
+      // After "--" it is text.
+      {{"--", "--length=1", "-L2", "-f", "440"}, {}, "--length=1 -L2 -f 440"},
       // An optional value: only joined by "="; the next word stays text.
       {{"--turn", "/a0"}, {"2"}, "/a0"},
-      {{"--turn", "3", "--turn=4"}, {"2", "4"}, "3"},
+      {{"--turn", "/f3", "--turn=4"}, {"2", "4"}, "/f3"},
       {{"--turn="}, {""}, ""},
   };
   for (const Case& c : cases) {
@@ -132,11 +134,52 @@ TEST(ReadCommandLine, RefusesABadOrMissingValueNamingTheForm) {
       {{"/a0", "--length"}, "tonegen: --length needs a value; write --length=S"},
       {{"-L"}, "tonegen: --length needs a value; write --length=S"},
       {{"--turn=bad"}, "tonegen: bad value \"bad\" for --turn: not a length; write --turn[=S]"},
+      // A bare number after an optional value is meant for it.
+      {{"--turn", "3"}, "tonegen: --turn 3: the value needs \"=\"; write --turn=3"},
+      {{"--turn", "-2.5"}, "tonegen: --turn -2.5: the value needs \"=\"; write --turn=-2.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     FakeErrorConsole errors;
     EXPECT_EQ(Read(c.words, kValueTable).answered, 2);
+    EXPECT_EQ(errors.Lines(), std::vector<std::string>{c.line});
+  }
+}
+
+// Words written as other tools take them are refused with what they are
+// written as here, the next word too when it is their number.
+TEST(ReadCommandLine, RefusesAHabitOfOtherToolsSayingHowItIsWrittenHere) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"-f", "440", "-v", "20"}, "tonegen: -f 440: the frequency is written /f440"},
+      {{"-f440"}, "tonegen: -f440: the frequency is written /f440"},
+      {{"-f", "/a0"}, "tonegen: -f: the frequency is written /f440"},
+      {{"-r", "48000"}, "tonegen: -r 48000: the rate is /s48000 (/r is seconds recorded)"},
+      {{"-s", "44100"}, "tonegen: -s 44100: the rate is written /s44100"},
+      {{"-t", "5"}, "tonegen: -t 5: a length is --seconds=5"},
+      {{"-d2.5"}, "tonegen: -d2.5: a length is --seconds=2.5"},
+      {{"-v", "-20"}, "tonegen: -v -20: the level is written /v20 (dB below full scale)"},
+      {{"-c", "6"}, "tonegen: -c 6: the channel count is written /c6"},
+      {{"-b", "24"}, "tonegen: -b 24: the bits per sample are written /b24"},
+      {{"-x"}, "tonegen: -x: tonegen has no such option; its short options are -q -L "
+               "(tonegen --help lists them all)"},
+      {{"-qL1"}, "tonegen: -qL1: tonegen has no such option; its short options are -q -L "
+                 "(tonegen --help lists them all)"},
+      {{"--frequency=440"}, "tonegen: --frequency=440: write /f440"},
+      {{"--frequency", "440"}, "tonegen: --frequency 440: write /f440"},
+      {{"--rate"}, "tonegen: --rate: write /s48000"},
+      {{"--duration=5"}, "tonegen: --duration=5: write --seconds=5"},
+      {{"--volume=-20"}, "tonegen: --volume=-20: write /v20 (dB below full scale)"},
+      {{"--lenght=2"}, "tonegen: --lenght=2: there is no such option; write --length=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    FakeErrorConsole errors;
+    const CommandLine line = Read(c.words, kValueTable);
+    EXPECT_EQ(line.answered, 2);
     EXPECT_EQ(errors.Lines(), std::vector<std::string>{c.line});
   }
 }

@@ -194,12 +194,10 @@ TEST_F(RunLengthTest, ARefusedLengthStopsTheStagesAfterIt) {
   EXPECT_EQ(Settings.bMuteMask, 0u);
 }
 
-TEST(TakeOutput, RefusesNoNameAndStandardOutput) {
-  for (const char* pszName : {"", "-"}) {
-    LongOptionValues values;
-    EXPECT_NE(TakeOutput(pszName, values), "") << pszName;
-    EXPECT_EQ(values.sOutput, "");
-  }
+TEST(TakeOutput, RefusesNoName) {
+  LongOptionValues values;
+  EXPECT_NE(TakeOutput("", values), "");
+  EXPECT_EQ(values.sOutput, "");
 }
 
 // A whole run into the named file: its console lines and bytes are those of

@@ -286,6 +286,17 @@ APIRET FakeOs::ResizeFile(HFILE hFile, ULONG cbSize) {
   return NO_ERROR;
 }
 
+void FakeOs::MarkStream(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  streams_.insert(name);
+}
+
+bool FakeOs::IsStream(HFILE hFile) {
+  std::lock_guard lock(mutex_);
+  auto open = openFiles_.find(hFile);
+  return open != openFiles_.end() && streams_.contains(open->second.name);
+}
+
 APIRET FakeOs::FlushToDisk(HFILE hFile) {
   Enter("FlushToDisk" + Args({hFile}));
   if (APIRET rc = Injected(Call::kFlushToDisk)) return rc;

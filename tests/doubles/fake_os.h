@@ -76,6 +76,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -120,6 +121,9 @@ class FakeOs : public OsServices, public OsAdditions {
   void FailCall(Call call, unsigned nth, APIRET code);
   void ShortWrite(unsigned nth, ULONG bytes);
   void SetFile(const std::string& name, std::string contents);
+  // The file of that name, once open, cannot seek, as a pipe (IsStream);
+  // the calls on it still act as on a file, so that the test sees them.
+  void MarkStream(const std::string& name);
   void SetRealWaitLimit(std::chrono::milliseconds limit);
   // The break is taken at the entry of the first-thread call that follows
   // `callsBefore` more calls; with 0 a first-thread wait in progress takes it.
@@ -146,6 +150,7 @@ class FakeOs : public OsServices, public OsAdditions {
                     ULONG* pcbActual) override;
   APIRET ResizeFile(HFILE hFile, ULONG cbSize) override;
   APIRET FlushToDisk(HFILE hFile) override;
+  bool IsStream(HFILE hFile) override;
   APIRET DosClose(HFILE hFile) override;
   APIRET DosCreateEventSem(const char* pszName, HEV* phev, ULONG flAttr, ULONG fState) override;
   APIRET DosPostEventSem(HEV hev) override;
@@ -186,6 +191,7 @@ class FakeOs : public OsServices, public OsAdditions {
 
   std::string console_;
   std::map<std::string, std::string> files_;
+  std::set<std::string> streams_;
   std::map<HFILE, OpenFile> openFiles_;
   HFILE nextFile_ = 10;
 

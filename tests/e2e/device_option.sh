@@ -46,7 +46,7 @@ file_plugin() {  # stderr (or "") argument-text words...
   run "$@"
   [ "$status" -eq 0 ] || { fail "$name: exit status $status: $(cat -A out.txt err.txt)"; return; }
   same_bytes out.txt "$recording_lines" || fail "$name: console output"$'\n'"$(cat -A out.txt)"
-  same_bytes err.txt "${told:+$told$'\n'}" || fail "$name: stderr $(cat -A err.txt)"
+  same_bytes <(besides_playing err.txt) "${told:+$told$'\n'}" || fail "$name: stderr $(cat -A err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "$text"
   local lead=$(($(stat -c %s device.raw) - $(le_field test.wav 40 4)))
@@ -69,7 +69,7 @@ sound_server() {
   wait "$capture_pid" 2>/dev/null || true
   [ "$status" -eq 0 ] || { fail "-D pulse: exit status $status: $(cat -A out.txt err.txt)"; return; }
   same_bytes out.txt "$recording_lines" || fail "-D pulse: console output"$'\n'"$(cat -A out.txt)"
-  [ ! -s err.txt ] || fail "-D pulse: wrote to stderr: $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "-D pulse: wrote to stderr: $(cat err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "$args"
   "$SUPPORT/compare_capture" test.wav capture.raw 4 0 >compare.txt 2>&1 ||

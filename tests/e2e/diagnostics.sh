@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.bash"
 cases=(
   "/a0/r1||"
   "/a0 /r1 /f440 /v20||"
-  "-f 440 /a0/r1|/a0/r1|tonegen: \"-f 440\": passed over: options start with a slash and have the number right after the letter; write /f440"
+  "/v-20 /a0/r1|/v20/a0/r1|tonegen: \"/v-20\": taken as /v20 (20 dB below full scale): levels count down from full scale, without a sign; write /v20"
   "440 /a0/r1|/a0/r1|tonegen: \"440\": passed over: a number counts only right after its option letter, as in /f440"
   "/F440/a0/r1|/a0/r1|tonegen: \"/F440\": passed over: options are lower case; write /f440"
   "/a0/?/r1|/a0/r1|tonegen: \"/?\": passed over: there is no such option; for help run tonegen --help"
@@ -32,6 +32,11 @@ cases=(
 crlf_text console "started." "${opening_lines[@]}" " opening audio output file" \
   " writing audio output file" " writing audio output file" " closing audio output file" \
   "${closing_lines[@]}" "stopped."
+
+# Whether the file's last line tells what played.
+played_last() {  # file
+  tail -n 1 "$1" | grep -q '^tonegen: playing [0-9]* Hz .*, Ampmix00 (ALSA null)$'
+}
 
 # Runs tonegen in a new folder with the words given (split on purpose), with
 # AMPMIX00 bound to the binding given, or left unset for none; status.txt,
@@ -69,7 +74,8 @@ for i in "${!cases[@]}"; do
   same_bytes "case$i/out.txt" "$console" || fail "$name: console output"$'\n'"$(cat -A "case$i/out.txt")"
   expected=""
   [ -n "$lines" ] && expected="${lines//\~/$'\n'}"$'\n'
-  same_bytes "case$i/err.txt" "$expected" ||
+  # The lines told, then what played: a log keeps it off a terminal too.
+  same_bytes <(head -n -1 "case$i/err.txt") "$expected" && played_last "case$i/err.txt" ||
     fail "$name: stderr"$'\n'"$(cat -A "case$i/err.txt")"$'\n'"expected"$'\n'"$(printf '%s' "$expected" | cat -A)"
   ! grep -q $'\e' "case$i/err.txt" || fail "$name: a raw escape character on stderr"
   check_finished_wav "case$i/test.wav"
@@ -85,8 +91,11 @@ for i in "${!cases[@]}"; do
     [ "$(cat "strict$i/status.txt")" -eq 0 ] || fail "$name: exit status $(cat "strict$i/status.txt")"
     same_bytes "strict$i/out.txt" "$console" || fail "$name: console output"$'\n'"$(cat -A "strict$i/out.txt")"
     check_samples "strict$i/test.wav" "$words"
+    same_bytes <(head -n -1 "strict$i/err.txt") "$expected" && played_last "strict$i/err.txt" ||
+      fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
   fi
-  same_bytes "strict$i/err.txt" "$expected" || fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
+  [ -z "$lines" ] || same_bytes "strict$i/err.txt" "$expected" ||
+    fail "$name: stderr"$'\n'"$(cat -A "strict$i/err.txt")"
 done
 
 finish

@@ -31,7 +31,7 @@ recording() {  # argument text, MS, stderr line, --seconds=S or nothing
   [ -z "$4" ] || length=("$4" -o test.wav)
   "$TONEGEN" "$1" "${length[@]}" "--fade=$2" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 0 ] || fail "$1 $4 --fade=$2: exit status $status"
-  [ "$(cat err.txt)" = "$3" ] || fail "$1 $4 --fade=$2: stderr $(cat -A err.txt)"
+  [ "$(besides_playing err.txt)" = "$3" ] || fail "$1 $4 --fade=$2: stderr $(cat -A err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "$1" "--fade=$2" ${4:+"$4"}
 }
@@ -95,7 +95,7 @@ break_while_recording() {
   wait "$capture_pid" 2>/dev/null || true
   [ "$status" -eq 130 ] || fail "recording: exit status $status, not 130"
   [ "$took" -ge 400 ] && [ "$took" -lt 4000 ] || fail "recording: ended $took ms after the break"
-  [ ! -s err.txt ] || fail "recording: stderr $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "recording: stderr $(cat err.txt)"
   [ "$(grep -c stopped. out.txt)" -eq 1 ] || fail "recording: $(cat -A out.txt)"
   check_finished_wav test.wav
   check_samples test.wav /a5/r300/b16/s48000 --fade=400
@@ -136,7 +136,7 @@ break_while_playing() {  # MS, second break after tenths of a second (0: none), 
   wait "$pid" || status=$?
   took=$(($(now_ms) - sent))
   [ "$status" -eq 130 ] || fail "playing --fade=$1: exit status $status, not 130"
-  [ ! -s err.txt ] || fail "playing --fade=$1: stderr $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "playing --fade=$1: stderr $(cat err.txt)"
   if [ -n "$3" ]; then
     grep -q -F " closing audio output file" out.txt || fail "second break: file not closed"
     check_finished_wav test.wav

@@ -83,8 +83,9 @@ write_through() {  # how: fdatasync or fsync
   fi
   traced_run "${options[@]}"
   [ "$status" -eq 0 ] || fail "$how: exit status $status: $(cat err.txt)"
-  [ ! -s err.txt ] || fail "$how: wrote to stderr: $(cat err.txt)"
-  [[ "$calls" =~ ^header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
+  [ -z "$(besides_playing err.txt)" ] || fail "$how: wrote to stderr: $(cat err.txt)"
+  # The first seek asks whether the file can seek at all (a pipe cannot).
+  [[ "$calls" =~ ^seek\ header\ (data|refresh)( (data|refresh))*\ truncate\ $through\ seek\ header\ $through\ close$ ]] ||
     fail "$how: the calls on $recording: $calls"
   [[ "$calls" == *refresh* ]] || fail "$how: no refresh of the header while recording: $calls"
 }

@@ -25,7 +25,7 @@ full_disk_case() {  # name
     " writing audio output file" "[00000070]" " writing audio output file" " closing audio output file" \
     "${closing_lines[@]}" "stopped."
   same_bytes out.txt "$expected" || fail "$name: console output"$'\n'"$(cat -A out.txt)"
-  [ "$(cat err.txt)" = "tonegen: $name: No space left on device" ] || fail "$name: stderr: $(cat -A err.txt)"
+  [ "$(besides_playing err.txt)" = "tonegen: $name: No space left on device" ] || fail "$name: stderr: $(cat -A err.txt)"
 
   # The buffer that did not fit is cut off: header and file agree.
   [ "$(le_field "small/$name" 40 4)" -gt 0 ] || fail "$name: nothing counted"

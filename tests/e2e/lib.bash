@@ -196,3 +196,11 @@ PA
   echo "the sound server did not start or take a listener: $(cat "$dir/server.log")" >&2
   exit 1
 }
+
+# Standard error without the line that tells what played, which a run that
+# plays writes once, on a terminal or not; a "?" line instead when that line
+# is missing or repeated.
+besides_playing() {  # file
+  [ "$(grep -c '^tonegen: playing ' "$1")" -eq 1 ] || echo "? not one line telling what played"
+  grep -v '^tonegen: playing ' "$1" || true
+}

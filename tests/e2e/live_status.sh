@@ -72,13 +72,18 @@ odd_device_name() {
   ! grep -q '<' screen.txt || fail "odd name: control bytes on the screen:"$'\n'"$(cat screen.txt)"
 }
 
-# Standard error not a terminal: no live status, nothing at all on a clean run.
+# Standard error not a terminal: no live status; on a clean run only what
+# played, for a log, and with -q nothing at all.
 plain_run() {
   local status=0
   "$TONEGEN" /r1/b16/s48000 >out.txt 2>err.txt || status=$?
   [ "$status" -eq 0 ] || fail "plain run: exit status $status"
   same_bytes out.txt "$console" || fail "plain run: console output"$'\n'"$(cat -A out.txt)"
-  [ ! -s err.txt ] || fail "plain run: wrote to stderr: $(cat -A err.txt)"
+  same_bytes err.txt $'tonegen: playing 1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 16-bit 48000 Hz stereo, Ampmix03 (ALSA default)\n' ||
+    fail "plain run: stderr: $(cat -A err.txt)"
+  "$TONEGEN" -q /r1/b16/s48000 >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] && [ ! -s out.txt ] && [ ! -s err.txt ] ||
+    fail "plain run with -q: status $status, stdout $(cat -A out.txt), stderr $(cat -A err.txt)"
 }
 
 start_case terminal terminal_run

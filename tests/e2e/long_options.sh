@@ -3,8 +3,8 @@
 # help) answer at once with status 0, on standard output, and play nothing:
 # the default device is bound to an ALSA file output that would leave
 # played.raw behind (-l opens it and closes it again at once), and /r1 would
-# make test.wav. Any other "--" word is
-# refused with status 2. -q (--quiet) leaves standard output empty; every
+# make test.wav. Any other "--" word, and a word shaped like a short option
+# tonegen does not have, is refused with status 2. -q (--quiet) leaves standard output empty; every
 # failure, with it or not, has its reason on standard error.
 sources=$(realpath "$(dirname "$0")/../..")
 source "$(dirname "$0")/lib.bash"
@@ -73,7 +73,7 @@ for words in "--help" "-h" "/r1 --help" "/r1 -h /f440" "/?" "-?" "/h" "/r1 /?" "
   [[ "$(head -n 1 out.txt)" == "Usage: tonegen ["* ]] || fail "$words: first line $(head -n 1 out.txt)"
   for needle in "[/option number]..." "[-D NAME | --device=NAME]" "-D, --device=NAME" "[--seconds=S]" "[-o FILE | --output=FILE]" "--seconds=S" "-o, --output=FILE" "[--fade=MS]" "--fade=MS" "/a n" "/b n" "/c n" "/s n" "/f n" "/w n" "/v n" "/m n" "/i n" "/r n" "--list-devices" \
                 "--version" "--strict" "-q, --quiet" "AMPMIX0n" "Exit status" \
-                "2 an unknown long option" "Examples:" "(default 192000)" "(default 1000)" \
+                "2 an unknown option (-f 440, --frequency=440)" "Examples:" "(default 192000)" "(default 1000)" \
                 "(default 3)"; do
     grep -qF -- "$needle" out.txt || fail "$words: the help has no \"$needle\""
   done
@@ -128,7 +128,7 @@ for words in "--list-devices" "-l" "/r1 -l"; do
   expect_line " Ampmix03 file:'$WORK/played.raw',raw from AMPMIX03; the default device; opens"
   expect_line " Ampmix04 x\\x1b[2Jy\\nz from AMPMIX04; does not open: Unknown PCM x\\x1b[2Jy\\nz"
   expect_line " Ampmix06 not bound set AMPMIX06 to bind it"
-  expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>):"
+  expect_line "ALSA outputs on this machine (bind one with AMPMIX0n=<name>, or play on it with -D <name>):"
   expect_line " null"
   expect_line " tonegen_probe"
   expect_line " Probe \\x1b[31mred"
@@ -158,16 +158,30 @@ grep -q "^  Ampmix03 " out.txt || fail "unreadable ALSA configuration: no device
 [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^tonegen: the ALSA outputs cannot be listed: ." err.txt ||
   fail "unreadable ALSA configuration: stderr $(cat err.txt)"
 
-# Unknown long options: one line on stderr, status 2, nothing run.
-for words in "--foo" "--Help" "/a0/r1 --verbose" "--list"; do
+# Unknown long options and the habits of other tools: one line on stderr
+# that says how it is written here, status 2, nothing played or written.
+habits=(
+  "--foo|tonegen: unknown option \"--foo\"; tonegen --help lists the options"
+  "/a0/r1 --verbose|tonegen: unknown option \"--verbose\"; tonegen --help lists the options"
+  "--Help|tonegen: --Help: there is no such option; write --help"
+  "--list|tonegen: --list: there is no such option; write --list-devices"
+  "-f 440 -v 20 /r1|tonegen: -f 440: the frequency is written /f440"
+  "/r1 -r 48000|tonegen: -r 48000: the rate is /s48000 (/r is seconds recorded)"
+  "-t 5 /r1|tonegen: -t 5: a length is --seconds=5"
+  "-c2 /r1|tonegen: -c2: the channel count is written /c2"
+  "--frequency=440 /r1|tonegen: --frequency=440: write /f440"
+  "--duration=5 /r1|tonegen: --duration=5: write --seconds=5"
+  "--rate 48000 /r1|tonegen: --rate 48000: write /s48000"
+  "--walk 3 /r1|tonegen: --walk 3: the value needs \"=\"; write --walk=3"
+)
+for habit in "${habits[@]}"; do
+  words=${habit%%|*}
   # shellcheck disable=SC2086
   run $words
   [ "$status" -eq 2 ] || fail "$words: exit status $status"
   [ ! -s out.txt ] || fail "$words: wrote to stdout: $(cat -A out.txt)"
   [ ! -e test.wav ] && [ ! -e played.raw ] || fail "$words: a run started"
-  word=${words##* }
-  same_bytes err.txt "tonegen: unknown option \"$word\"; tonegen --help lists the options"$'\n' ||
-    fail "$words: stderr $(cat -A err.txt)"
+  same_bytes err.txt "${habit#*|}"$'\n' || fail "$words: stderr $(cat -A err.txt)"
   rm -f test.wav played.raw
 done
 # An answer or a flag given a value is refused the same way, naming its form.

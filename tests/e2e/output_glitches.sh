@@ -27,7 +27,8 @@ underrun() {
     fail "underrun: no report of it: $(cat -A err.txt)"
   grep -qxE 'tonegen: 1 underrun in 0:0[3-9]\.[0-9]: the output went 0\.[1-9][0-9] s without samples in all' err.txt ||
     fail "underrun: no summary: $(cat -A err.txt)"
-  [ "$(wc -l <err.txt)" -eq 2 ] || fail "underrun: more on stderr than the two lines: $(cat -A err.txt)"
+  [ "$(besides_playing err.txt | wc -l)" -eq 2 ] ||
+    fail "underrun: more on stderr than what played and the two lines: $(cat -A err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "/r4/b16/s48000"
 }
@@ -50,7 +51,10 @@ server_killed() {
   crlf_text expected "started." "${opening_lines[@]}" "[00000280]" "${closing_lines[@]}" "stopped."
   grep -v '^tonegen: ' both.txt >out.txt || true
   same_bytes out.txt "$expected" || fail "server killed: console output"$'\n'"$(cat -A both.txt)"
-  grep '^tonegen: \|^\[' both.txt >reports.txt || true
+  # What played comes first, before anything went wrong.
+  [[ "$(sed -n '/^tonegen: /{p;q}' both.txt)" == "tonegen: playing 1000 Hz sine, "* ]] ||
+    fail "server killed: what played is not told first: $(cat -A both.txt)"
+  grep '^tonegen: \|^\[' both.txt | grep -v '^tonegen: playing ' >reports.txt || true
   lost=$(sed -n 1p reports.txt)
   [[ "$lost" == "tonegen: Ampmix03 (ALSA default) stopped playing: "?* ]] ||
     fail "server killed: the mixer's reason does not come first: $(cat -A reports.txt)"

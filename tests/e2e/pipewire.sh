@@ -50,9 +50,9 @@ play_case() {
 
   [ "$status" -eq 0 ] || { fail "$label: exit status $status: $(cat -A out.txt)"; return; }
   if [ -n "${7:-}" ]; then
-    same_bytes err.txt "$7"$'\n' || fail "$label: stderr: $(cat err.txt)"
+    same_bytes <(besides_playing err.txt) "$7"$'\n' || fail "$label: stderr: $(cat err.txt)"
   else
-    [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+    [ -z "$(besides_playing err.txt)" ] || fail "$label: wrote to stderr: $(cat err.txt)"
   fi
   local api='"client.api": "alsa"'
   [ "$route" = pulse ] && api='"client.api": "pipewire-pulse"'
@@ -92,7 +92,7 @@ break_case() {
     " writing audio output file" " writing audio output file" " closing audio output file" \
     "${closing_lines[@]}" "stopped."
   same_bytes out.txt "$expected" || fail "$label: console output"$'\n'"$(cat -A out.txt)"
-  [ ! -s err.txt ] || fail "$label: wrote to stderr: $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "$label: wrote to stderr: $(cat err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "$args"
   # Exact up to the break, then silence: at least the last 0.1 s is not played.

@@ -16,7 +16,7 @@ kill "$capture_pid"
 wait "$capture_pid" 2>/dev/null || true
 
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat -A out.txt)"
-[ ! -s err.txt ] || fail "wrote to stderr: $(cat err.txt)"
+[ -z "$(besides_playing err.txt)" ] || fail "wrote to stderr: $(cat err.txt)"
 # Three seconds of sound take real time, and the run ends only once the
 # output has played them out: the program runs ahead of the sound by what the
 # device and its own eight buffers hold, and its closing pause waits for them.

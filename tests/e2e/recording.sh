@@ -85,7 +85,7 @@ exact_length_case() {  # rate, format, seconds
     "$TONEGEN" "$args" --seconds="$3" -o "$file" >out.txt 2>err.txt || status=$?
   fi
   [ "$status" -eq 0 ] || { fail "$args for $3 s: exit status $status: $(cat err.txt)"; return; }
-  [ ! -s err.txt ] || fail "$args for $3 s: stderr: $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "$args for $3 s: stderr: $(cat err.txt)"
   check_finished_wav "$file"
   check_samples "$file" "$args" --seconds="$3"
 }

@@ -27,7 +27,6 @@ refusals=(
   # One frame more than the longest (taken_in_full below).
   "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.252|2|tonegen: --seconds=4294967.252 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.251 s"
   "/a0/b8/c4/s1000/f499 -o x.wav --seconds=1073741.807|2|tonegen: --seconds=1073741.807 is longer than a WAV file holds of 8-bit 4 channels at 1000 Hz: at most 1073741.806 s"
-  "/a0/r1 -o -|2|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
   "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
   "/a0/r1 -o folder|1|tonegen: folder: Is a directory"
   "/a0/r1 -o folder/|1|tonegen: folder/: Is a directory"
@@ -68,7 +67,7 @@ timed_playback() {
   mkdir played recorded
   (cd played && timeout 20 "$TONEGEN" "$args" --seconds=0.3 >out.txt 2>err.txt) || status=$?
   [ "$status" -eq 0 ] || fail "timed playback: exit status $status: $(cat played/err.txt)"
-  [ ! -s played/err.txt ] || fail "timed playback: stderr: $(cat played/err.txt)"
+  [ -z "$(besides_playing played/err.txt)" ] || fail "timed playback: stderr: $(cat played/err.txt)"
   crlf_text expected "started." "${opening_lines[@]}" "${closing_lines[@]}" "stopped."
   same_bytes played/out.txt "$expected" || fail "timed playback: console output"$'\n'"$(cat -A played/out.txt)"
   [ -z "$(ls played/*.wav 2>/dev/null)" ] || fail "timed playback: a file was made"
@@ -95,7 +94,7 @@ over_slash_r() {
   local status=0
   timeout 20 "$TONEGEN" /a0/r5/b24/c1/s22050 --seconds=2.5 >out.txt 2>err.txt || status=$?
   [ "$status" -eq 0 ] || fail "over /r: exit status $status"
-  [ "$(cat err.txt)" = "tonegen: --seconds=2.5 holds over /r: 2.5 s are recorded" ] ||
+  [ "$(besides_playing err.txt)" = "tonegen: --seconds=2.5 holds over /r: 2.5 s are recorded" ] ||
     fail "over /r: stderr: $(cat -A err.txt)"
   check_finished_wav test.wav
   check_samples test.wav /a0/b24/c1/s22050 --seconds=2.5
@@ -116,7 +115,7 @@ taken_in_full() {  # argument text, S
     status=$?
   [ "$status" -eq 1 ] || fail "$1 --seconds=$2: exit status $status: $(cat err.txt)"
   # Other lines may come from libraries the limit stops too.
-  [ "$(grep '^tonegen: ' err.txt)" = "tonegen: x.wav: File too large" ] ||
+  [ "$(grep '^tonegen: ' err.txt | grep -v '^tonegen: playing ')" = "tonegen: x.wav: File too large" ] ||
     fail "$1 --seconds=$2: stderr: $(cat -A err.txt)"
   grep -qF " writing audio output file" out.txt || fail "$1 --seconds=$2: no recording: $(cat -A out.txt)"
   check_finished_wav x.wav

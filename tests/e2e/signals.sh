@@ -16,7 +16,7 @@ check_signal_end() {  # name, signal, expected status, recording (yes/no)
   kill -s "$signal" "$pid"
   wait "$pid" || status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit status $status, not $want"
-  [ ! -s err.txt ] || fail "$name: wrote to stderr: $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "$name: wrote to stderr: $(cat err.txt)"
   local expected
   if [ "$recording" = yes ]; then
     crlf_text expected " writing audio output file" " closing audio output file" "${closing_lines[@]}" "stopped."

@@ -86,7 +86,7 @@ walk_on_sink() {
   # shellcheck disable=SC2086  # the long option is a word of its own
   turns=$(capture_turns "$channels" "$map" "$TONEGEN" $walk)
   [ "$turns" = "$wave " ] || fail "$label: the turns reached ${turns:-nothing}, not $wave"
-  same_bytes err.txt "tonegen: $note"$'\n' || fail "$label: stderr: $(cat err.txt)"
+  same_bytes <(besides_playing err.txt) "tonegen: $note"$'\n' || fail "$label: stderr: $(cat err.txt)"
   check_finished_wav test.wav
   check_samples test.wav "$walk"
 }
@@ -130,8 +130,8 @@ speaker_test_on_sink() {
 six_one() {
   start_sound_server $rate s16le 8 $seven_one
   each_alone 7 8 $seven_one "front-left front-right front-center lfe - rear-left rear-right"
-  # Each of the seven runs of the last capture said it once.
-  same_bytes <(sort -u err.txt) "tonegen: the output reports no channel map; its 7 channels are taken to be in ALSA's order of 6 and one of no known speaker: front left, front right, rear left, rear right, front centre, low frequency and position unknown"$'\n' ||
+  # Each of the seven runs of the last capture said it once, beside what played.
+  same_bytes <(grep -v '^tonegen: playing ' err.txt | sort -u) "tonegen: the output reports no channel map; its 7 channels are taken to be in ALSA's order of 6 and one of no known speaker: front left, front right, rear left, rear right, front centre, low frequency and position unknown"$'\n' ||
     fail "7 channels: stderr: $(cat err.txt)"
 }
 

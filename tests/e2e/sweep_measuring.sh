@@ -82,7 +82,7 @@ notes() {
   # A linear sweep, and a log sweep whose length is already synchronised,
   # have no line; without --sweeps the sweep repeats after its gap.
   "$TONEGEN" /a0/r1/s48000 --signal=sweep --sweep-law=linear --sweep-seconds=0.3 2>err.txt >/dev/null
-  [ ! -s err.txt ] || fail "a linear sweep's length is told: $(cat err.txt)"
+  [ -z "$(besides_playing err.txt)" ] || fail "a linear sweep's length is told: $(cat err.txt)"
 }
 start_case notes notes
 

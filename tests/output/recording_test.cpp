@@ -46,6 +46,37 @@ TEST_P(RecordingTest, HeaderCarriesTheFormatAndPlaceholderSizes) {
   EXPECT_TRUE(Logged(os.Log(), 0, "DosOpen(\"" + Name() + "\", 0x12, 0x191)"));
 }
 
+// A file that cannot seek (a pipe) gets its header once, first, with the
+// sizes of the length asked for, or all ones without one; nothing is written
+// in place, cut or sought.
+TEST_P(RecordingTest, StreamGetsOneHeaderWithTheSizesKnownAtTheStart) {
+  for (const bool bUntilStopped : {false, true}) {
+    SCOPED_TRACE(bUntilStopped);
+    RestoreRunStates();
+    UseName();
+    os.MarkStream(Name());
+    const std::size_t logged = os.Log().size();
+    ParseOptions("/r1/c1/b16/s1000");  // 2000 bytes
+    Settings.bRecordUntilStopped = bUntilStopped;
+    StartTestRecording();
+    const std::string buffer(700, '\x5A');
+    for (int i = 0; i < 3; ++i) ASSERT_FALSE(AppendBuffer(buffer.data(), 700));
+    EXPECT_FALSE(FinaliseRecording());
+
+    const std::string file = File();
+    ASSERT_EQ(file.size(), 44u + 2100u);
+    EXPECT_EQ(LeField(file, 4, 4), bUntilStopped ? 0xFFFFFFFFu : 2036u);
+    EXPECT_EQ(LeField(file, 40, 4), bUntilStopped ? 0xFFFFFFFFu : 2000u);
+    EXPECT_EQ(file.substr(44), std::string(2100, '\x5A'));
+    const std::vector<std::string> log = os.Log();
+    for (const std::string& entry : std::vector(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end())) {
+      EXPECT_FALSE(entry.starts_with("WriteInPlace") || entry.starts_with("DosSetFilePtr") ||
+                   entry.starts_with("ResizeFile"))
+          << entry;
+    }
+  }
+}
+
 TEST_P(RecordingTest, FinishedFileHoldsTheCountedSizes) {
   StartTestRecording();
   const std::string buffer(100, '\x5A');

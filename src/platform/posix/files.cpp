@@ -117,6 +117,11 @@ APIRET SyncFile(HFILE hFile) {
   return result == 0 || errno == EINVAL ? NO_ERROR : ResultFromErrno(errno);
 }
 
+bool FileIsStream(HFILE hFile) {
+  return ValidDescriptor(hFile) && lseek(static_cast<int>(hFile), 0, SEEK_CUR) < 0 &&
+         errno == ESPIPE;
+}
+
 APIRET CloseFile(HFILE hFile) {
   if (!ValidDescriptor(hFile)) return ERROR_INVALID_HANDLE;
   // On Linux the descriptor is released even when close reports EINTR.

@@ -9,4 +9,6 @@ APIRET SetFilePointer(HFILE hFile, LONG ib, ULONG method, ULONG* pibActual);
 APIRET WriteFileAt(HFILE hFile, ULONG ibOffset, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET SetFileSize(HFILE hFile, ULONG cbSize);
 APIRET SyncFile(HFILE hFile);
+// Whether the descriptor cannot seek: a pipe, a fifo, a socket.
+bool FileIsStream(HFILE hFile);
 APIRET CloseFile(HFILE hFile);

@@ -27,6 +27,10 @@ class PosixAdditions final : public OsAdditions {
     const APIRET rc = SyncFile(file);
     return NoteFileCall(rc, errno, file);
   }
+  bool IsStream(HFILE file) override {
+    EnterPlatformCall();
+    return FileIsStream(file);
+  }
   APIRET CheckCreatable(const char* fileName) override {
     StartFileCall();
     return CheckNewFile(fileName);
