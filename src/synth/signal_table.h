@@ -64,7 +64,7 @@ inline TWO_TONE_PARAMETERS CcifParameters(const SETTINGS& s) {
   return {false, s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation)};
 }
 inline JTEST_PARAMETERS JtestParameters(const SETTINGS& s) {
-  return {AmplitudeFor(s.bAttenuation), SampleBytesOf(s.ulBitsPerSample)};
+  return {SampleBytesOf(s.ulBitsPerSample)};
 }
 
 template <class Part, auto Parameters>
@@ -120,7 +120,7 @@ inline constexpr SIGNAL_ROW kSignalRows[] = {
      .Words = [](const SETTINGS&) { return std::string("CCIF two-tone 19000 Hz + 20000 Hz"); },
      .Levels = LevelsOf<TwoToneLevels, CcifParameters>,
      .Make = MakePart<TwoTone, CcifParameters>},
-    {.name = "jtest", .id = SIGNAL_ID::kJtest, .bUses = kUsesVolume,
+    {.name = "jtest", .id = SIGNAL_ID::kJtest,
      .Words =
          [](const SETTINGS& s) {
            return "J-test " + std::to_string(s.ulSamplesPerSec / 4) + " Hz + " +

@@ -78,6 +78,29 @@ seeds() {
 }
 start_case seeds seeds
 
+# Dunn's bit patterns at each width, written out as the literature gives
+# them (16-bit C000 C000 4000 4000 ..., 8-bit unsigned with its offset), in
+# the file's little-endian bytes; /v does not move them.
+jtest_patterns() {
+  local bits high low expected got
+  for bits in 8 16 24 32; do
+    case $bits in
+      8) high="40 40 c0 c0" low="3f 3f bf bf" ;;
+      16) high="00c0 00c0 0040 0040" low="ffbf ffbf ff3f ff3f" ;;
+      24) high="0000c0 0000c0 000040 000040" low="ffffbf ffffbf ffff3f ffff3f" ;;
+      32) high="000000c0 000000c0 00000040 00000040" low="ffffffbf ffffffbf ffffff3f ffffff3f" ;;
+    esac
+    expected=$(for _ in $(seq 24); do echo "$high"; done; for _ in $(seq 24); do echo "$low"; done)
+    expected=$(echo "$expected$expected" | tr -d ' \n')
+    "$TONEGEN" "/a0/r1/b$bits/c1/s48000/v20" --signal=jtest >/dev/null 2>err.txt ||
+      fail "jtest /b$bits: $(cat err.txt)"
+    grep -q -F -- "/v20 is not used by --signal=jtest" err.txt || fail "jtest /b$bits: no line on /v20"
+    got=$(od -An -v -tx1 -j44 -N$((bits / 8 * 384)) test.wav | tr -d ' \n')
+    [ "$got" = "$expected" ] || fail "jtest /b$bits: not Dunn's bit patterns: ${got:0:64}..."
+  done
+}
+start_case jtest_patterns jtest_patterns
+
 # What stderr says, and the refusals (exit 2, nothing made).
 # stderr_case <expected status> <expected stderr text> <arguments>...
 stderr_case() {

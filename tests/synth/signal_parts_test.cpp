@@ -51,8 +51,8 @@ const PART_CASE kCases[] = {
      SIGNAL_ID::kSmpteImd, 48000, 32, 2},
     {"ccif 96000", Build<TwoTone>(TWO_TONE_PARAMETERS{false, 96000, kFullScale}),
      SIGNAL_ID::kCcifImd, 96000, 32, 2},
-    {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 3}), SIGNAL_ID::kJtest, 48000, 24, 2},
-    {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 1}), SIGNAL_ID::kJtest, 8000, 8, 1},
+    {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{3}), SIGNAL_ID::kJtest, 48000, 24, 2},
+    {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{1}), SIGNAL_ID::kJtest, 8000, 8, 1},
 };
 
 // Blocks that start anywhere: across the pink period's end and the sweep's
@@ -191,9 +191,11 @@ TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   levels = TwoToneLevels({true, 48000, 1076291388});  // /v6
   EXPECT_NEAR(dB(levels.dPeak), -6.0, 0.001);
   EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
-  levels = JtestLevels({kFullScale, 2});
-  EXPECT_NEAR(dB(levels.dRms), 0.0, 0.01);  // +-L samples of a full-scale sine 45 degrees off
-  EXPECT_NEAR(dB(levels.dPeak), -3.01, 0.01);
+  levels = JtestLevels({2});
+  // Samples at half of full scale (one LSB above in the lower half): a
+  // sample peak of -6.02 dBFS, an AES RMS of -3.01 dBFS.
+  EXPECT_NEAR(dB(levels.dRms), -3.01, 0.01);
+  EXPECT_NEAR(dB(levels.dPeak), -6.02, 0.01);
 }
 
 }  // namespace
