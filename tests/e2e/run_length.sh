@@ -25,7 +25,7 @@ refusals=(
   "/a0 -o x.wav --seconds=2796.203|2|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
   "/a0/r1/b16/c1/s8000 --seconds=268435.5|2|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
   # One frame more than the longest (taken_in_full below).
-  "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.252|2|tonegen: --seconds=4294967.252 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.251 s"
+  "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.251|2|tonegen: --seconds=4294967.251 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.250 s"
   "/a0/b8/c4/s1000/f499 -o x.wav --seconds=1073741.807|2|tonegen: --seconds=1073741.807 is longer than a WAV file holds of 8-bit 4 channels at 1000 Hz: at most 1073741.806 s"
   "/a0/r1 -o -|2|tonegen: bad value \"-\" for --output: a recording cannot go to standard output (its header is written again at the end); write --output=FILE"
   "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
@@ -101,13 +101,13 @@ over_slash_r() {
   check_samples test.wav /a0/b24/c1/s22050 --seconds=2.5
 }
 
-# The longest a WAV file holds is taken, to the frame: 4294967251 bytes of
-# samples, 4294967227 above two channels (in 4-byte frames 1073741806 of
+# The longest a WAV file holds is taken, to the frame: 4294967250 bytes of
+# samples (with room for a pad byte), 4294967226 above two channels (in 4-byte frames 1073741806 of
 # them). The recording starts, and a file size limit ends it after 64 KiB
 # with the system's reason, the file finished, so that 4 GiB are never
 # written. | argument text | --seconds=S
 longest_cases=(
-  "/a0/b8/c1/s1000/f499|4294967.251"
+  "/a0/b8/c1/s1000/f499|4294967.250"
   "/a0/b8/c4/s1000/f499|1073741.806"
 )
 taken_in_full() {  # argument text, S
