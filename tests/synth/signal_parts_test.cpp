@@ -188,9 +188,15 @@ TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   EXPECT_NEAR(dB(levels.dPeak), -18.5 + 20 * std::log10(std::sqrt(1.5)), 0.001);
   // White at 0 dBFS RMS needs a peak above full scale.
   EXPECT_TRUE(WhiteNoiseLevels({1, 0}).bClamped);
+  // The two-tones' sample peaks over a period, from an analysis of the sums
+  // of sines: SMPTE's crests nearly meet (-6.0034 at /v6), CCIF's do not
+  // (-0.3370 at /v0).
   levels = TwoToneLevels({true, 48000, 1076291388});  // /v6
-  EXPECT_NEAR(dB(levels.dPeak), -6.0, 0.001);
+  EXPECT_NEAR(dB(levels.dPeak), -6.0034, 0.0005);
   EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
+  levels = TwoToneLevels({false, 48000, kFullScale});
+  EXPECT_NEAR(dB(levels.dPeak), -0.3370, 0.0005);
+  EXPECT_NEAR(dB(levels.dRms), 10 * std::log10(0.5), 0.001);
   levels = JtestLevels({2});
   // Samples at half of full scale (one LSB above in the lower half): a
   // sample peak of -6.02 dBFS, an AES RMS of -3.01 dBFS.
