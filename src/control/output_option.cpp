@@ -5,6 +5,7 @@
 #include "console/escaped_text.h"
 #include "console/failure_reasons.h"
 #include "control/seconds_option.h"
+#include "platform/audio_outputs.h"
 #include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
@@ -30,6 +31,14 @@ std::string TakeOutput(std::string_view value, LongOptionValues& values) {
 
 std::string ApplyOutput(const std::string& sOutput, const RunLength& length) {
   if (sOutput.empty()) return "";
+  // An output that takes samples as fast as they come would take all that a
+  // WAV file holds in moments.
+  if (length.bUntilStopped) {
+    if (const auto unpaced = UnpacedRunOutput(Settings.szDeviceName)) {
+      return "a recording on " + *unpaced +
+             ", which takes samples as fast as they come, needs a length: give /rN or --seconds=S";
+    }
+  }
   OutputName = sOutput;
   Settings.szRecordFile = OutputName.c_str();
   if (const APIRET rc = CheckCreatable(Settings.szRecordFile); rc != NO_ERROR) {

@@ -33,18 +33,28 @@ refusals=(
   "/a0/r1 -o folder/|1|tonegen: folder/: Is a directory"
   "/a0/r1 -o missing/x.wav|1|tonegen: missing/x.wav: the folder missing: No such file or directory"
   "/a0/r1 -o folder/missing/x.wav|1|tonegen: folder/missing/x.wav: the folder folder/missing: No such file or directory"
+  # A recording without a length on an output that takes samples as fast as
+  # they come: the null output, and the file plugin writing to it (its
+  # definition below). | ... | environment
+  "/a0 -o x.wav|2|tonegen: a recording on Ampmix00 (ALSA null), which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
+  "-D null --output=x.wav|2|tonegen: a recording on ALSA null, which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
+  "/a5 -o x.wav|2|tonegen: a recording on Ampmix05 (ALSA bytes), which takes samples as fast as they come, needs a length: give /rN or --seconds=S|AMPMIX05=bytes"
 )
 refused() {  # entry
-  local words expected_status expected status=0
-  IFS='|' read -r words expected_status expected <<<"$1"
+  local words expected_status expected environment status=0
+  IFS='|' read -r words expected_status expected environment <<<"$1"
   mkdir folder
-  ulimit -f 64  # a length wrongly taken records no more than 64 KiB
+  # A length wrongly taken records no more than 100 MiB; the sound layer's
+  # client, which reading the outputs' definitions may start, keeps its 64
+  # MiB of shared memory.
+  ulimit -f 102400
   # shellcheck disable=SC2086  # the words are split on purpose
-  timeout 20 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
+  env ALSA_CONFIG_PATH="$WORK/asound.conf" $environment timeout 20 "$TONEGEN" $words >out.txt 2>err.txt ||
+    status=$?
   [ "$status" -eq "$expected_status" ] || fail "$words: exit status $status"
   [ ! -s out.txt ] || fail "$words: stdout: $(cat -A out.txt)"
   [ "$(cat err.txt)" = "$expected" ] || fail "$words: stderr: $(cat -A err.txt)"
-  [ -z "$(find . -name '*.wav')" ] || fail "$words: a file was made"
+  [ -z "$(find . -name '*.wav' -o -name device.raw)" ] || fail "$words: a file was made"
 }
 
 # ALSA's file plugin keeps the bytes the device gets, in the folder tonegen
