@@ -131,6 +131,25 @@ notes() {
   stderr_case 2 "tonegen: --signal=smpte-imd needs a rate above 14000 Hz for its 7 kHz tone, not /s14000" \
     /a0/r1/s14000 --signal=smpte-imd
   stderr_case 2 "tonegen: the sweep's --from and --to are both 3999 Hz" /a0/r1/s8000 --signal=sweep --from=5000
+  # --strict refuses the run after each line on a value lowered or clamped,
+  # or an option not used (exit 2, no file); a run with none of them plays.
+  local strict
+  while IFS='|' read -r strict line; do
+    read -r -a words <<<"$strict"
+    stderr_case 2 "$line" --strict "${words[@]}"
+  done <<'CASES'
+/a0/r1 --signal=pink --rms=0|does not fit in full scale for --signal=pink
+/a0/r1/s48000 --signal=sweep --from=30000|tonegen: --from=30000 is not below half the rate of 48000 Hz
+/a0/r1/s48000 --fade=800|tonegen: --fade=800 is longer than half the recording
+/a0/r1/f440/w2 --signal=pink|tonegen: /w2 is not used by --signal=pink
+/a0/r1/f440 --signal=jtest|tonegen: /f440 is not used by --signal=jtest
+/a0/r1/v3 --signal=jtest|tonegen: /v3 is not used by --signal=jtest
+/a0/r1 --signal=sweep --seed=4|tonegen: --seed is not used by --signal=sweep
+/a0/r1 --signal=white --from=30|are not used by --signal=white
+CASES
+  "$TONEGEN" --strict /a0/r1/s48000 --signal=pink --rms=-10 --seed=3 --fade=10 >out.txt 2>err.txt ||
+    fail "--strict with every value held: exit status $?"
+  [ ! -s err.txt ] || fail "--strict with every value held: stderr: $(cat err.txt)"
   local bad
   for bad in "--signal=brown" "--seed=-1" "--seed=x" "--rms=-18.555" "--rms=11" "--from=0" "--to=1.5" \
              "--sweep-seconds=0" "--sweep-seconds=1.0001" "--sweep-law=exp"; do
