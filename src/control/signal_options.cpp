@@ -104,11 +104,10 @@ std::string ApplySignal(const LongOptionValues& values) {
   const SIGNAL_ROW& row = PlayingSignal(Settings);
   const auto uses = [&row](BYTE bOptions) { return (row.bUses & bOptions) != 0; };
   const std::string name = "--signal=" + std::string(row.name);
-  // /f and /w, as /v, are told when they are not the defaults.
-  if (!uses(kUsesFrequency) && Settings.ulFrequency != SETTINGS{}.ulFrequency) {
+  if (!uses(kUsesFrequency) && Settings.bFrequencyGiven) {
     ReportUnheeded("/f" + std::to_string(Settings.ulFrequency) + " is not used by " + name);
   }
-  if (row.id != SIGNAL_ID::kWaveform && Settings.bWaveform != SETTINGS{}.bWaveform) {
+  if (row.id != SIGNAL_ID::kWaveform && Settings.bWaveformGiven) {
     ReportUnheeded("/w" + std::to_string(Settings.bWaveform) + " is not used by " + name);
   }
   if (!uses(kUsesVolume) && Settings.bAttenuation != 0) {
