@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "console/error_lines.h"
 #include "control/decimal_value.h"
+#include "control/unheeded_options.h"
 #include "records/settings.h"
 
 std::string TakeFade(std::string_view value, LongOptionValues& values) {
@@ -23,7 +23,7 @@ std::string ApplyFade(ULONG ulFadeMs, const RunLength& length) {
   if (Settings.ulFadeFrames <= ulHalf) return "";
   Settings.ulFadeFrames = ulHalf;
   const char* pszLength = length.bRecording ? "recording" : "run";
-  ReportToPerson("--fade=" + std::to_string(ulFadeMs) + " is longer than half the " +
+  ReportUnheeded("--fade=" + std::to_string(ulFadeMs) + " is longer than half the " +
                  pszLength + ": each fade takes " + std::to_string(ulHalf) + " frames (" +
                  std::to_string(std::uint64_t{ulHalf} * 1000 / Settings.ulSamplesPerSec) + " ms)");
   return "";

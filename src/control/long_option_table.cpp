@@ -69,7 +69,8 @@ constexpr LongOption kLongOptions[] = {
      .help = "play on the ALSA device NAME (hw:1,0, plughw:CARD=USB, pulse, null)"},
     {.name = "strict",
      .flag = &LongOptionValues::bStrict,
-     .help = "refuse an argument text with anything told on standard error (exit 2)"},
+     .help = "refuse a text with anything told on standard error, a value lowered or an "
+             "option not used (exit 2)"},
     {.name = "quiet",
      .shortForm = 'q',
      .flag = &LongOptionValues::bQuiet,

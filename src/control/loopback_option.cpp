@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "console/error_lines.h"
+#include "control/unheeded_options.h"
 #include "records/settings.h"
 
 namespace {
@@ -56,7 +56,7 @@ std::string ApplyLoopback(const LongOptionValues& values, const RunLength& lengt
            " s: give its length with /r or --seconds";
   }
   if (const std::string unused = UnusedToneOptions(values); !unused.empty()) {
-    ReportToPerson("--loopback plays its own check signal: " + unused + " not used");
+    ReportUnheeded("--loopback plays its own check signal: " + unused + " not used");
   }
   Settings.pszLoopbackCapture = values.loopbackCapture.c_str();
   // A fresh signal on each run, so that no other run's can pass for it;

@@ -12,6 +12,7 @@
 #include "control/seconds_option.h"
 #include "control/signal_options.h"
 #include "control/sweep_options.h"
+#include "control/unheeded_options.h"
 #include "control/walk_option.h"
 
 bool ApplyLongOptions(const LongOptionValues& values) {
@@ -28,7 +29,9 @@ bool ApplyLongOptions(const LongOptionValues& values) {
   if (reason.empty()) reason = ApplyWalk(values.walkMs);
   if (reason.empty()) reason = ApplyLoopback(values, length);
   if (reason.empty()) reason = ApplyInverse(values);
-  if (reason.empty()) return true;
+  // --strict: every line told on a value that does not hold refuses the run,
+  // before any device or file is opened.
+  if (reason.empty()) return !(values.bStrict && AnyUnheeded());
   ReportToPerson(reason);
   return false;
 }

@@ -10,5 +10,7 @@
 #include "control/long_option.h"
 
 // Returns false, with the reason told on standard error, when a value
-// refuses the run; the stages after it are not applied.
+// refuses the run; the stages after it are not applied. With --strict, also
+// false once all stages are applied when a value was lowered or clamped or
+// an option is not used by the signal (unheeded_options.h), each told.
 bool ApplyLongOptions(const LongOptionValues& values);

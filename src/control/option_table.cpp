@@ -81,13 +81,19 @@ std::vector<SlashOption> Rows() {
        .example = "/s48000", .unit = Unit::kRate, .help = "frames per second: 1000 to 768000",
        .noun = "rate"},
       {.letter = kFrequencyLetter, .rule = NumberRule::kAny, .ulLimit = 0,
-       .Store = [](SETTINGS& s, ULONG n) { s.ulFrequency = n; },
+       .Store = [](SETTINGS& s, ULONG n) {
+         s.ulFrequency = n;
+         s.bFrequencyGiven = true;
+       },
        .Field = [](const SETTINGS& s) -> ULONG { return s.ulFrequency; },
        .Meaning = [](ULONG n) { return Number(n) + " Hz"; },
        .example = "/f440", .unit = Unit::kHertz,
        .help = "frequency in Hz: 0 to rate/2-1, higher is lowered"},
       {.letter = 'w', .rule = NumberRule::kIgnoreAbove, .ulLimit = std::size(kWaveformNames) - 1,
-       .Store = [](SETTINGS& s, ULONG n) { s.bWaveform = static_cast<BYTE>(n); },
+       .Store = [](SETTINGS& s, ULONG n) {
+         s.bWaveform = static_cast<BYTE>(n);
+         s.bWaveformGiven = true;
+       },
        .Field = [](const SETTINGS& s) -> ULONG { return s.bWaveform; },
        .Meaning = [](ULONG n) { return std::string(kWaveformNames[n]); },
        .example = "/w2", .help = "waveform: " + waveforms, .noun = "waveform",

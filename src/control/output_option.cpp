@@ -5,6 +5,7 @@
 #include "console/escaped_text.h"
 #include "console/failure_reasons.h"
 #include "control/seconds_option.h"
+#include "platform/audio_outputs.h"
 #include "platform/os_additions.h"
 #include "platform/os_services.h"
 #include "records/exit_status.h"
@@ -31,6 +32,14 @@ std::string ApplyOutput(const std::string& sOutput, const RunLength& length) {
   OutputName = sOutput == "-" ? "/dev/stdout" : sOutput;
   Settings.bConsoleOnStderr =
       OutputName == "/dev/stdout" || OutputName == "/dev/fd/1" || OutputName == "/proc/self/fd/1";
+  // An output that takes samples as fast as they come would fill all that a
+  // WAV file holds in moments; on standard output the reader sets the pace.
+  if (length.bUntilStopped && !Settings.bConsoleOnStderr) {
+    if (const auto unpaced = UnpacedRunOutput(Settings.szDeviceName)) {
+      return "a recording on " + *unpaced +
+             ", which takes samples as fast as they come, needs a length: give /rN or --seconds=S";
+    }
+  }
   Settings.bRecordUntilStopped = length.bUntilStopped;
   Settings.szRecordFile = OutputName.c_str();
   if (const APIRET rc = CheckCreatable(Settings.szRecordFile); rc != NO_ERROR) {

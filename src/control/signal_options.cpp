@@ -7,6 +7,7 @@
 #include "console/error_lines.h"
 #include "control/decimal_value.h"
 #include "control/long_option.h"
+#include "control/unheeded_options.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
 
@@ -27,7 +28,7 @@ ULONG Bounded(ULONG ulHz, bool bAsked, const char* pszOption) {
   const ULONG ulHighest = ulRate / 2 > 1 ? ulRate / 2 - 1 : 1;
   if (ulHz <= ulHighest) return ulHz;
   if (bAsked) {
-    ReportToPerson(std::string(pszOption) + "=" + std::to_string(ulHz) + " is not below half the rate of " +
+    ReportUnheeded(std::string(pszOption) + "=" + std::to_string(ulHz) + " is not below half the rate of " +
                    std::to_string(ulRate) + " Hz: the sweep goes to " + std::to_string(ulHighest) +
                    " Hz");
   }
@@ -124,23 +125,29 @@ std::string ApplySignal(const LongOptionValues& values) {
   const SIGNAL_ROW& row = PlayingSignal(Settings);
   const auto uses = [&row](BYTE bOptions) { return (row.bUses & bOptions) != 0; };
   const std::string name = "--signal=" + std::string(row.name);
+  if (!uses(kUsesFrequency) && Settings.bFrequencyGiven) {
+    ReportUnheeded("/f" + std::to_string(Settings.ulFrequency) + " is not used by " + name);
+  }
+  if (row.id != SIGNAL_ID::kWaveform && Settings.bWaveformGiven) {
+    ReportUnheeded("/w" + std::to_string(Settings.bWaveform) + " is not used by " + name);
+  }
   if (!uses(kUsesVolume) && Settings.bAttenuation != 0) {
-    ReportToPerson("/v" + std::to_string(Settings.bAttenuation) + " is not used by " + name +
+    ReportUnheeded("/v" + std::to_string(Settings.bAttenuation) + " is not used by " + name +
                    (uses(kUsesRms) ? ": --rms sets its level" : ""));
   }
   const bool bRmsUnused = v.rmsHundredths && !uses(kUsesRms);
   // With --loopback, --seed is the check signal's.
   const bool bSeedUnused = v.seed && !uses(kUsesSeed) && values.loopbackCapture.empty();
   if (bRmsUnused || bSeedUnused) {
-    ReportToPerson(std::string(bRmsUnused ? "--rms" : "--seed") + " is not used by " + name);
+    ReportUnheeded(std::string(bRmsUnused ? "--rms" : "--seed") + " is not used by " + name);
   }
   if (!uses(kUsesSweep) && (v.fromHz || v.toHz || v.sweepMs || v.linearSweep)) {
-    ReportToPerson("--from, --to, --sweep-seconds and --sweep-law are not used by " + name);
+    ReportUnheeded("--from, --to, --sweep-seconds and --sweep-law are not used by " + name);
   }
   if (!uses(kUsesSweep) && (v.sweeps || v.gapMs || v.leadMs || !v.inverseFile.empty())) {
-    ReportToPerson("--sweeps, --gap, --lead and --inverse are not used by " + name);
+    ReportUnheeded("--sweeps, --gap, --lead and --inverse are not used by " + name);
   }
-  if (v.periodFrames && !uses(kUsesPeriod)) ReportToPerson("--period is not used by " + name);
+  if (v.periodFrames && !uses(kUsesPeriod)) ReportUnheeded("--period is not used by " + name);
   if (v.seed) s.ullSeed = *v.seed;
   if (v.periodFrames) s.ulPeriodFrames = *v.periodFrames;
   if (v.rmsHundredths) s.lRmsHundredths = *v.rmsHundredths;
@@ -168,7 +175,7 @@ std::string ApplySignal(const LongOptionValues& values) {
     std::snprintf(text, sizeof text,
                   "--rms=%.2f does not fit in full scale for %s: it plays at %.2f dBFS RMS",
                   s.lRmsHundredths / 100.0, name.c_str(), s.dRmsDb);
-    ReportToPerson(text);
+    ReportUnheeded(text);
   }
   return "";
 }

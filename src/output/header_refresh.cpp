@@ -24,6 +24,13 @@ APIRET WriteSizeAt(HFILE hFile, ULONG ibOffset, ULONG ulSize) {
 
 }  // namespace
 
+APIRET WritePadByte(HFILE hFile, ULONG ibDataEnd, ULONG cbData) {
+  if (PadBytes(cbData) == 0) return NO_ERROR;
+  const BYTE bZero = 0;
+  ULONG cbWritten = 0;
+  return WriteInPlace(hFile, ibDataEnd, &bZero, 1, &cbWritten);
+}
+
 bool RefreshDue(ULONG ulBefore, ULONG ulAfter) {
   const bool bLimitReached = ulBefore < Settings.ulRecordLimit && ulAfter >= Settings.ulRecordLimit;
   return bLimitReached || BeginsAStep(ulBefore, ulAfter, Settings.ulByteRate);
@@ -31,13 +38,15 @@ bool RefreshDue(ULONG ulBefore, ULONG ulAfter) {
 
 void RefreshHeaderSizes(HFILE hFile, ULONG ulBefore, ULONG ulAfter) {
   if (!RefreshDue(ulBefore, ulAfter)) return;
-  // The RIFF size first: until the data size follows, the data chunk is the
-  // older, shorter one inside a RIFF chunk that already holds it all. A
-  // failure is left for the next refresh; the data size is not written over
-  // a RIFF size that failed.
+  // The pad byte after odd data first, behind the file pointer, where the
+  // next append writes over it; then the RIFF size, which counts it: until
+  // the data size follows, the data chunk is the older, shorter one inside a
+  // RIFF chunk that already holds it all. A failure is left for the next
+  // refresh; no size is written after a write that failed.
   const WAV_HEADER_FORM form = CurrentHeaderForm();
-  if (WriteSizeAt(hFile, offsetof(WAV_HEADER, ulRiffSize), ulAfter + form.cbHeader - 8) !=
-      NO_ERROR) {
+  if (WritePadByte(hFile, form.cbHeader + ulAfter, ulAfter) != NO_ERROR ||
+      WriteSizeAt(hFile, offsetof(WAV_HEADER, ulRiffSize),
+                  ulAfter + PadBytes(ulAfter) + form.cbHeader - 8) != NO_ERROR) {
     return;
   }
   WriteSizeAt(hFile, form.ibDataSize, ulAfter);

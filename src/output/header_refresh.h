@@ -11,6 +11,10 @@
 // bytes) or reach the recording limit.
 bool RefreshDue(ULONG ulBefore, ULONG ulAfter);
 
+// Writes the zero pad byte at ibDataEnd, where cbData sample bytes end, when
+// cbData is odd, without moving the file pointer.
+APIRET WritePadByte(HFILE hFile, ULONG ibDataEnd, ULONG cbData);
+
 // Called after each counted write to the recording hFile, which took the
 // sample bytes counted from ulBefore to ulAfter. Rewrites the two sizes in
 // place, without moving the file pointer, when the bytes bring a refresh.

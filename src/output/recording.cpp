@@ -114,12 +114,14 @@ bool FinaliseRecording() {
   bool bFailed = WriteBatch();
   if (bStreamed) return FinaliseStream(bFailed);
   SetHeaderSizes(ulBytesWritten);
+  const ULONG ibDataEnd = CurrentHeaderForm().cbHeader + ulBytesWritten;
   // A write that failed part-way (a full disk) may have left part of its
   // buffer behind the counted bytes: cut the file to what the header will
   // say. First, so that on a full disk the space is free again before the
   // header is rewritten. Its result is not examined and nothing is printed:
   // should it fail, the file is still the valid recording it was before.
-  ResizeFile(hfRecording, CurrentHeaderForm().cbHeader + ulBytesWritten);
+  ResizeFile(hfRecording, ibDataEnd + PadBytes(ulBytesWritten));
+  bFailed |= ReportStatus(WritePadByte(hfRecording, ibDataEnd, ulBytesWritten));
   WriteProgress(Progress::kWritingFile);
   // The samples reach the disk before the final header is written, and the
   // header after them: the final header is never on the disk without the

@@ -59,7 +59,7 @@ void TakeHeaderFormat() {
 
 void SetHeaderSizes(ULONG cbData) {
   WavHeader.ulDataSize = cbData;
-  WavHeader.ulRiffSize = cbData + CurrentHeaderForm().cbHeader - 8;
+  WavHeader.ulRiffSize = cbData + PadBytes(cbData) + CurrentHeaderForm().cbHeader - 8;
 }
 
 void SetUnknownSizes() {

@@ -45,8 +45,13 @@ WAV_HEADER_FORM CurrentHeaderForm();
 // of the form the channel count needs, and the channel mask.
 void TakeHeaderFormat();
 
+// The zero byte that follows a data chunk of odd size, so that the next
+// chunk (or the end) lies on an even offset: 1 or 0 bytes. The RIFF size
+// counts it; the data size does not.
+inline constexpr ULONG PadBytes(ULONG cbData) { return cbData & 1; }
+
 // Puts the sizes for cbData sample bytes into WavHeader: the data size and
-// the RIFF size, which counts everything after its own field.
+// the RIFF size, which counts everything after its own field, the pad byte too.
 void SetHeaderSizes(ULONG cbData);
 
 // Puts the sizes of a stream of unknown length into WavHeader, all ones, as

@@ -2,8 +2,8 @@
 #pragma once
 // How much a recording file can hold: its header counts the samples in two
 // 32-bit sizes, the data chunk's and the RIFF chunk's (the data and the
-// header's bytes after the RIFF size), and the file's size, header and data,
-// is set in 32 bits when it is finished.
+// header's bytes after the RIFF size), and the file's size, header, data and
+// the pad byte after odd data, is set in 32 bits when it is finished.
 #include "platform/types.h"
 
 // The most sample bytes a recording of ulChannels channels can count, in

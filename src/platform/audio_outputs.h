@@ -3,6 +3,7 @@
 // Where sound can go: what each amplifier-mixer device is bound to and why,
 // the output the command line chose for the run, and the outputs the
 // system's sound layer offers. Only TryBindings opens a device.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::string BindingVariable(char digit);
 void ChooseOutput(const std::string& pcm);
 // The output chosen so; "" when none was.
 std::string ChosenOutput();
+
+// The run's output for the device named ("Ampmix00"), with the output the
+// command line chose, as texts name it ("Ampmix00 (ALSA null)") when it
+// takes samples as fast as they come: the null output, or the file plugin
+// writing to one, as their definitions' types say, without opening them.
+// nullopt when it plays at its rate (or is not bound, or is not defined).
+std::optional<std::string> UnpacedRunOutput(const char* pszDeviceName);
 
 // Whether each binding's output opens for playback here now: one entry per
 // binding, "" when it opens (or is not bound), else why not. Each output is

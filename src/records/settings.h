@@ -59,6 +59,8 @@ struct SETTINGS {
   SIGNAL_SETTINGS signal;
   ULONG ulWalkFrames = 0;  // --walk: frames of each channel's turn; 0: every channel at once
   bool bRecordLimitGiven = false;           // the text has /r, even /r0
+  bool bFrequencyGiven = false;             // the text has /f
+  bool bWaveformGiven = false;              // the text has /w
   const char* pszLoopbackCapture = nullptr; // --loopback: the capture device compared with
   ULONGLONG ullCheckSeed = 0;  // --loopback: the check signal's seed, --seed's or a fresh one
 };

@@ -23,13 +23,14 @@
 #include "synth/white_noise.h"
 
 // The options that are told as not used when given to a signal that does
-// not read them (/f, read by the /w shapes alone, is never told).
+// not read them (/w, the shape of the /w rows, is told for every other row).
 inline constexpr BYTE kUsesVolume = 1;  // /v, its peak
 inline constexpr BYTE kUsesRms = 2;     // --rms, its level
 inline constexpr BYTE kUsesSeed = 4;    // --seed
 inline constexpr BYTE kUsesSweep = 8;   // --from, --to, --sweep-seconds and --sweep-law, and
                                         // --sweeps, --gap, --lead and --inverse
 inline constexpr BYTE kUsesPeriod = 16; // --period
+inline constexpr BYTE kUsesFrequency = 32;  // /f
 
 struct SIGNAL_ROW {
   std::string_view name;     // as --signal takes it
@@ -70,7 +71,7 @@ inline TWO_TONE_PARAMETERS CcifParameters(const SETTINGS& s) {
   return {false, s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation)};
 }
 inline JTEST_PARAMETERS JtestParameters(const SETTINGS& s) {
-  return {AmplitudeFor(s.bAttenuation), SampleBytesOf(s.ulBitsPerSample)};
+  return {SampleBytesOf(s.ulBitsPerSample)};
 }
 
 template <class Part, auto Parameters>
@@ -92,13 +93,13 @@ inline std::string SeedWords(const SETTINGS& s) {
 
 inline constexpr SIGNAL_ROW kSignalRows[] = {
     {.name = kWaveformNames[kWaveSine], .id = SIGNAL_ID::kWaveform, .bWaveform = kWaveSine,
-     .bUses = kUsesVolume, .Words = WaveformWords},
+     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
     {.name = kWaveformNames[kWaveSquare], .id = SIGNAL_ID::kWaveform, .bWaveform = kWaveSquare,
-     .bUses = kUsesVolume, .Words = WaveformWords},
+     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
     {.name = kWaveformNames[kWaveTriangle], .id = SIGNAL_ID::kWaveform,
-     .bWaveform = kWaveTriangle, .bUses = kUsesVolume, .Words = WaveformWords},
+     .bWaveform = kWaveTriangle, .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
     {.name = kWaveformNames[kWaveSawtooth], .id = SIGNAL_ID::kWaveform,
-     .bWaveform = kWaveSawtooth, .bUses = kUsesVolume, .Words = WaveformWords},
+     .bWaveform = kWaveSawtooth, .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
     {.name = "pink", .id = SIGNAL_ID::kPink, .bUses = kUsesRms | kUsesSeed,
      .Words = [](const SETTINGS& s) { return "pink noise" + SeedWords(s); },
      .Levels = LevelsOf<PinkNoiseLevels, PinkNoiseParameters>,
@@ -126,7 +127,7 @@ inline constexpr SIGNAL_ROW kSignalRows[] = {
      .Words = [](const SETTINGS&) { return std::string("CCIF two-tone 19000 Hz + 20000 Hz"); },
      .Levels = LevelsOf<TwoToneLevels, CcifParameters>,
      .Make = MakePart<TwoTone, CcifParameters>},
-    {.name = "jtest", .id = SIGNAL_ID::kJtest, .bUses = kUsesVolume,
+    {.name = "jtest", .id = SIGNAL_ID::kJtest,
      .Words =
          [](const SETTINGS& s) {
            return "J-test " + std::to_string(s.ulSamplesPerSec / 4) + " Hz + " +

@@ -2,6 +2,8 @@
 #include "synth/two_tone.h"
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "synth/defined_math.h"
 #include "synth/phase_increment.h"
@@ -41,7 +43,12 @@ DEFINED_GROUP_CLONES void TwoToneValues(const TWO_TONE& tones, ULONGLONG ullFirs
   for (; i < cFrames; ++i) plValues[i] = TwoToneValue(tones, ullFirst + i);
 }
 
+ULONG TwoTonePeriodFrames(const TWO_TONE_PARAMETERS& parameters) {
+  return parameters.ulRate / std::gcd(parameters.ulRate, ULONG{parameters.bSmpte ? 20U : 1000U});
+}
+
 SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters) {
-  const double dPeak = parameters.lPeak / kFullScaleValue;
-  return {dPeak, dPeak * std::sqrt(parameters.bSmpte ? 0.68 : 0.5), false};
+  std::vector<LONG> values(TwoTonePeriodFrames(parameters));
+  TwoToneValues(TwoToneFor(parameters), 0, values.data(), static_cast<ULONG>(values.size()));
+  return MeasuredLevels(values.data(), static_cast<ULONG>(values.size()), false);
 }

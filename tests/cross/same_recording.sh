@@ -47,7 +47,7 @@ cases=(
   "/a0/r1/b16/c1/s22050 --signal=sweep --sweep-law=linear --from=9000 --to=30 --sweep-seconds=0.2 --gap=0"
   "/a0/r1/v6 --signal=smpte-imd"
   "/a0/r1/b16/s44100 --signal=ccif-imd"
-  "/a0/r1/b24/c1/s96000/v1 --signal=jtest"
+  "/a0/r1/b8/c1/s44100 --signal=jtest"
   "/a0/r1/b16/s48000 --signal=jtest"
   "/a0/r1/b16/s48000 --signal=pink --fade=200"
   "/a0/r1/b24/c1/s96000 --signal=sweep --sweep-seconds=0.3 --fade=100"

@@ -82,7 +82,7 @@ killed_while_streaming() {
   [ "$behind" -ge 0 ] || fail "$label: data size $data, but only $((size - header)) sample bytes"
   # A second of audio and the buffer that passed the mark.
   [ "$behind" -le $((second + second / 10)) ] || fail "$label: the header is $behind bytes behind"
-  [ "$riff" -eq $((data + header - 8)) ] || fail "$label: RIFF size $riff, data size $data"
+  [ "$riff" -eq $((data + data % 2 + header - 8)) ] || fail "$label: RIFF size $riff, data size $data"
   if [ "$channels" -eq 2 ]; then
     readers_agree test.wav $((data / frame))
   else
@@ -94,9 +94,31 @@ killed_while_streaming() {
   check_samples test.wav "$args"
 }
 
+# Odd data, 24-bit mono at 1000 Hz (25-frame buffers): the header a killed run leaves counts
+# the pad byte after the data it states, and the readers agree on the frames.
+killed_with_odd_data() {
+  local data riff frames label="killed with odd data"
+  start_sound_server 44100 s24le 1
+  "$TONEGEN" /r300/b24/c1/s1000/f100 >out.txt &
+  pid=$!
+  kill_after 2.5
+  data=$(wav_data_size test.wav)
+  riff=$(le_field test.wav 4 4)
+  frames=$((data / 3))
+  [ $((data % 2)) -eq 1 ] || fail "$label: data size $data, even: the case shows nothing"
+  [ "$riff" -eq $((data + 1 + 36)) ] || fail "$label: RIFF size $riff, data size $data"
+  [ "$(stat -c %s test.wav)" -ge $((riff + 8)) ] || fail "$label: the RIFF size claims more than the file"
+  [ "$(soxi -s test.wav 2>soxi.txt)" = "$frames" ] || fail "$label: soxi does not read $frames frames"
+  [ "$(ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 test.wav)" = "$frames" ] ||
+    fail "$label: ffprobe does not read $frames frames"
+  [ "$(/usr/bin/python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes())' test.wav)" = "$frames" ] ||
+    fail "$label: Python's wave module does not read $frames frames"
+}
+
 # Each case in a folder of its own, side by side.
 start_case killed-in-the-pause killed_in_the_pause
 start_case killed-while-streaming killed_while_streaming /r300/b16/s48000 2
 start_case killed-six-channels killed_while_streaming /r300/b16/s48000/c6 6
+start_case killed-with-odd-data killed_with_odd_data
 
 finish

@@ -61,16 +61,19 @@ wav_data_size() {
   le_field "$1" $(($(wav_header_bytes "$1") - 4)) 4
 }
 
-# Checks that test.wav is finished: sizes in the header agree with the file.
+# Checks that test.wav is finished: sizes in the header agree with the file,
+# and odd data is followed by a zero pad byte that the RIFF size counts.
 check_finished_wav() {
-  local file=$1 size data riff header
+  local file=$1 size data riff header pad
   header=$(wav_header_bytes "$file")
   size=$(stat -c %s "$file")
   data=$(wav_data_size "$file")
   riff=$(le_field "$file" 4 4)
-  [ "$data" -eq $((size - header)) ] ||
-    fail "$file: data size $data, but $((size - header)) sample bytes"
-  [ "$riff" -eq $((data + header - 8)) ] || fail "$file: RIFF size $riff, data size $data"
+  pad=$((data % 2))
+  [ "$data" -eq $((size - header - pad)) ] ||
+    fail "$file: data size $data, but $((size - header)) bytes after the header"
+  [ "$riff" -eq $((data + pad + header - 8)) ] || fail "$file: RIFF size $riff, data size $data"
+  [ "$pad" -eq 0 ] || [ "$(le_field "$file" $((size - 1)) 1)" -eq 0 ] || fail "$file: a pad byte not zero"
 }
 
 # Checks a recording's format and samples against the model's for the

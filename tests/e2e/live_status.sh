@@ -86,8 +86,35 @@ plain_run() {
     fail "plain run with -q: status $status, stdout $(cat -A out.txt), stderr $(cat -A err.txt)"
 }
 
+# The playing line's peak and RMS are the signal's own: the largest sample
+# and the AES RMS of the recording (whole periods of each signal), as an
+# analysis of the file finds them. The CCIF pair's crests never meet on a
+# sample, so its peak is below the /v0 amplitude.
+playing_figures() {
+  local signal line
+  for signal in ccif-imd smpte-imd jtest sine; do
+    script -q -e -c "exec $TONEGEN /a0/r1/b32/c1/s48000/f1000 --signal=$signal" /dev/null </dev/null >raw.txt ||
+      { fail "$signal: exit status $?"; continue; }
+    "$SUPPORT/terminal_screen" <raw.txt >screen.txt
+    line=$(grep -m1 '^tonegen: playing ' screen.txt) || { fail "$signal: no playing line: $(cat screen.txt)"; continue; }
+    /usr/bin/python3 -c '
+import math, re, struct, sys, wave
+with wave.open(sys.argv[1]) as w:
+    raw = w.readframes(w.getnframes())
+values = struct.unpack("<%di" % (len(raw) // 4), raw)
+full = 2147483647
+peak = 20 * math.log10(max(abs(v) for v in values) / full)
+rms = 20 * math.log10(math.sqrt(2 * sum(v * v for v in values) / len(values)) / full)
+shown = re.search(r"peak (-?[0-9.]+) dBFS, RMS (-?[0-9.]+) dBFS", sys.argv[2])
+sys.exit(shown is None or abs(float(shown[1]) - peak) > 0.051 or abs(float(shown[2]) - rms) > 0.051 and
+         "shown %s, the file: peak %.3f, RMS %.3f" % (shown and shown[0], peak, rms))' test.wav "$line" ||
+      fail "$signal: $line"
+  done
+}
+
 start_case terminal terminal_run
 start_case odd-name odd_device_name
 start_case plain plain_run
+start_case figures playing_figures
 
 finish

@@ -143,6 +143,23 @@ sys.exit(bytes(255 - b for b in front_left) != rear_right)' fl.raw br.raw ||
     fail "ffmpeg: the rear right is not the front left inverted"
 }
 
+# A data chunk of odd size, three frames of 24-bit mono: 9 bytes, a zero
+# pad byte after them that the RIFF size counts (54 bytes, RIFF size 46),
+# and every reader takes three frames.
+odd_data_pad_byte() {
+  "$TONEGEN" /a0/b24/c1/s1000/f100 --seconds=0.003 -o odd.wav >/dev/null || { fail "odd data: exit status"; return; }
+  [ "$(stat -c %s odd.wav)" -eq 54 ] || fail "odd data: $(stat -c %s odd.wav) bytes, not 54"
+  [ "$(le_field odd.wav 4 4)" -eq 46 ] && [ "$(le_field odd.wav 40 4)" -eq 9 ] || fail "odd data: the sizes"
+  [ "$(le_field odd.wav 53 1)" -eq 0 ] || fail "odd data: the pad byte is not zero"
+  [ "$(soxi -s odd.wav)" = 3 ] || fail "odd data: soxi does not read 3 frames"
+  [ "$(sox odd.wav -t s24 - | wc -c)" -eq 9 ] || fail "odd data: sox does not give 9 bytes"
+  [ "$(ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 odd.wav)" = 3 ] ||
+    fail "odd data: ffprobe does not read 3 frames"
+  [ "$(ffmpeg -v error -i odd.wav -f s24le - | wc -c)" -eq 9 ] || fail "odd data: ffmpeg does not give 9 bytes"
+  [ "$(/usr/bin/python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes())' odd.wav)" = 3 ] ||
+    fail "odd data: Python's wave module does not read 3 frames"
+}
+
 # An existing test.wav is replaced, not appended to.
 replace_existing_file() {
   head -c 100000 /dev/urandom >test.wav
@@ -162,6 +179,7 @@ for i in "${!channels[@]}"; do
   start_case "channels/$i" record_channels_case "${channels[i]}"
 done
 start_case replaced replace_existing_file
+start_case odd-data odd_data_pad_byte
 for i in "${!exact_rates[@]}"; do
   for seconds in 1 2.5; do
     start_case "exact/${exact_rates[i]}-$seconds" exact_length_case "${exact_rates[i]}" "${exact_formats[i]}" "$seconds"

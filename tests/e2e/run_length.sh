@@ -25,25 +25,35 @@ refusals=(
   "/a0 -o x.wav --seconds=2796.203|2|tonegen: --seconds=2796.203 is longer than a WAV file holds of 32-bit stereo at 192000 Hz: at most 2796.202 s"
   "/a0/r1/b16/c1/s8000 --seconds=268435.5|2|tonegen: --seconds=268435.5 is longer than a WAV file holds of 16-bit mono at 8000 Hz: at most 268435.453 s"
   # One frame more than the longest (taken_in_full below).
-  "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.252|2|tonegen: --seconds=4294967.252 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.251 s"
+  "/a0/b8/c1/s1000/f499 -o x.wav --seconds=4294967.251|2|tonegen: --seconds=4294967.251 is longer than a WAV file holds of 8-bit mono at 1000 Hz: at most 4294967.250 s"
   "/a0/b8/c4/s1000/f499 -o x.wav --seconds=1073741.807|2|tonegen: --seconds=1073741.807 is longer than a WAV file holds of 8-bit 4 channels at 1000 Hz: at most 1073741.806 s"
   "/a0/r1 --output=|2|tonegen: bad value \"\" for --output: the file name is empty; write --output=FILE"
   "/a0/r1 -o folder|1|tonegen: folder: Is a directory"
   "/a0/r1 -o folder/|1|tonegen: folder/: Is a directory"
   "/a0/r1 -o missing/x.wav|1|tonegen: missing/x.wav: the folder missing: No such file or directory"
   "/a0/r1 -o folder/missing/x.wav|1|tonegen: folder/missing/x.wav: the folder folder/missing: No such file or directory"
+  # A recording without a length on an output that takes samples as fast as
+  # they come: the null output, and the file plugin writing to it (its
+  # definition below). | ... | environment
+  "/a0 -o x.wav|2|tonegen: a recording on Ampmix00 (ALSA null), which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
+  "-D null --output=x.wav|2|tonegen: a recording on ALSA null, which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
+  "/a5 -o x.wav|2|tonegen: a recording on Ampmix05 (ALSA bytes), which takes samples as fast as they come, needs a length: give /rN or --seconds=S|AMPMIX05=bytes"
 )
 refused() {  # entry
-  local words expected_status expected status=0
-  IFS='|' read -r words expected_status expected <<<"$1"
+  local words expected_status expected environment status=0
+  IFS='|' read -r words expected_status expected environment <<<"$1"
   mkdir folder
-  ulimit -f 64  # a length wrongly taken records no more than 64 KiB
+  # A length wrongly taken records no more than 100 MiB; the sound layer's
+  # client, which reading the outputs' definitions may start, keeps its 64
+  # MiB of shared memory.
+  ulimit -f 102400
   # shellcheck disable=SC2086  # the words are split on purpose
-  timeout 20 "$TONEGEN" $words >out.txt 2>err.txt || status=$?
+  env ALSA_CONFIG_PATH="$WORK/asound.conf" $environment timeout 20 "$TONEGEN" $words >out.txt 2>err.txt ||
+    status=$?
   [ "$status" -eq "$expected_status" ] || fail "$words: exit status $status"
   [ ! -s out.txt ] || fail "$words: stdout: $(cat -A out.txt)"
   [ "$(cat err.txt)" = "$expected" ] || fail "$words: stderr: $(cat -A err.txt)"
-  [ -z "$(find . -name '*.wav')" ] || fail "$words: a file was made"
+  [ -z "$(find . -name '*.wav' -o -name device.raw)" ] || fail "$words: a file was made"
 }
 
 # ALSA's file plugin keeps the bytes the device gets, in the folder tonegen
@@ -100,13 +110,13 @@ over_slash_r() {
   check_samples test.wav /a0/b24/c1/s22050 --seconds=2.5
 }
 
-# The longest a WAV file holds is taken, to the frame: 4294967251 bytes of
-# samples, 4294967227 above two channels (in 4-byte frames 1073741806 of
+# The longest a WAV file holds is taken, to the frame: 4294967250 bytes of
+# samples (with room for a pad byte), 4294967226 above two channels (in 4-byte frames 1073741806 of
 # them). The recording starts, and a file size limit ends it after 64 KiB
 # with the system's reason, the file finished, so that 4 GiB are never
 # written. | argument text | --seconds=S
 longest_cases=(
-  "/a0/b8/c1/s1000/f499|4294967.251"
+  "/a0/b8/c1/s1000/f499|4294967.250"
   "/a0/b8/c4/s1000/f499|1073741.806"
 )
 taken_in_full() {  # argument text, S

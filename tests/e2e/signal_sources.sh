@@ -86,6 +86,29 @@ seeds() {
 }
 start_case seeds seeds
 
+# Dunn's bit patterns at each width, written out as the literature gives
+# them (16-bit C000 C000 4000 4000 ..., 8-bit unsigned with its offset), in
+# the file's little-endian bytes; /v does not move them.
+jtest_patterns() {
+  local bits high low expected got
+  for bits in 8 16 24 32; do
+    case $bits in
+      8) high="40 40 c0 c0" low="3f 3f bf bf" ;;
+      16) high="00c0 00c0 0040 0040" low="ffbf ffbf ff3f ff3f" ;;
+      24) high="0000c0 0000c0 000040 000040" low="ffffbf ffffbf ffff3f ffff3f" ;;
+      32) high="000000c0 000000c0 00000040 00000040" low="ffffffbf ffffffbf ffffff3f ffffff3f" ;;
+    esac
+    expected=$(for _ in $(seq 24); do echo "$high"; done; for _ in $(seq 24); do echo "$low"; done)
+    expected=$(echo "$expected$expected" | tr -d ' \n')
+    "$TONEGEN" "/a0/r1/b$bits/c1/s48000/v20" --signal=jtest >/dev/null 2>err.txt ||
+      fail "jtest /b$bits: $(cat err.txt)"
+    grep -q -F -- "/v20 is not used by --signal=jtest" err.txt || fail "jtest /b$bits: no line on /v20"
+    got=$(od -An -v -tx1 -j44 -N$((bits / 8 * 384)) test.wav | tr -d ' \n')
+    [ "$got" = "$expected" ] || fail "jtest /b$bits: not Dunn's bit patterns: ${got:0:64}..."
+  done
+}
+start_case jtest_patterns jtest_patterns
+
 # What stderr says, and the refusals (exit 2, nothing made).
 # stderr_case <expected status> <expected stderr text> <arguments>...
 stderr_case() {
@@ -117,6 +140,25 @@ notes() {
   stderr_case 2 "tonegen: --signal=smpte-imd needs a rate above 14000 Hz for its 7 kHz tone, not /s14000" \
     /a0/r1/s14000 --signal=smpte-imd
   stderr_case 2 "tonegen: the sweep's --from and --to are both 3999 Hz" /a0/r1/s8000 --signal=sweep --from=5000
+  # --strict refuses the run after each line on a value lowered or clamped,
+  # or an option not used (exit 2, no file); a run with none of them plays.
+  local strict
+  while IFS='|' read -r strict line; do
+    read -r -a words <<<"$strict"
+    stderr_case 2 "$line" --strict "${words[@]}"
+  done <<'CASES'
+/a0/r1 --signal=pink --rms=0|does not fit in full scale for --signal=pink
+/a0/r1/s48000 --signal=sweep --from=30000|tonegen: --from=30000 is not below half the rate of 48000 Hz
+/a0/r1/s48000 --fade=800|tonegen: --fade=800 is longer than half the recording
+/a0/r1/f440/w2 --signal=pink|tonegen: /w2 is not used by --signal=pink
+/a0/r1/f440 --signal=jtest|tonegen: /f440 is not used by --signal=jtest
+/a0/r1/v3 --signal=jtest|tonegen: /v3 is not used by --signal=jtest
+/a0/r1 --signal=sweep --seed=4|tonegen: --seed is not used by --signal=sweep
+/a0/r1 --signal=white --from=30|are not used by --signal=white
+CASES
+  "$TONEGEN" --strict /a0/r1/s48000 --signal=pink --rms=-12 --seed=3 --fade=10 >out.txt 2>err.txt ||
+    fail "--strict with every value held: exit status $?"
+  [ -z "$(besides_playing err.txt)" ] || fail "--strict with every value held: stderr: $(cat err.txt)"
   local bad
   for bad in "--signal=brown" "--seed=-1" "--seed=x" "--rms=-18.555" "--rms=11" "--from=0" "--to=1.5" \
              "--sweep-seconds=0" "--sweep-seconds=1.0001" "--sweep-law=exp" "--period=6000" \

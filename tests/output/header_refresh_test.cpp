@@ -114,6 +114,26 @@ TEST_P(HeaderRefreshTest, WritesTheTwoSizesInPlaceAndAppendsCarryOn) {
   EXPECT_EQ(file.substr(44), data_);
 }
 
+// Odd data: each refresh first writes the zero pad byte behind it, in place,
+// and the RIFF size counts it, so that a killed run leaves a whole chunk; the
+// next buffer lands on the pad byte. The finished file keeps one.
+TEST_P(HeaderRefreshTest, OddDataHasItsPadByteAtEachRefreshAndAtTheEnd) {
+  Start(kTwoSeconds);
+  Append(101);
+  EXPECT_EQ(WritesAt(), (std::vector<std::string>{"WriteInPlace(10, 145, 1)", "WriteInPlace(10, 4, 4)",
+                                                  "WriteInPlace(10, 40, 4)"}));
+  EXPECT_EQ(File(), File().substr(0, 44) + data_ + std::string(1, '\0'));
+  EXPECT_EQ(LeField(File(), 40, 4), 101u);
+  EXPECT_EQ(LeField(File(), 4, 4), 101u + 1 + 36);
+  for (int i = 0; i < 9; ++i) Append(100);  // 1001: the second second's refresh, over the pad
+  EXPECT_EQ(File().substr(44), data_ + std::string(1, '\0'));
+  EXPECT_EQ(LeField(File(), 4, 4), 1001u + 1 + 36);
+  EXPECT_FALSE(FinaliseRecording());
+  EXPECT_EQ(File().substr(44), data_ + std::string(1, '\0'));
+  EXPECT_EQ(LeField(File(), 40, 4), 1001u);
+  EXPECT_EQ(LeField(File(), 4, 4), 1001u + 1 + 36);
+}
+
 // However often the sizes were refreshed, the finished file is the header
 // with the final sizes and the samples, byte for byte.
 TEST_P(HeaderRefreshTest, FinishedFileIsTheSameAsWithoutRefreshes) {

@@ -126,12 +126,17 @@ TEST_P(RecordingRun, RecordsExactlyUpToTheLimitAndPlaysTheRestOfTheLastBufferSil
     const ULONG cbData = std::min<ULONG>(c.ulLimit, static_cast<ULONG>(c.cBuffers) * kBufferSize);
     ASSERT_EQ(mixer.Submissions().size(), c.cBuffers);
     const std::string file = os.FileContents(Name()).value();
-    ASSERT_EQ(file.size(), 44 + cbData);
+    // Odd data is followed by a zero pad byte, which the RIFF size counts.
+    const ULONG cbPad = cbData % 2;
+    ASSERT_EQ(file.size(), 44 + cbData + cbPad);
     EXPECT_EQ(LeField(file, 40, 4), cbData);
-    EXPECT_EQ(LeField(file, 4, 4), cbData + 36);
+    EXPECT_EQ(LeField(file, 4, 4), cbData + cbPad + 36);
+    if (cbPad != 0) {
+      EXPECT_EQ(file.back(), '\0');
+    }
     const std::string played = SubmittedInRingOrder(mixer);
     ASSERT_EQ(played.size(), c.cBuffers * kBufferSize);
-    EXPECT_EQ(file.substr(44), played.substr(0, cbData));  // exactly what was played
+    EXPECT_EQ(file.substr(44, cbData), played.substr(0, cbData));  // exactly what was played
     EXPECT_EQ(played.substr(cbData), std::string(played.size() - cbData, '\0'));
     // The buffer that completes the recording ends the mixer's stream, and
     // only that one, though records go round the ring.

@@ -54,8 +54,8 @@ const PART_CASE kCases[] = {
      SIGNAL_ID::kSmpteImd, 48000, 32, 2},
     {"ccif 96000", Build<TwoTone>(TWO_TONE_PARAMETERS{false, 96000, kFullScale}),
      SIGNAL_ID::kCcifImd, 96000, 32, 2},
-    {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 3}), SIGNAL_ID::kJtest, 48000, 24, 2},
-    {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{kFullScale, 1}), SIGNAL_ID::kJtest, 8000, 8, 1},
+    {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{3}), SIGNAL_ID::kJtest, 48000, 24, 2},
+    {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{1}), SIGNAL_ID::kJtest, 8000, 8, 1},
 };
 
 // Blocks that start anywhere: across the pink periods' ends and the sweep's
@@ -193,12 +193,20 @@ TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   EXPECT_NEAR(dB(levels.dPeak), -18.5 + 20 * std::log10(std::sqrt(1.5)), 0.001);
   // White at 0 dBFS RMS needs a peak above full scale.
   EXPECT_TRUE(WhiteNoiseLevels({1, 0}).bClamped);
+  // The two-tones' sample peaks over a period, from an analysis of the sums
+  // of sines: SMPTE's crests nearly meet (-6.0034 at /v6), CCIF's do not
+  // (-0.3370 at /v0).
   levels = TwoToneLevels({true, 48000, 1076291388});  // /v6
-  EXPECT_NEAR(dB(levels.dPeak), -6.0, 0.001);
+  EXPECT_NEAR(dB(levels.dPeak), -6.0034, 0.0005);
   EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
-  levels = JtestLevels({kFullScale, 2});
-  EXPECT_NEAR(dB(levels.dRms), 0.0, 0.01);  // +-L samples of a full-scale sine 45 degrees off
-  EXPECT_NEAR(dB(levels.dPeak), -3.01, 0.01);
+  levels = TwoToneLevels({false, 48000, kFullScale});
+  EXPECT_NEAR(dB(levels.dPeak), -0.3370, 0.0005);
+  EXPECT_NEAR(dB(levels.dRms), 10 * std::log10(0.5), 0.001);
+  levels = JtestLevels({2});
+  // Samples at half of full scale (one LSB above in the lower half): a
+  // sample peak of -6.02 dBFS, an AES RMS of -3.01 dBFS.
+  EXPECT_NEAR(dB(levels.dRms), -3.01, 0.01);
+  EXPECT_NEAR(dB(levels.dPeak), -6.02, 0.01);
 }
 
 }  // namespace

@@ -282,11 +282,12 @@ def two_tone(o, s, peak):
     return lambda n: sample(a1 * sine(n * d1 & MASK64) + a2 * sine(n * d2 & MASK64))
 
 
-def jtest(s, peak):
+def jtest(s):
+    """Dunn's: half of full scale, -L -L +L +L, one LSB lower in the second 96 of 192."""
     width, _ = check_samples.frame_layout(s)
-    shift = 32 - 8 * width
-    level = int(round(math.ldexp(peak * SQRT_HALF, -shift))) << shift
-    return lambda n: (level if n & 2 == 0 else -level) - (0 if n % 192 < 96 else 1 << shift)
+    lsb = 1 << (32 - 8 * width)
+    half = 1 << 30
+    return lambda n: (-half if n & 2 == 0 else half) - (0 if n % 192 < 96 else lsb)
 
 
 # --- Reading the options --------------------------------------------------------
@@ -335,7 +336,7 @@ def model(o, s):
     if o["signal"] in ("smpte-imd", "ccif-imd"):
         return two_tone(o, s, peak)
     if o["signal"] == "jtest":
-        return jtest(s, peak)
+        return jtest(s)
     sys.exit("check_signals.py: the /w waveforms are check_samples.py's")
 
 
