@@ -37,7 +37,7 @@ std::string ApplyOutput(const std::string& sOutput, const RunLength& length) {
   if (length.bUntilStopped && !Settings.bConsoleOnStderr) {
     if (const auto unpaced = UnpacedRunOutput(Settings.szDeviceName)) {
       return "a recording on " + *unpaced +
-             ", which takes samples as fast as they come, needs a length: give /rN or --seconds=S";
+             ", which takes samples as fast as they come, needs a length: give /rN, --seconds=S or, for a sweep, --sweeps=N";
     }
   }
   Settings.bRecordUntilStopped = length.bUntilStopped;

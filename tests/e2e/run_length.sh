@@ -35,9 +35,9 @@ refusals=(
   # A recording without a length on an output that takes samples as fast as
   # they come: the null output, and the file plugin writing to it (its
   # definition below). | ... | environment
-  "/a0 -o x.wav|2|tonegen: a recording on Ampmix00 (ALSA null), which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
-  "-D null --output=x.wav|2|tonegen: a recording on ALSA null, which takes samples as fast as they come, needs a length: give /rN or --seconds=S"
-  "/a5 -o x.wav|2|tonegen: a recording on Ampmix05 (ALSA bytes), which takes samples as fast as they come, needs a length: give /rN or --seconds=S|AMPMIX05=bytes"
+  "/a0 -o x.wav|2|tonegen: a recording on Ampmix00 (ALSA null), which takes samples as fast as they come, needs a length: give /rN, --seconds=S or, for a sweep, --sweeps=N"
+  "-D null --output=x.wav|2|tonegen: a recording on ALSA null, which takes samples as fast as they come, needs a length: give /rN, --seconds=S or, for a sweep, --sweeps=N"
+  "/a5 -o x.wav|2|tonegen: a recording on Ampmix05 (ALSA bytes), which takes samples as fast as they come, needs a length: give /rN, --seconds=S or, for a sweep, --sweeps=N|AMPMIX05=bytes"
 )
 refused() {  # entry
   local words expected_status expected environment status=0
