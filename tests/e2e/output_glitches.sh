@@ -66,8 +66,8 @@ server_killed() {
 # monitor, just resumed from suspend (as an idle sink is woken on a desktop),
 # takes the first frames most of a second after the stream opens, often later
 # than the device's buffer lasts; all the while the device refuses more, full.
-# A check that passes by luck is rare: before the mixer thread took a full
-# device for a full one, three in four runs told an underrun.
+# A check that passes by luck is rare: before the mixer thread took a device
+# that refuses frames for a full one, 32 of 36 such runs told an underrun.
 late_start() {
   local run status
   start_sound_server 48000 s16le 2
