@@ -137,11 +137,17 @@ class Analysis {
     if (std::find(briefs_.begin(), briefs_.end(), brief) == briefs_.end()) briefs_.push_back(brief);
   }
 
+  // A monitor taken before the sink's volume (PipeWire's by default,
+  // PulseAudio's for a sink with a hardware volume) never sees that volume,
+  // nor what comes after it: the loopbacks that do are named with it.
   void TellWhatToCheck() {
     Tell(
         "check that the capture device is the input the output is looped to (a cable from the "
-        "output to the input, or a sound server's monitor of the output's sink), that it is "
-        "connected, and that nothing on the way is muted or turned to 0");
+        "output to the input, snd-aloop, the device's own loopback, or a sound server's monitor "
+        "of the output's sink), that it is connected, and that nothing on the way is muted or "
+        "turned to 0; a monitor is often taken before the sink's volume and does not see it: "
+        "to check the volume and what follows it, capture by a cable, snd-aloop or the "
+        "device's own loopback");
   }
 
   LoopbackVerdict Unusable(const std::string& why) {

@@ -2,7 +2,8 @@
 # Glitches of a real output, told on standard error whether or not it is a
 # terminal, with standard output as it always was: an underrun forced by
 # stopping tonegen for a second while it plays into a private sound server,
-# and the server killed while tonegen plays, its reason before the status line.
+# the server killed while tonegen plays, its reason before the status line,
+# and a sink that starts late, which is no underrun.
 source "$(dirname "$0")/lib.bash"
 
 # Stopped for a second: the underrun as it is recovered, and the summary.
@@ -65,8 +66,30 @@ server_killed() {
   echo "server killed: ${lost#tonegen: }"
 }
 
-# Each case plays on a sound server of its own, side by side with the other.
+# A sink that starts late is no underrun. A null sink with nobody on its
+# monitor, just resumed from suspend (as an idle sink is woken on a desktop),
+# takes the first frames most of a second after the stream opens, often later
+# than the device's buffer lasts; all the while the device refuses more, full.
+# A check that passes by luck is rare: before the mixer thread took a device
+# that refuses frames for a full one, 32 of 36 such runs told an underrun.
+late_start() {
+  local run status
+  start_sound_server 48000 s16le 2
+  kill "$sink_listener_pid"
+  wait "$sink_listener_pid" 2>/dev/null || true
+  for run in 1 2 3 4 5 6 7 8; do
+    pactl suspend-sink tone 1
+    pactl suspend-sink tone 0
+    status=0
+    "$TONEGEN" -q /f440/b16/s48000 --seconds=2 >out.txt 2>err.txt || status=$?
+    [ "$status" -eq 0 ] || fail "late start, run $run: exit status $status"
+    [ ! -s err.txt ] || fail "late start, run $run: $(cat -A err.txt)"
+  done
+}
+
+# Each case plays on a sound server of its own, side by side with the others.
 start_case underrun underrun
 start_case server-killed server_killed
+start_case late-start late_start
 
 finish

@@ -139,6 +139,10 @@ TEST(LoopbackAnalysis, SilenceStrangeSoundAndAnotherRunsSignalAreNothingOfTheSig
       verdict.findings,
       Contains(StartsWith("nothing of the signal came back: the capture held only silence")));
   EXPECT_THAT(verdict.findings, Contains(AllOf(HasSubstr("capture device"), HasSubstr("muted"))));
+  // What a monitor cannot see, and what to capture instead.
+  EXPECT_THAT(verdict.findings,
+              Contains(AllOf(HasSubstr("a monitor is often taken before the sink's volume"),
+                             HasSubstr("a cable, snd-aloop or the device's own loopback"))));
 
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-20000, 20000);

@@ -245,6 +245,22 @@ class MixerStreamTest : public ::testing::Test {
     ring.records[0].ulFlags = kBufferEndsStream;
     stream.Queue(&ring.records[0], 1);
   }
+  // Plays the eight buffers at 1000 frames a second on a device whose buffer
+  // lasts 50 ms: the underruns counted and how long each was noted to starve.
+  struct Starving {
+    ULONG underruns;
+    std::vector<ULONG> starved;
+  };
+  Starving PlayThroughAFiftyFrameBuffer(ScriptedPort& port) {
+    NoteLog notes;
+    const StreamFormat format{kFrameBytes, 0, 0, 1000, 50};
+    MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
+    for (auto& record : ring.records) stream.Queue(&record, 1);
+    EXPECT_TRUE(EventLog::WaitFor(8, 5000ms));
+    stream.Stop();
+    EXPECT_EQ(port.Taken(), ring.AllBytes());
+    return {stream.Underruns(), notes.Starved()};
+  }
   Ring ring;
 };
 
@@ -323,12 +339,14 @@ TEST_F(MixerStreamTest, AnUnderrunIsNotedWithHowLongTheOutputStarved) {
 
 // A sound server's plugin may not say that its stream ran dry. A device left
 // 300 ms without frames, though its whole buffer lasts only 50 ms, has played
-// out the 20 frames it had: the next write ends an underrun, found by the
-// clock, and the plugin's late word of it right after counts no second one.
+// out what it had when it last refused more: the next write it takes ends an
+// underrun, found by the clock, and the plugin's late word of it right after
+// counts no second one. A plugin stopped with the program may first call
+// itself full once more, from what it knew before the stall.
 TEST_F(MixerStreamTest, AnUnderrunTheDeviceDoesNotTellIsFoundByTheClockAndCountedOnce) {
   class UntellingPort : public ScriptedPort {
    public:
-    UntellingPort() : ScriptedPort({10, 10, -EAGAIN, 10, -EPIPE}) {}
+    explicit UntellingPort(std::deque<long> script) : ScriptedPort(std::move(script)) {}
     void Wait(int wakeFd) override {
       if (!stalled_) std::this_thread::sleep_for(300ms);
       stalled_ = true;
@@ -338,19 +356,51 @@ TEST_F(MixerStreamTest, AnUnderrunTheDeviceDoesNotTellIsFoundByTheClockAndCounte
    private:
     bool stalled_ = false;
   };
-  NoteLog notes;
-  UntellingPort port;
-  const StreamFormat format{kFrameBytes, 0, 0, 1000, 50};
-  MixerStream stream(port, format, &EventLog::Record, "Ampmix03 (ALSA test)");
-  for (auto& record : ring.records) stream.Queue(&record, 1);
-  ASSERT_TRUE(EventLog::WaitFor(8, 5000ms));
-  EXPECT_EQ(port.Taken(), ring.AllBytes());
-  EXPECT_EQ(stream.Underruns(), 1U);
-  EXPECT_EQ(port.Recoveries(), 1);  // the device is still made ready again
-  const std::vector<ULONG> starved = notes.Starved();
-  ASSERT_EQ(starved.size(), 1U);
-  EXPECT_GE(starved[0], 200U);  // 300 ms less the 20 ms it had, and some leeway
-  EXPECT_LT(starved[0], 300U);
+  for (const std::deque<long>& script : {std::deque<long>{10, 10, -EAGAIN, 10, -EPIPE},
+                                         std::deque<long>{10, 10, -EAGAIN, -EAGAIN, 10, -EPIPE}}) {
+    SCOPED_TRACE(script.size() == 5 ? "taken after the stall" : "full once more after the stall");
+    EventLog::Clear();
+    UntellingPort port(script);
+    const Starving played = PlayThroughAFiftyFrameBuffer(port);
+    EXPECT_EQ(played.underruns, 1U);
+    EXPECT_EQ(port.Recoveries(), 1);  // the device is still made ready again
+    ASSERT_EQ(played.starved.size(), 1U);
+    EXPECT_GE(played.starved[0], 200U);  // 300 ms less the 50 ms it had, and some leeway
+    EXPECT_LT(played.starved[0], 300U);
+  }
+}
+
+// A device that refuses frames is full, however long ago it was fed: a sink
+// that starts late (here it takes 20 frames, then refuses more for 200 ms,
+// though its whole buffer lasts 50 ms) has not run dry. Nor has one that
+// takes 10 frames and then refuses more for 100 ms. A stall of 300 ms that
+// follows is an underrun of that stall less the buffer the device held when
+// it last refused, not counted from the last frames it took.
+TEST_F(MixerStreamTest, ADeviceThatRefusesFramesIsFullNotDry) {
+  class LateSinkPort : public ScriptedPort {
+   public:
+    LateSinkPort() : ScriptedPort(Script()) {}
+    void Wait(int wakeFd) override {
+      std::this_thread::sleep_for(++waits_ <= 15 ? 20ms : 300ms);
+      ScriptedPort::Wait(wakeFd);
+    }
+
+   private:
+    static std::deque<long> Script() {
+      std::deque<long> script{10, 10};
+      script.insert(script.end(), 10, -EAGAIN);
+      script.push_back(10);
+      script.insert(script.end(), 6, -EAGAIN);
+      return script;
+    }
+    int waits_ = 0;
+  };
+  LateSinkPort port;
+  const Starving played = PlayThroughAFiftyFrameBuffer(port);
+  EXPECT_EQ(played.underruns, 1U) << "the late start is no underrun";
+  ASSERT_EQ(played.starved.size(), 1U);
+  EXPECT_GE(played.starved[0], 200U);  // 300 ms less the 50 ms the full device held, and some leeway
+  EXPECT_LT(played.starved[0], 300U);
 }
 
 // A starting device may lose the start of what it gets: it gets silence first,

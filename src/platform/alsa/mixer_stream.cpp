@@ -186,15 +186,17 @@ MixerStream::Outcome MixerStream::Play(const Run& run) {
   // A device that has just started gets the lead-in of silence first.
   const bool leading = leadInLeft_ > 0;
   const auto silentFrames = static_cast<ULONG>(silence_.size() / ulFrameBytes_);
-  const ULONG ulStarvedMs = RanDryUntold() ? StarvedMilliseconds() : 0;
+  // Found before the write: a plugin that was stopped with the program may
+  // still call itself full the first time it is asked again.
+  if (untoldStarvedMs_ == 0 && RanDryUntold()) untoldStarvedMs_ = StarvedMilliseconds();
   long result = leading ? port_.Write(silence_.data(), std::min(leadInLeft_, silentFrames))
                         : port_.Write(run.frames, run.count);
   if (result > 0) {
     const auto taken = static_cast<ULONG>(result);
-    if (ulStarvedMs != 0) {
+    if (untoldStarvedMs_ != 0) {
       ++underruns_;
       untoldAt_ = std::chrono::steady_clock::now();
-      NoteUnderrunRecovered(ulStarvedMs);
+      NoteUnderrunRecovered(std::exchange(untoldStarvedMs_, 0));
     }
     Fed(taken);
     if (leading) {
@@ -206,6 +208,7 @@ MixerStream::Outcome MixerStream::Play(const Run& run) {
   }
   if (result == -EINTR) return Outcome::Playing;
   if (result == 0 || result == -EAGAIN) {
+    FoundFull();
     HandBack();
     port_.Wait(wakeFd_);  // only Stop writes wakeFd_ meanwhile
     return Outcome::Playing;
@@ -219,9 +222,10 @@ MixerStream::Outcome MixerStream::Play(const Run& run) {
     const int recovered = port_.Recover(static_cast<int>(result));
     if (recovered >= 0) {
       leadInLeft_ = ulLeadInFrames_;
-      if (fresh) NoteUnderrunRecovered(StarvedMilliseconds());
+      const ULONG ulStarvedMs = std::exchange(untoldStarvedMs_, 0);
+      if (fresh) NoteUnderrunRecovered(ulStarvedMs != 0 ? ulStarvedMs : StarvedMilliseconds());
       // Told now: the clock must not find the same underrun again.
-      if (result == -EPIPE) lastFedAt_ = dryAt_ = std::chrono::steady_clock::now();
+      if (result == -EPIPE) lastAnsweredAt_ = dryAt_ = std::chrono::steady_clock::now();
       return Outcome::Playing;
     }
     result = recovered;
@@ -239,16 +243,29 @@ MixerStream::Outcome MixerStream::Play(const Run& run) {
 void MixerStream::Fed(ULONG frames) {
   if (ulFramesPerSecond_ == 0) return;
   const auto now = std::chrono::steady_clock::now();
-  lastFedAt_ = now;
+  lastAnsweredAt_ = now;
   if (dryAt_ < now) dryAt_ = now;
   dryAt_ += std::chrono::nanoseconds(std::int64_t{frames} * 1000000000 / ulFramesPerSecond_);
 }
 
+// A device that refuses frames is full (but for the period it waits to have
+// free): it has about its whole buffer still to play, however long ago it was
+// fed. A sink that starts late refuses frames for longer than its buffer
+// lasts (a sound server's idle null sink, with nothing else on it, may take
+// most of a second), and that is no underrun.
+void MixerStream::FoundFull() {
+  if (ulFramesPerSecond_ == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  lastAnsweredAt_ = now;
+  dryAt_ = std::max(dryAt_, now + ringTime_);
+}
+
 // A sound server's plugin reports an underrun only when the server's notice
 // reaches it in time, and a stopped process reads it too late. A device that
-// was given nothing for longer than its whole buffer lasts has played out all
-// it had, whatever it says: the write that follows ends an underrun. (A
-// device that says so itself fails that write with -EPIPE instead.)
+// was neither given frames nor found full for longer than its whole buffer
+// lasts has played out all it had, whatever it says: the write that follows
+// ends an underrun. (A device that says so itself fails that write with
+// -EPIPE instead.)
 // By the clock, the device has more than half its buffer's time to play:
 // buffers may gather a while before they are written.
 bool MixerStream::HoldsPlenty() const {
@@ -256,8 +273,9 @@ bool MixerStream::HoldsPlenty() const {
 }
 
 bool MixerStream::RanDryUntold() const {
-  return ulFramesPerSecond_ != 0 && lastFedAt_ != std::chrono::steady_clock::time_point{} &&
-         std::chrono::steady_clock::now() - lastFedAt_ > ringTime_ && StarvedMilliseconds() != 0;
+  return ulFramesPerSecond_ != 0 && lastAnsweredAt_ != std::chrono::steady_clock::time_point{} &&
+         std::chrono::steady_clock::now() - lastAnsweredAt_ > ringTime_ &&
+         StarvedMilliseconds() != 0;
 }
 
 ULONG MixerStream::StarvedMilliseconds() const {
@@ -317,7 +335,8 @@ void MixerStream::PlayOut() {
   }
   // The device starts anew: with the lead-in, and no underrun for the time it stood.
   leadInLeft_ = ulLeadInFrames_;
-  lastFedAt_ = {};
+  lastAnsweredAt_ = {};
+  untoldStarvedMs_ = 0;
   std::lock_guard guard(mutex_);
   playedOut_ = queue_.empty();
 }

@@ -105,6 +105,7 @@ class MixerStream {
   bool AwaitWake(int timeoutMs);
   void Wake();
   void Fed(ULONG frames);
+  void FoundFull();
   ULONG StarvedMilliseconds() const;
   bool RanDryUntold() const;
   bool HoldsPlenty() const;
@@ -123,8 +124,10 @@ class MixerStream {
   std::vector<MCI_MIX_BUFFER*> played_;  // mixer thread only: taken, not yet handed back
   // When the device runs out of the frames it was given (mixer thread only).
   std::chrono::steady_clock::time_point dryAt_{};
-  std::chrono::steady_clock::time_point lastFedAt_{};  // the last write the device took
+  // The last write the device took frames of, or refused as full.
+  std::chrono::steady_clock::time_point lastAnsweredAt_{};
   std::chrono::steady_clock::time_point untoldAt_{};   // the last underrun found by the clock
+  ULONG untoldStarvedMs_ = 0;  // an underrun found by the clock, told once a write is taken
   int wakeFd_ = -1;
   std::mutex mutex_;
   std::deque<Pending> queue_;
