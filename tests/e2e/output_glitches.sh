@@ -72,12 +72,13 @@ server_killed() {
 # than the device's buffer lasts; all the while the device refuses more, full.
 # A check that passes by luck is rare: before the mixer thread took a device
 # that refuses frames for a full one, 32 of 36 such runs told an underrun.
+# Four cases of two runs each, every case on a server of its own.
 late_start() {
   local run status
   start_sound_server 48000 s16le 2
   kill "$sink_listener_pid"
   wait "$sink_listener_pid" 2>/dev/null || true
-  for run in 1 2 3 4 5 6 7 8; do
+  for run in 1 2; do
     pactl suspend-sink tone 1
     pactl suspend-sink tone 0
     status=0
@@ -90,6 +91,6 @@ late_start() {
 # Each case plays on a sound server of its own, side by side with the others.
 start_case underrun underrun
 start_case server-killed server_killed
-start_case late-start late_start
+for part in 1 2 3 4; do start_case "late-start-$part" late_start; done
 
 finish
