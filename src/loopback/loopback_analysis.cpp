@@ -197,6 +197,9 @@ class Analysis {
     return false;
   }
 
+  // Whether `at` is a frame of the capture (every channel holds as many).
+  bool Captured(long at) const { return at >= 0 && at < static_cast<long>(got_[0].size()); }
+
   // Whether captured frame `at` is digital silence on every channel.
   bool SilentAt(long at) const {
     return std::all_of(got_.begin(), got_.end(), [&](const Channel& c) { return c[at] == 0; });
@@ -206,7 +209,7 @@ class Analysis {
   // the capture had not begun or had ended, or was silent.
   bool Lost(ULONG f) const {
     const long at = At(f);
-    return at < 0 || at >= static_cast<long>(got_[0].size()) || SilentAt(at);
+    return !Captured(at) || SilentAt(at);
   }
 
   // The signal's frames the capture holds something of, [first_, end_),
@@ -236,7 +239,7 @@ class Analysis {
   // so: a silent capture there is no sign of a frame lost.
   bool CameBackSilent(ULONG f) const {
     const long at = At(f);
-    return at >= 0 && at < static_cast<long>(got_[0].size()) && SilentAt(at) &&
+    return Captured(at) && SilentAt(at) &&
            std::all_of(sent_.begin(), sent_.end(), [&](const Channel& c) { return c[f] == 0; });
   }
 
@@ -292,7 +295,7 @@ class Analysis {
     std::vector<std::vector<double>> system(channels, std::vector<double>(channels + 1, 0.0));
     for (ULONG f = 0; f < frames; ++f) {
       const long position = at(f);
-      if (position < 0 || position >= static_cast<long>(got_[j].size())) continue;
+      if (!Captured(position)) continue;
       const double y = got_[j][position];
       for (ULONG a = 0; a < channels; ++a) {
         const double x = sent_[a][from + f];
@@ -373,7 +376,7 @@ class Analysis {
       const std::vector<double> first = FitGains(j, frames_, [&](ULONG f) { return At(f); });
       paths_[j].gains = FitGains(j, frames_, [&](ULONG f) -> long {
         const long at = At(f);
-        if (at < 0 || at >= static_cast<long>(got_[j].size())) return -1;
+        if (!Captured(at)) return -1;
         double fit = 0;
         for (ULONG i = 0; i < format_.ulChannels; ++i) fit += first[i] * sent_[i][f];
         return std::abs(got_[j][at] - fit) <= tolerance ? at : -1;
@@ -630,7 +633,7 @@ class Analysis {
     ULONG same = 0;
     for (ULONG f = 0; f < frames_; ++f) {
       const long at = At(f);
-      if (at < 0 || at >= static_cast<long>(got_[0].size())) continue;
+      if (!Captured(at)) continue;
       bool bSame = true;
       for (ULONG c = 0; c < format_.ulChannels && bSame; ++c) bSame = got_[c][at] == sent_[c][f];
       same += bSame ? 1 : 0;
@@ -663,7 +666,7 @@ class Analysis {
       std::optional<ULONG> lastFar;
       for (ULONG f = 0; f < frames_; ++f) {
         const long at = At(f);
-        if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
+        if (!Captured(at)) continue;
         if (std::abs(got_[j][at] - static_cast<double>(Expected(j, f))) <= farOff) continue;
         const ULONG from = lastFar && f - *lastFar <= kGlitchReach ? *lastFar : f;
         std::fill(glitch.begin() + from, glitch.begin() + f + 1, true);
@@ -673,7 +676,7 @@ class Analysis {
       }
       for (ULONG f = 0; f < frames_; ++f) {
         const long at = At(f);
-        if (at < 0 || at >= static_cast<long>(got_[j].size())) continue;
+        if (!Captured(at)) continue;
         const LONG expected = Expected(j, f), value = got_[j][at];
         const std::int64_t difference = std::int64_t{value} - expected;
         if (edge[f] && !glitch[f]) continue;
