@@ -15,7 +15,9 @@ extern ULONG ulBytesWritten;  // sample bytes written to the file after the head
 // Settings. Returns the result code; the caller reports it.
 APIRET CreateRecording();
 
-// Writes the header. Returns true when the write failed (reported).
+// Writes the header; that of a file that cannot seek holds the sizes known
+// at the start: the limit's, or all ones when recording until stopped.
+// Returns true when the write failed (reported).
 bool StartRecording();
 
 // Appends cbBuffer bytes. They gather with those appended before
@@ -30,10 +32,13 @@ bool AppendBuffer(const void* pBuffer, ULONG cbBuffer);
 // The bytes appended so far: those in the file and those still gathered.
 ULONG RecordedBytes();
 
-// Writes what is still gathered, cuts the file to the header and the
-// counted bytes, writes the samples through to the disk, puts the counted
-// sizes in the header, rewrites it, writes it through and closes the file; every failure of a write-through,
-// the rewrite or the close is reported and the next step still runs (a
-// failed seek skips the rewrite). Returns true when the file may not be
-// finished.
+// Writes what is still gathered, cuts the file to the header, the counted
+// bytes and the pad byte after odd data, writes that pad byte, writes the
+// samples through to the disk, puts the counted sizes in the header,
+// rewrites it, writes it through and closes the file; every failure of the
+// pad byte's write, a write-through, the rewrite or the close is reported
+// and the next step still runs (a failed seek skips the rewrite). A file
+// that cannot seek (a pipe) keeps the header it began with: what is still
+// gathered is written, handed on and the file closed. Returns true when the
+// file may not be finished.
 bool FinaliseRecording();
