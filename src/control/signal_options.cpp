@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "control/signal_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "console/error_lines.h"
 #include "control/decimal_value.h"
 #include "control/long_option.h"
+#include "control/option_table.h"
 #include "control/unheeded_options.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
@@ -25,7 +27,7 @@ std::string TakeHz(std::string_view value, std::optional<ULONG>& hz) {
 // The sweep's frequency bounded below half the rate, with a line when it was asked for.
 ULONG Bounded(ULONG ulHz, bool bAsked, const char* pszOption) {
   const ULONG ulRate = Settings.ulSamplesPerSec;
-  const ULONG ulHighest = ulRate / 2 > 1 ? ulRate / 2 - 1 : 1;
+  const ULONG ulHighest = HighestSweepHz(ulRate);
   if (ulHz <= ulHighest) return ulHz;
   if (bAsked) {
     ReportUnheeded(std::string(pszOption) + "=" + std::to_string(ulHz) + " is not below half the rate of " +
@@ -49,6 +51,8 @@ void ReportSynchronisedLength(const SignalOptionValues& v) {
 double Decibels(double dRatio) { return dRatio > 0 ? 20 * std::log10(dRatio) : -999.0; }
 
 }  // namespace
+
+ULONG HighestSweepHz(ULONG ulRate) { return std::max<ULONG>(HighestFrequency(ulRate), 1); }
 
 std::string TakeSignal(std::string_view value, LongOptionValues& values) {
   const SIGNAL_ROW* row = FindSignal(value);

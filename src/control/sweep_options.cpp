@@ -6,6 +6,7 @@
 
 #include "console/escaped_text.h"
 #include "control/decimal_value.h"
+#include "control/signal_options.h"
 #include "output/float_wav.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
@@ -30,7 +31,7 @@ std::string TakeInto(std::string_view value, const DecimalForm<ULONG>& form,
 SETTINGS SweepSettings(const LongOptionValues& values) {
   const SignalOptionValues& v = values.signal;
   SETTINGS s = Settings;
-  const ULONG ulHighest = s.ulSamplesPerSec / 2 > 1 ? s.ulSamplesPerSec / 2 - 1 : 1;
+  const ULONG ulHighest = HighestSweepHz(s.ulSamplesPerSec);
   s.signal.ulFromHz = std::min(v.fromHz.value_or(s.signal.ulFromHz), ulHighest);
   s.signal.ulToHz = std::min(v.toHz.value_or(s.signal.ulToHz), ulHighest);
   s.signal.ulSweepMs = v.sweepMs.value_or(s.signal.ulSweepMs);
