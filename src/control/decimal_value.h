@@ -62,3 +62,12 @@ std::string ReadDecimal(std::string_view text, const DecimalForm<T>& form, T& va
   value = static_cast<T>(read->bNegative ? std::uint64_t{0} - read->ullUnits : read->ullUnits);
   return "";
 }
+
+// As above, into an option's value that stays nullopt until it is taken.
+template <std::integral T>
+std::string ReadDecimal(std::string_view text, const DecimalForm<T>& form, std::optional<T>& into) {
+  T value = 0;
+  std::string refused = ReadDecimal(text, form, value);
+  if (refused.empty()) into = value;
+  return refused;
+}

@@ -17,13 +17,6 @@ namespace {
 
 constexpr DecimalForm<ULONG> kHzForm{.lowest = 1, .highest = 1000000, .unit = "Hz"};
 
-std::string TakeHz(std::string_view value, std::optional<ULONG>& hz) {
-  ULONG ulHz = 0;
-  if (std::string form = ReadDecimal(value, kHzForm, ulHz); !form.empty()) return form;
-  hz = ulHz;
-  return "";
-}
-
 // The sweep's frequency bounded below half the rate, with a line when it was asked for.
 ULONG Bounded(ULONG ulHz, bool bAsked, const char* pszOption) {
   const ULONG ulRate = Settings.ulSamplesPerSec;
@@ -65,35 +58,26 @@ std::string TakeSignal(std::string_view value, LongOptionValues& values) {
 
 std::string TakeSeed(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<ULONGLONG> kSeedForm{.lowest = 0, .highest = ~ULONGLONG{0}, .unit = ""};
-  ULONGLONG ullSeed = 0;
-  if (std::string form = ReadDecimal(value, kSeedForm, ullSeed); !form.empty()) return form;
-  values.signal.seed = ullSeed;
-  return "";
+  return ReadDecimal(value, kSeedForm, values.signal.seed);
 }
 
 std::string TakeRms(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<LONG> kRmsForm{.iPlaces = 2, .lowest = -20000, .highest = 1000, .unit = "dBFS"};
-  LONG lHundredths = 0;
-  if (std::string form = ReadDecimal(value, kRmsForm, lHundredths); !form.empty()) return form;
-  values.signal.rmsHundredths = lHundredths;
-  return "";
+  return ReadDecimal(value, kRmsForm, values.signal.rmsHundredths);
 }
 
 std::string TakeFrom(std::string_view value, LongOptionValues& values) {
-  return TakeHz(value, values.signal.fromHz);
+  return ReadDecimal(value, kHzForm, values.signal.fromHz);
 }
 
 std::string TakeTo(std::string_view value, LongOptionValues& values) {
-  return TakeHz(value, values.signal.toHz);
+  return ReadDecimal(value, kHzForm, values.signal.toHz);
 }
 
 std::string TakeSweepSeconds(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<ULONG> kSweepForm{
       .iPlaces = 3, .lowest = 1, .highest = 86400 * 1000, .unit = "seconds"};
-  ULONG ulMs = 0;
-  if (std::string form = ReadDecimal(value, kSweepForm, ulMs); !form.empty()) return form;
-  values.signal.sweepMs = ulMs;
-  return "";
+  return ReadDecimal(value, kSweepForm, values.signal.sweepMs);
 }
 
 std::string TakeSweepLaw(std::string_view value, LongOptionValues& values) {

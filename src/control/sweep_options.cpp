@@ -18,15 +18,6 @@ constexpr DecimalForm<ULONG> kSweepsForm{.lowest = 1, .highest = 1000000, .unit 
 constexpr DecimalForm<ULONG> kSilenceForm{
     .iPlaces = 3, .lowest = 0, .highest = 86400 * 1000, .unit = "seconds"};
 
-// Reads the value in its form into `into`; returns the form when it does not fit.
-std::string TakeInto(std::string_view value, const DecimalForm<ULONG>& form,
-                     std::optional<ULONG>& into) {
-  ULONG ulValue = 0;
-  if (std::string refused = ReadDecimal(value, form, ulValue); !refused.empty()) return refused;
-  into = ulValue;
-  return "";
-}
-
 // The sweep's settings as the signal stage will make them, without its lines.
 SETTINGS SweepSettings(const LongOptionValues& values) {
   const SignalOptionValues& v = values.signal;
@@ -44,15 +35,15 @@ SETTINGS SweepSettings(const LongOptionValues& values) {
 }  // namespace
 
 std::string TakeSweeps(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSweepsForm, values.signal.sweeps);
+  return ReadDecimal(value, kSweepsForm, values.signal.sweeps);
 }
 
 std::string TakeGap(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSilenceForm, values.signal.gapMs);
+  return ReadDecimal(value, kSilenceForm, values.signal.gapMs);
 }
 
 std::string TakeLead(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSilenceForm, values.signal.leadMs);
+  return ReadDecimal(value, kSilenceForm, values.signal.leadMs);
 }
 
 std::string TakeInverse(std::string_view value, LongOptionValues& values) {
