@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The one grammar of the long options' number values (--seconds, --walk,
-// --fade, --rms, --from, --to, --sweep-seconds, --seed): an optional sign,
-// "+" or "-"; then digits with an optional fraction ("5", "05", "5.25") or a
-// fraction alone (".5"). No exponent, no blank, no point without a digit
-// after it ("5."), no empty text. Each option has its number of decimal
-// places: more are refused, not rounded. "-0" is 0. The value is read
-// exactly, as a whole count of 10^-places, never through floating point,
-// and one outside the option's range is refused. (The slash options keep
-// their own number rule, options.h.)
+// --fade, --rms, --from, --to, --sweep-seconds, --seed, --sweeps, --gap,
+// --lead, --period): an optional sign, "+" or "-"; then digits with an
+// optional fraction ("5", "05", "5.25") or a fraction alone (".5"). No
+// exponent, no blank, no point without a digit after it ("5."), no empty
+// text. Each option has its number of decimal places: more are refused, not
+// rounded. "-0" is 0. The value is read exactly, as a whole count of
+// 10^-places, never through floating point, and one outside the option's
+// range is refused. (The slash options keep their own number rule,
+// options.h.)
 #include <concepts>
 #include <cstdint>
 #include <optional>
