@@ -93,14 +93,15 @@ std::string ChannelOrderNote() {
 std::string AssumedOrderNote() {
   const PlayingChannels playing = PlayingChannelPositions();
   const std::size_t count = playing.deviceChannels.size();
-  // One or two channels stand alike in every order.
-  if (count != ChannelCount() || count <= 2) return "";
+  // Only a device without a map is taken to be in ALSA's order; one or two
+  // channels stand alike in every order.
+  if (playing.basis != ChannelOrderBasis::kAlsaOrder || count != ChannelCount() || count <= 2) {
+    return "";
+  }
   std::vector<std::string> names;
   for (BYTE bPosition : playing.deviceChannels) names.push_back(PositionName(bPosition));
-  const std::string channels = std::to_string(count) + " channels";
-  if (playing.basis != ChannelOrderBasis::kAlsaOrder) return "";
-  std::string text = "the output reports no channel map; its " + channels +
-                     " are taken to be in ALSA's order";
+  std::string text = "the output reports no channel map; its " + std::to_string(count) +
+                     " channels are taken to be in ALSA's order";
   if (playing.deviceChannels.back() == kSpeakerUnknown) {
     text += " of " + std::to_string(count - 1) + " and one of no known speaker";
   }

@@ -145,12 +145,13 @@ std::string TakeInvertList(std::string_view value, LongOptionValues& values) {
 }
 
 std::string TakeSoloChannel(std::string_view value, LongOptionValues& values) {
-  if (value.find(',') != std::string_view::npos) return "one channel: a number from 1 to 8 or a speaker (FC)";
+  constexpr const char* kOneChannel = "one channel: a number from 1 to 8 or a speaker (FC)";
+  if (value.find(',') != std::string_view::npos) return kOneChannel;
   std::optional<ChannelChoice> choice;
   const std::string reason = ReadList(value, choice);
   if (!reason.empty()) return reason;
   if (value.empty() || std::popcount(choice->bNumbers) + std::popcount(choice->ulSpeakers) != 1) {
-    return "one channel: a number from 1 to 8 or a speaker (FC)";
+    return kOneChannel;
   }
   values.soloChannel = choice;
   return "";

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The one grammar of the long options' number values (--seconds, --walk,
-// --fade, --rms, --from, --to, --sweep-seconds, --seed): an optional sign,
-// "+" or "-"; then digits with an optional fraction ("5", "05", "5.25") or a
-// fraction alone (".5"). No exponent, no blank, no point without a digit
-// after it ("5."), no empty text. Each option has its number of decimal
-// places: more are refused, not rounded. "-0" is 0. The value is read
-// exactly, as a whole count of 10^-places, never through floating point,
-// and one outside the option's range is refused. (The slash options keep
-// their own number rule, options.h.)
+// --fade, --rms, --from, --to, --sweep-seconds, --seed, --sweeps, --gap,
+// --lead, --period): an optional sign, "+" or "-"; then digits with an
+// optional fraction ("5", "05", "5.25") or a fraction alone (".5"). No
+// exponent, no blank, no point without a digit after it ("5."), no empty
+// text. Each option has its number of decimal places: more are refused, not
+// rounded. "-0" is 0. The value is read exactly, as a whole count of
+// 10^-places, never through floating point, and one outside the option's
+// range is refused. (The slash options keep their own number rule,
+// options.h.)
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -61,4 +62,13 @@ std::string ReadDecimal(std::string_view text, const DecimalForm<T>& form, T& va
   // Within the range, so within T: the two's complement of a negative size.
   value = static_cast<T>(read->bNegative ? std::uint64_t{0} - read->ullUnits : read->ullUnits);
   return "";
+}
+
+// As above, into an option's value that stays nullopt until it is taken.
+template <std::integral T>
+std::string ReadDecimal(std::string_view text, const DecimalForm<T>& form, std::optional<T>& into) {
+  T value = 0;
+  std::string refused = ReadDecimal(text, form, value);
+  if (refused.empty()) into = value;
+  return refused;
 }

@@ -12,7 +12,7 @@
 inline constexpr unsigned kLongestCheckSeconds = 300;
 
 std::string TakeLoopback(std::string_view value, LongOptionValues& values);
-// The loopback stage, last: refuses /r0 with the check, which compares the
+// The loopback stage: refuses /r0 with the check, which compares the
 // run's length (/r or --seconds; 5 s without either), and a length over
 // kLongestCheckSeconds; tells which of the other values the check leaves unused.
 std::string ApplyLoopback(const LongOptionValues& values, const RunLength& length);

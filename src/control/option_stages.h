@@ -4,9 +4,11 @@
 // scanned, so that they hold over what the slash options set. They apply in
 // stages whose order is set here, not by --help's list, each given what the
 // stages before it settled: the output device; the run's length (--seconds,
-// or all that a WAV file holds for --output without one); the recording's
-// file; the fades, which fit in that length; the signal; the channels muted
-// and inverted; the walk; the loopback check, which compares that length.
+// else --sweeps without /r, or all that a WAV file holds for --output without
+// one); the recording's file; the fades, which fit in that length; the
+// signal; the channels muted and inverted; the walk; the loopback check,
+// which compares that length; --inverse's file, for the sweep the signal
+// stage settled.
 #include "control/long_option.h"
 
 // Returns false, with the reason told on standard error, when a value

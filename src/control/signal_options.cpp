@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "control/signal_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "console/error_lines.h"
 #include "control/decimal_value.h"
 #include "control/long_option.h"
+#include "control/option_table.h"
 #include "control/unheeded_options.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
@@ -15,17 +17,10 @@ namespace {
 
 constexpr DecimalForm<ULONG> kHzForm{.lowest = 1, .highest = 1000000, .unit = "Hz"};
 
-std::string TakeHz(std::string_view value, std::optional<ULONG>& hz) {
-  ULONG ulHz = 0;
-  if (std::string form = ReadDecimal(value, kHzForm, ulHz); !form.empty()) return form;
-  hz = ulHz;
-  return "";
-}
-
 // The sweep's frequency bounded below half the rate, with a line when it was asked for.
 ULONG Bounded(ULONG ulHz, bool bAsked, const char* pszOption) {
   const ULONG ulRate = Settings.ulSamplesPerSec;
-  const ULONG ulHighest = ulRate / 2 > 1 ? ulRate / 2 - 1 : 1;
+  const ULONG ulHighest = HighestSweepHz(ulRate);
   if (ulHz <= ulHighest) return ulHz;
   if (bAsked) {
     ReportUnheeded(std::string(pszOption) + "=" + std::to_string(ulHz) + " is not below half the rate of " +
@@ -50,6 +45,8 @@ double Decibels(double dRatio) { return dRatio > 0 ? 20 * std::log10(dRatio) : -
 
 }  // namespace
 
+ULONG HighestSweepHz(ULONG ulRate) { return std::max<ULONG>(HighestFrequency(ulRate), 1); }
+
 std::string TakeSignal(std::string_view value, LongOptionValues& values) {
   const SIGNAL_ROW* row = FindSignal(value);
   if (row == nullptr) return "one of " + std::string(kSignalNameList);
@@ -61,35 +58,26 @@ std::string TakeSignal(std::string_view value, LongOptionValues& values) {
 
 std::string TakeSeed(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<ULONGLONG> kSeedForm{.lowest = 0, .highest = ~ULONGLONG{0}, .unit = ""};
-  ULONGLONG ullSeed = 0;
-  if (std::string form = ReadDecimal(value, kSeedForm, ullSeed); !form.empty()) return form;
-  values.signal.seed = ullSeed;
-  return "";
+  return ReadDecimal(value, kSeedForm, values.signal.seed);
 }
 
 std::string TakeRms(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<LONG> kRmsForm{.iPlaces = 2, .lowest = -20000, .highest = 1000, .unit = "dBFS"};
-  LONG lHundredths = 0;
-  if (std::string form = ReadDecimal(value, kRmsForm, lHundredths); !form.empty()) return form;
-  values.signal.rmsHundredths = lHundredths;
-  return "";
+  return ReadDecimal(value, kRmsForm, values.signal.rmsHundredths);
 }
 
 std::string TakeFrom(std::string_view value, LongOptionValues& values) {
-  return TakeHz(value, values.signal.fromHz);
+  return ReadDecimal(value, kHzForm, values.signal.fromHz);
 }
 
 std::string TakeTo(std::string_view value, LongOptionValues& values) {
-  return TakeHz(value, values.signal.toHz);
+  return ReadDecimal(value, kHzForm, values.signal.toHz);
 }
 
 std::string TakeSweepSeconds(std::string_view value, LongOptionValues& values) {
   constexpr DecimalForm<ULONG> kSweepForm{
       .iPlaces = 3, .lowest = 1, .highest = 86400 * 1000, .unit = "seconds"};
-  ULONG ulMs = 0;
-  if (std::string form = ReadDecimal(value, kSweepForm, ulMs); !form.empty()) return form;
-  values.signal.sweepMs = ulMs;
-  return "";
+  return ReadDecimal(value, kSweepForm, values.signal.sweepMs);
 }
 
 std::string TakeSweepLaw(std::string_view value, LongOptionValues& values) {

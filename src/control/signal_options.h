@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "control/signal_option_values.h"
+#include "platform/types.h"
 
 struct LongOptionValues;
 
@@ -19,6 +20,10 @@ std::string TakeTo(std::string_view value, LongOptionValues& values);
 std::string TakeSweepSeconds(std::string_view value, LongOptionValues& values);
 std::string TakeSweepLaw(std::string_view value, LongOptionValues& values);
 std::string TakePeriod(std::string_view value, LongOptionValues& values);
+
+// The sweep's highest frequency at ulRate: the slash options' highest
+// (option_table.h), but never below 1 Hz.
+ULONG HighestSweepHz(ULONG ulRate);
 
 // Writes the signal and its options into Settings, tells on stderr what is
 // not used or was bounded, refuses a signal the rate cannot carry, and works

@@ -6,6 +6,7 @@
 
 #include "console/escaped_text.h"
 #include "control/decimal_value.h"
+#include "control/signal_options.h"
 #include "output/float_wav.h"
 #include "records/settings.h"
 #include "synth/signal_table.h"
@@ -17,20 +18,11 @@ constexpr DecimalForm<ULONG> kSweepsForm{.lowest = 1, .highest = 1000000, .unit 
 constexpr DecimalForm<ULONG> kSilenceForm{
     .iPlaces = 3, .lowest = 0, .highest = 86400 * 1000, .unit = "seconds"};
 
-// Reads the value in its form into `into`; returns the form when it does not fit.
-std::string TakeInto(std::string_view value, const DecimalForm<ULONG>& form,
-                     std::optional<ULONG>& into) {
-  ULONG ulValue = 0;
-  if (std::string refused = ReadDecimal(value, form, ulValue); !refused.empty()) return refused;
-  into = ulValue;
-  return "";
-}
-
 // The sweep's settings as the signal stage will make them, without its lines.
 SETTINGS SweepSettings(const LongOptionValues& values) {
   const SignalOptionValues& v = values.signal;
   SETTINGS s = Settings;
-  const ULONG ulHighest = s.ulSamplesPerSec / 2 > 1 ? s.ulSamplesPerSec / 2 - 1 : 1;
+  const ULONG ulHighest = HighestSweepHz(s.ulSamplesPerSec);
   s.signal.ulFromHz = std::min(v.fromHz.value_or(s.signal.ulFromHz), ulHighest);
   s.signal.ulToHz = std::min(v.toHz.value_or(s.signal.ulToHz), ulHighest);
   s.signal.ulSweepMs = v.sweepMs.value_or(s.signal.ulSweepMs);
@@ -43,15 +35,15 @@ SETTINGS SweepSettings(const LongOptionValues& values) {
 }  // namespace
 
 std::string TakeSweeps(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSweepsForm, values.signal.sweeps);
+  return ReadDecimal(value, kSweepsForm, values.signal.sweeps);
 }
 
 std::string TakeGap(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSilenceForm, values.signal.gapMs);
+  return ReadDecimal(value, kSilenceForm, values.signal.gapMs);
 }
 
 std::string TakeLead(std::string_view value, LongOptionValues& values) {
-  return TakeInto(value, kSilenceForm, values.signal.leadMs);
+  return ReadDecimal(value, kSilenceForm, values.signal.leadMs);
 }
 
 std::string TakeInverse(std::string_view value, LongOptionValues& values) {
