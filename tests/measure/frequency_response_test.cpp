@@ -116,8 +116,9 @@ TEST(FrequencyResponse, ReadsABiquadCascadeAndItsMinus3DbPoints) {
       const double radians = std::arg(hp.At(f) * lp.At(f)) +
                              2 * std::numbers::pi * f * (response.delay_frames - 5) / kRate;
       const double degrees = std::remainder(radians * 180 / std::numbers::pi, 360.0);
-      if (expected(f) > -3)
+      if (expected(f) > -3) {
         ASSERT_NEAR(std::remainder(response.phase_degrees[i] - degrees, 360.0), 0.0, 0.05) << f << " Hz";
+      }
     }
     EXPECT_NEAR(response.deviation_minus_db, lowest, 0.02);
     EXPECT_NEAR(response.deviation_plus_db, 0.0, 0.02);
