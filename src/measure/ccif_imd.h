@@ -6,8 +6,9 @@
 // 21 kHz, third order). As IEC 60268-3 defines difference-frequency
 // distortion, each is relative to twice the upper tone's amplitude (the two
 // tones' peak sum): d2 = U(f2 - f1) / (2 U(f2)), d3 = (U(2 f1 - f2) +
-// U(2 f2 - f1)) / (2 U(f2)); the total is sqrt(d2^2 + d3^2). A product at or
-// above half the rate is left out (21 kHz lies below it from 44.1 kHz up).
+// U(2 f2 - f1)) / (2 U(f2)); the total is sqrt(d2^2 + d3^2). The upper
+// product is left out when its lobe does not lie wholly below half the rate
+// (21 kHz does from 44.1 kHz up).
 #include <optional>
 #include <span>
 

@@ -46,6 +46,11 @@ BinRange BinsOf(const Spectrum& spectrum, Band band);
 // leave out of their sums.
 BinRange ToneLobe(const Spectrum& spectrum, double frequency_hz);
 
+// The main lobe centred on the bin nearest frequency_hz, cut to the
+// spectrum: where a harmonic or a product must lie, read there whether or
+// not it stands above its neighbours.
+BinRange LobeAround(const Spectrum& spectrum, double frequency_hz);
+
 // The mean square of a tone: its lobe's power summed, over the noise
 // bandwidth.
 double ToneMeanSquare(const Spectrum& spectrum, BinRange lobe);
