@@ -9,30 +9,31 @@
 CcifImd MeasureCcifImd(std::span<const double> captured, double rate_hz, double low_hz,
                        double high_hz) {
   const Spectrum spectrum = WindowedSpectrum(captured, rate_hz);
-  const BinRange low = ToneLobe(spectrum, low_hz), high = ToneLobe(spectrum, high_hz);
+  const FoundTone low = FindTone(spectrum, low_hz), high = FindTone(spectrum, high_hz);
   CcifImd imd{};
-  imd.low_hz = ToneFrequencyHz(spectrum, low);
-  imd.high_hz = ToneFrequencyHz(spectrum, high);
-  imd.low_dbfs = DbfsOfMeanSquare(ToneMeanSquare(spectrum, low));
-  const double high_ms = ToneMeanSquare(spectrum, high);
-  imd.high_dbfs = DbfsOfMeanSquare(high_ms);
+  imd.low_hz = low.frequency_hz;
+  imd.high_hz = high.frequency_hz;
+  imd.low_dbfs = DbfsOfMeanSquare(low.mean_square);
+  imd.high_dbfs = DbfsOfMeanSquare(high.mean_square);
   // Amplitudes relative to twice the upper tone's.
-  const double reference = 2.0 * std::sqrt(high_ms);
-  const auto product = [&](double frequency) {
-    const double ratio = std::sqrt(ToneMeanSquare(spectrum, LobeAround(spectrum, frequency))) / reference;
-    return std::pair{ImdProduct{frequency, 20.0 * std::log10(ratio)}, ratio};
+  const double reference = 2.0 * std::sqrt(high.mean_square);
+  const auto ratio_at = [&](double frequency) {
+    return std::sqrt(ToneMeanSquare(spectrum, LobeAround(spectrum, frequency))) / reference;
   };
-  const auto [difference, d2] = product(imd.high_hz - imd.low_hz);
-  const auto [lower, d3_lower] = product(2.0 * imd.low_hz - imd.high_hz);
-  imd.difference = difference;
-  imd.lower_third = lower;
-  double d3 = d3_lower;
+  const auto product = [](double frequency, double ratio) {
+    return ImdProduct{frequency, 20.0 * std::log10(ratio)};
+  };
+  const double difference_hz = imd.high_hz - imd.low_hz;
+  const double d2 = ratio_at(difference_hz);
+  imd.difference = product(difference_hz, d2);
+  const double lower_hz = 2.0 * imd.low_hz - imd.high_hz;
+  double d3 = ratio_at(lower_hz);
+  imd.lower_third = product(lower_hz, d3);
   const double upper_hz = 2.0 * imd.high_hz - imd.low_hz;
-  if (upper_hz < rate_hz / 2.0 &&
-      LobeAround(spectrum, upper_hz).last < spectrum.power.size() - 1) {
-    const auto [upper, d3_upper] = product(upper_hz);
-    imd.upper_third = upper;
-    d3 += d3_upper;
+  if (LobeAround(spectrum, upper_hz).last < spectrum.power.size() - 1) {
+    const double upper = ratio_at(upper_hz);
+    imd.upper_third = product(upper_hz, upper);
+    d3 += upper;
   }
   const double total = std::hypot(d2, d3);
   imd.second_order_percent = 100.0 * d2;

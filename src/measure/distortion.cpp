@@ -8,11 +8,11 @@
 Distortion MeasureDistortion(std::span<const double> captured, double rate_hz, double tone_hz) {
   const Spectrum spectrum = WindowedSpectrum(captured, rate_hz);
   const Band band = AudioBand(rate_hz);
-  const BinRange lobe = ToneLobe(spectrum, tone_hz);
-  const double fundamental = ToneMeanSquare(spectrum, lobe);
+  const FoundTone tone = FindTone(spectrum, tone_hz);
+  const double fundamental = tone.mean_square;
   Distortion distortion{};
   distortion.band = band;
-  distortion.fundamental_hz = ToneFrequencyHz(spectrum, lobe);
+  distortion.fundamental_hz = tone.frequency_hz;
   distortion.fundamental_dbfs = DbfsOfMeanSquare(fundamental);
   // Each harmonic is read where it must lie, not at the highest bin near it:
   // one below the noise reads as the noise in its lobe, never as a
@@ -28,7 +28,7 @@ Distortion MeasureDistortion(std::span<const double> captured, double rate_hz, d
   }
   distortion.thd_db = DbOfPowerRatio(harmonics / fundamental);
   distortion.thd_percent = PercentOfPowerRatio(harmonics / fundamental);
-  const BinRange notch[] = {lobe};
+  const BinRange notch[] = {tone.lobe};
   const double rest = BandMeanSquare(spectrum, band, Weighting::kNone, notch);
   distortion.thd_n_db = DbOfPowerRatio(rest / fundamental);
   distortion.thd_n_percent = PercentOfPowerRatio(rest / fundamental);

@@ -85,6 +85,11 @@ double ToneFrequencyHz(const Spectrum& spectrum, BinRange lobe) {
   return sum > 0 ? moment / sum * spectrum.bin_hz : 0.0;
 }
 
+FoundTone FindTone(const Spectrum& spectrum, double near_hz) {
+  const BinRange lobe = ToneLobe(spectrum, near_hz);
+  return {lobe, ToneFrequencyHz(spectrum, lobe), ToneMeanSquare(spectrum, lobe)};
+}
+
 Curve SpectrumCurve(const Spectrum& spectrum, Band band) {
   Curve curve;
   const BinRange bins = BinsOf(spectrum, band);

@@ -60,5 +60,15 @@ double ToneMeanSquare(const Spectrum& spectrum, BinRange lobe);
 // tone and moves by a small fraction of a bin with noise).
 double ToneFrequencyHz(const Spectrum& spectrum, BinRange lobe);
 
+// A tone found near a frequency: its lobe (ToneLobe), its frequency
+// (ToneFrequencyHz) and its mean square (ToneMeanSquare).
+struct FoundTone {
+  BinRange lobe;
+  double frequency_hz;
+  double mean_square;
+};
+
+FoundTone FindTone(const Spectrum& spectrum, double near_hz);
+
 // The spectrum in dBFS per bin over the band, to draw.
 Curve SpectrumCurve(const Spectrum& spectrum, Band band);

@@ -10,16 +10,15 @@
 ToneLevel MeasureToneLevel(std::span<const double> captured, double rate_hz, double tone_hz,
                            double sent_dbfs) {
   const Spectrum spectrum = WindowedSpectrum(captured, rate_hz);
-  const BinRange lobe = ToneLobe(spectrum, tone_hz);
-  const double tone = ToneMeanSquare(spectrum, lobe);
-  ToneLevel level{ToneFrequencyHz(spectrum, lobe), DbfsOfMeanSquare(tone), 0.0, 0.0, 0, 0.0};
+  const FoundTone tone = FindTone(spectrum, tone_hz);
+  ToneLevel level{tone.frequency_hz, DbfsOfMeanSquare(tone.mean_square), 0.0, 0.0, 0, 0.0};
   level.gain_db = level.level_dbfs - sent_dbfs;
   for (double sample : captured) {
     level.peak = std::max(level.peak, std::fabs(sample));
     if (std::fabs(sample) >= kClipLevel) ++level.clipped_samples;
   }
-  const BinRange notch[] = {lobe};
+  const BinRange notch[] = {tone.lobe};
   const double rest = BandMeanSquare(spectrum, {0.0, rate_hz / 2.0}, Weighting::kNone, notch);
-  level.rest_db = DbOfPowerRatio(rest / tone);
+  level.rest_db = DbOfPowerRatio(rest / tone.mean_square);
   return level;
 }
