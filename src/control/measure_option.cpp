@@ -109,7 +109,7 @@ LENGTH_ASKED MeasureLengthAsked(const LongOptionValues& values) {
 std::string ApplyMeasure(const LongOptionValues& values) {
   if (values.measureCapture.empty()) {
     if (const std::string unused = MeasureOnlyOptions(values); !unused.empty()) {
-      ReportUnheeded(unused + " belong to --measure: not used");
+      ReportUnheeded(unused + " not used without --measure");
     }
     return "";
   }
