@@ -8,21 +8,33 @@
 // implementation", J. Audio Eng. Soc. 63 (2015).
 //
 // The capture is convolved with the sweep's inverse filter
-// (synth/sweep_inverse.h): the loop's impulse response appears at the sweep's
-// length less a frame plus the loop's delay, and harmonic h's response
-// L ln h frames before it (L = 1 / c, the sweep's rate constant). Each is cut
-// out by a window reaching halfway to its neighbours (the linear response's
-// window runs to the end of the capture after the peak, tapered by half a
-// Hann window at both ends), and transformed. The sweep as played, convolved
-// with the same inverse and cut by the same window, is the reference the
-// linear response is divided by: the inverse is the sweep's exact inverse
-// only in the stationary-phase sense, with ripples near f1 and f2 that the
-// division removes, so an exact loop reads flat to a thousandth of a dB.
+// (synth/sweep_inverse.h, sweep_deconvolution.h): the loop's impulse
+// response appears at the sweep's length less a frame plus the loop's delay,
+// and harmonic h's response L ln h frames before it (L = 1 / c, the sweep's
+// rate constant). Each is cut out by a window reaching halfway to its
+// neighbours' arrivals (the linear response's window runs on to the end of
+// the capture after the peak), faded in over the first half of the part
+// before its centre and out over the last half of the part after it, and
+// transformed. The sweep as played, convolved with the same inverse and cut
+// by the same window, is the reference each is divided by: the inverse is
+// the sweep's exact inverse only in the stationary-phase sense, with
+// ripples near f1 and f2 that the division removes, so an exact loop reads
+// flat to a thousandth of a dB. For a harmonic, what the reference itself
+// holds at the harmonic's arrival (its spread near the sweep's ends, and the
+// cross terms a sweep to half the rate leaves), through the linear
+// response, is taken away first: an undistorting loop shows only that.
 //
 // Harmonic h's response at fundamental f is its spectrum at h f relative to
 // the linear response at f: the level of the h-th harmonic that a sine of
-// the sweep's level at f makes, relative to that sine as it came back
-// (-inf when none). It is reported for f up to the band's edge over h.
+// the sweep's level at f makes, relative to that sine as it came back. It
+// is reported for f up to the band's edge over h, and only for a log sweep
+// (a linear one's harmonics do not arrive apart; its linear window starts
+// 10 ms before the peak).
+//
+// The band is read best from a sweep that starts an octave below it and
+// ends above it (10 Hz to 22 kHz at 48 kHz), lasting 6 s or more: the window
+// before the peak, halfway to H2's arrival, must hold the ringing of the
+// sweep's low end (at 3 s a steep high-pass reads 0.1 dB off at 20 Hz).
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -33,7 +45,9 @@
 #include "synth/sweep.h"
 
 // The response curves are given on this many points an octave, from the
-// band's lower edge up (each point the nearest bin's value, not smoothed).
+// band's lower edge up: each the bin nearest to it, at the bin's frequency
+// and not smoothed, so that where the bins are wider than the points (low
+// frequencies) there are fewer points.
 inline constexpr int kResponsePointsPerOctave = 48;
 
 // The frequency the response's level is relative to.
@@ -47,7 +61,9 @@ struct HarmonicResponse {
 };
 
 struct FrequencyResponse {
-  Band band;                      // 20 Hz to 20 kHz within the sweep's f1 to f2, and below rate / 2
+  // 20 Hz to 20 kHz within the sweep's range: from f1 up, and below both
+  // the last 1/24 octave (where the sweep fades out) and half the rate.
+  Band band;
   Curve level;                    // dB relative to the level at kResponseReferenceHz
   std::vector<double> phase_degrees;  // at level.frequency_hz, the delay_frames removed, within +-180
   double reference_gain_db;       // the level at kResponseReferenceHz relative to the sweep's level

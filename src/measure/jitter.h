@@ -18,7 +18,9 @@
 // more than the signal itself put there). At 24 bits the square's lines near
 // the tone are about -170 dB, so nothing is taken away but a loop's own
 // contribution; at 16 bits they are about -125 dB down and are removed
-// rather than read as jitter.
+// rather than read as jitter. A real sideband on one of those lines adds to
+// it in phase or against it, so one 25 dB above the line reads within
+// 0.5 dB.
 //
 // Within +-10 kHz of the tone (and within 0 Hz to half the rate), outside
 // its lobe: the floor is the median bin's excess power; a sideband is a lobe
