@@ -77,6 +77,8 @@ target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp PROPERTIES
                             COMPILE_OPTIONS -falign-loops=32)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
+# The measurement's pictures.
+target_link_libraries(tonegen_output PRIVATE PkgConfig::PLPLOT)
 # Every transform, in double precision.
 tonegen_layer(tonegen_numeric numeric)
 target_link_libraries(tonegen_numeric PRIVATE PkgConfig::FFTW)
