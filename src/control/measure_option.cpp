@@ -36,7 +36,7 @@ std::string MeasureOnlyOptions(const LongOptionValues& values) {
       {!values.sReport.empty(), "--report"},
       {!values.sPlot.empty(), "--plot"},
       {!values.sSaveCapture.empty(), "--save-capture"},
-      {!values.sResponseFile.empty(), "--response-file"},
+      {!values.sResponseFile.empty(), "--response"},
   };
   std::string names;
   for (const auto& [bGiven, pszName] : options) {
@@ -92,7 +92,7 @@ std::string TakeSaveCapture(std::string_view value, LongOptionValues& values) {
   return "";
 }
 
-std::string TakeResponseFile(std::string_view value, LongOptionValues& values) {
+std::string TakeResponse(std::string_view value, LongOptionValues& values) {
   if (value.empty()) return "a file name";
   values.sResponseFile = value;
   return "";

@@ -63,7 +63,7 @@ bool Report(const MEASUREMENT_REPORT& report) {
     bWritten = Written("--plot", m.pszPlotFile, WriteReportPlot(m.pszPlotFile, report)) && bWritten;
   }
   if (m.pszResponseFile != nullptr) {
-    bWritten = Written("--response-file", m.pszResponseFile,
+    bWritten = Written("--response", m.pszResponseFile,
                        WriteResponseFiles(m.pszResponseFile, report)) &&
                bWritten;
   }

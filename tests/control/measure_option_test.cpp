@@ -82,8 +82,8 @@ TEST(MeasureOption, TakesItsValuesAndRefusesOthersAsTheyAreRead) {
       {{"--measure=x", "--save-capture=-"},
        "tonegen: bad value \"-\" for --save-capture: a file name (the capture's header is "
        "written again at the end); write --save-capture=FILE"},
-      {{"--measure=x", "--response-file="},
-       "tonegen: bad value \"\" for --response-file: a file name; write --response-file=FILE"},
+      {{"--measure=x", "--response="},
+       "tonegen: bad value \"\" for --response: a file name; write --response=FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -107,7 +107,7 @@ TEST(MeasureOption, TheStageSetsTheTestsAndWhereEachOutputGoes) {
   EXPECT_EQ(Settings.ulRecordLimit, 0u);  // no recording without -o or /r
 
   applied = Apply({"--measure=x", "--tests=thd,crosstalk", "--report=json", "--plot=p.svg",
-                   "--save-capture=back.wav", "--response-file=room.txt", "/s48000/b24"});
+                   "--save-capture=back.wav", "--response=room.txt", "/s48000/b24"});
   ASSERT_TRUE(applied.bTaken);
   EXPECT_EQ(Settings.measure.bTests, kTestThd | kTestCrosstalk);
   // The JSON takes standard output: the console's lines go to standard error.

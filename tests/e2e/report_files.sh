@@ -28,7 +28,7 @@ measure() {  # <output prefix> <options>...
   "$TONEGEN" -q -D null --measure=replay "$@" "$text" >"$prefix.out" 2>"$prefix.err" || status=$?
   [ "$status" -eq 0 ] || fail "$*: exit status $status: $(cat "$prefix.err")"
 }
-measure table --plot=plot.png --response-file=room.txt --save-capture=back.wav --report=file.json
+measure table --plot=plot.png --response=room.txt --save-capture=back.wav --report=file.json
 measure json --report=json --plot=plot.svg
 [ ! -s table.err ] || fail "the table's run told: $(cat table.err)"
 /usr/bin/python3 "$REPORT_CHECK" json json.out table.out 2 || fail "the JSON on standard output"
