@@ -87,7 +87,7 @@ std::string TakePlot(std::string_view value, LongOptionValues& values) {
 }
 
 std::string TakeSaveCapture(std::string_view value, LongOptionValues& values) {
-  if (value.empty() || value == "-") return "a file name (the capture's header is written again at the end)";
+  if (value.empty() || value == "-") return "a file name (standard output carries the figures)";
   values.sSaveCapture = value;
   return "";
 }

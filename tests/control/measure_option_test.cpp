@@ -70,7 +70,7 @@ TEST(MeasureOption, TakesItsValuesAndRefusesOthersAsTheyAreRead) {
       {{"--measure=x", "--report=out/figures.json"}, ""},
       {{"--measure=x", "--report=figures.txt"},
        "tonegen: bad value \"figures.txt\" for --report: json (on standard output, in place of "
-       "the table) or a file name ending .json; write --report=json|FILE.json"},
+       "the table) or a file name ending .json; write --report=json|FILE"},
       {{"--measure=x", "--plot=loop.png"}, ""},
       {{"--measure=x", "--plot=loop.svg"}, ""},
       {{"--measure=x", "--plot=loop.jpg"},
@@ -80,8 +80,8 @@ TEST(MeasureOption, TakesItsValuesAndRefusesOthersAsTheyAreRead) {
        "tonegen: bad value \".png\" for --plot: a file name ending .png or .svg; write "
        "--plot=FILE"},
       {{"--measure=x", "--save-capture=-"},
-       "tonegen: bad value \"-\" for --save-capture: a file name (the capture's header is "
-       "written again at the end); write --save-capture=FILE"},
+       "tonegen: bad value \"-\" for --save-capture: a file name (standard output carries the "
+       "figures); write --save-capture=WAV"},
       {{"--measure=x", "--response="},
        "tonegen: bad value \"\" for --response: a file name; write --response=FILE"},
   };
