@@ -98,8 +98,10 @@ class Figures {
     const auto [guard, frames] = Guarded(part, true);
     const int shift = 32 - static_cast<int>(sequence_.Format().ulBitsPerSample);
     const double full = std::ldexp(1.0, static_cast<int>(sequence_.Format().ulBitsPerSample) - 1);
+    std::vector<LONG> values(frames);
+    sequence_.PartValues(part, guard, values.data(), frames);
     std::vector<double> played(frames);
-    for (ULONG i = 0; i < frames; ++i) played[i] = (sequence_.PartValue(part, guard + i) >> shift) / full;
+    for (ULONG i = 0; i < frames; ++i) played[i] = (values[i] >> shift) / full;
     return played;
   }
 

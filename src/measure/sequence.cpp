@@ -133,12 +133,6 @@ void MeasureSequence::PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plVal
   }
 }
 
-LONG MeasureSequence::PartValue(const SEQUENCE_PART& part, ULONG n) const {
-  LONG value = 0;
-  PartValues(part, n, &value, 1);
-  return value;
-}
-
 void MeasureSequence::Write(std::int64_t first, ULONG count, BYTE* out) const {
   const ULONG bits = format_.ulBitsPerSample, channels = format_.ulChannels;
   const int shift = 32 - static_cast<int>(bits);

@@ -112,15 +112,13 @@ class MeasureSequence final : public PlayedSignal {
   // The marker's sample of `channel` at its frame `frame` (below kMarkerLength),
   // signed in the format's width as CheckSignal::Sample gives them.
   LONG MarkerSample(ULONG frame, ULONG channel) const;
-  // The 32-bit value (full scale 2^31) of a part's frame `n` from its start,
-  // on a channel it plays on (the marker's: channel 0's).
-  LONG PartValue(const SEQUENCE_PART& part, ULONG n) const;
+  // The 32-bit values (full scale 2^31) of cFrames frames of a part from its
+  // frame `n`, on a channel it plays on (the marker's: channel 0's).
+  void PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plValues, ULONG cFrames) const;
 
  private:
   void Add(PART_KIND kind, ULONG ulFrames, int iPeakDb, ULONG ulHz = 0,
            ULONG ulChannel = kEveryChannel);
-  // cFrames values of `part` from its frame n, one value for its channels.
-  void PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plValues, ULONG cFrames) const;
 
   CaptureFormat format_;
   BYTE tests_;
