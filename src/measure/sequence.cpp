@@ -13,10 +13,10 @@ namespace {
 
 constexpr ULONG kSettleMs = 250;
 constexpr ULONG kLevelMs = 1000;
-constexpr ULONG kSweepMs = 5000;
+constexpr ULONG kSweepMs = 6000;
 constexpr ULONG kSweepTailMs = 1000;
-constexpr ULONG kSweepFromHz = 20;
-constexpr ULONG kSweepToHz = 20000;
+constexpr ULONG kSweepFromHz = 10;
+constexpr ULONG kSweepToHz = 22000;
 constexpr ULONG kNoiseMs = 3000;
 constexpr ULONG kSteadyMs = 2000;  // dynamic range, THD, each IMD pair, J-test
 constexpr ULONG kCrosstalkMs = 500;

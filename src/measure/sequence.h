@@ -11,10 +11,12 @@
 //   settle      250 ms of silence
 //   level       997 Hz sine at -1 dBFS, 1 s, every channel: the loop's gain
 //               and whether it clips at the sequence's highest level
-//   response    250 ms of silence, then a synchronised log sweep 20 Hz to
-//               20 kHz (rate / 2 - 1 Hz below 40 kHz) at -6 dBFS asked 5 s
+//   response    250 ms of silence, then a synchronised log sweep 10 Hz to
+//               22 kHz (rate / 2 - 1 Hz below 44.1 kHz) at -6 dBFS asked 6 s
 //               long (its own length a little over), then 1 s of silence
-//               for its tail
+//               for its tail: it starts an octave below the band and ends
+//               above its top, past the last 1/24 octave it fades over, so
+//               that 20 Hz and 20 kHz are read in full (frequency_response.h)
 //   noise       silence, 3 s; then 997 Hz at -60 dBFS, 2 s (dynamic range)
 //   thd         997 Hz at -1 dBFS, 2 s
 //   imd         SMPTE 60 Hz + 7 kHz 4:1 at -1 dBFS peak, 2 s (above 14 kHz
@@ -27,7 +29,7 @@
 //
 // A part left out by --tests takes no time; level (and the marker and the
 // settle before it) always plays. Every part starts at phase 0 at its first
-// frame. At 48 kHz in stereo the whole is 24.18 s of sound.
+// frame. At 48 kHz in stereo the whole is 25.50 s of sound.
 #include <cstdint>
 #include <memory>
 #include <string>
