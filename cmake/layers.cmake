@@ -5,7 +5,7 @@
 # no others: an include across a forbidden edge fails the build.
 #
 #   control (the program, the command line)
-#     -> measure (the measurements' figures from captured samples)
+#     -> measure (the measurement sequence, and its figures from captured samples)
 #     -> loopback (the check signal and what a path did to it)
 #     -> output (recording, playback, streaming)
 #       -> synth (oscillator, encoder)
@@ -77,11 +77,14 @@ target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp PROPERTIES
                             COMPILE_OPTIONS -falign-loops=32)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
+# The measurement's pictures.
+target_link_libraries(tonegen_output PRIVATE PkgConfig::PLPLOT)
 # Every transform, in double precision.
 tonegen_layer(tonegen_numeric numeric)
 target_link_libraries(tonegen_numeric PRIVATE PkgConfig::FFTW)
 tonegen_layer(tonegen_loopback loopback LINKS tonegen_numeric tonegen_output tonegen_console tonegen_records tonegen_platform)
-tonegen_layer(tonegen_measure measure LINKS tonegen_numeric tonegen_synth tonegen_records)
+# The sequence's marker is the loopback check's signal.
+tonegen_layer(tonegen_measure measure LINKS tonegen_numeric tonegen_loopback tonegen_synth tonegen_records tonegen_platform)
 tonegen_layer(tonegen_control control LINKS tonegen_measure tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
 
 # The one version, shown by --version (and used by the package); only the
