@@ -17,6 +17,7 @@
 #include "measure/noise.h"
 #include "measure/smpte_imd.h"
 #include "measure/tone_level.h"
+#include "output/figure_text.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ constexpr double kMostRestDb = -20.0;
 constexpr double kMostLossDb = 30.0;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
-std::string Printed(const char* format, double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 std::string ChannelName(ULONG channel) { return "channel " + std::to_string(channel + 1); }
 
@@ -146,17 +142,17 @@ class Figures {
       if (level.clipped_samples != 0) {
         return Refuse("the loop clips: " + std::to_string(level.clipped_samples) + " samples of " +
                       ChannelName(c) + " at full scale with the level tone at -1 dBFS (gain " +
-                      Printed("%+.2f dB", level.gain_db) +
+                      FigureText("%+.2f dB", level.gain_db) +
                       "): turn the output or the input's gain down until it does not");
       }
       if (level.level_dbfs < kLeastToneDbfs) {
         return Refuse("nothing came back on " + ChannelName(c) + ": its level tone reads " +
-                      Printed("%.1f dBFS", level.level_dbfs) +
+                      FigureText("%.1f dBFS", level.level_dbfs) +
                       "; loop every channel played (or play fewer, /c1)");
       }
       if (level.rest_db > kMostRestDb) {
         return Refuse(ChannelName(c) + " came back with something else than the level tone (" +
-                      Printed("%+.1f dB", level.rest_db) + " beside it): another signal, or hum");
+                      FigureText("%+.1f dB", level.rest_db) + " beside it): another signal, or hum");
       }
       gains_.push_back(level.gain_db);
       REPORT_ENTRY& entry = Entry(section, c);
@@ -186,7 +182,7 @@ class Figures {
         for (double v : PartSamples(part, c)) back += v * v;
         if (back == 0 || DbOfPowerRatio(back / sent) < gains_[c] - kMostLossDb) {
           return Refuse("the loop stops halfway: nothing came back on " + ChannelName(c) +
-                        " from " + Printed("%.2f s", static_cast<double>(part.ulFirst) / rate_) +
+                        " from " + FigureText("%.2f s", static_cast<double>(part.ulFirst) / rate_) +
                         " into the sequence on, where its " + PartName(part.kind) +
                         " part plays");
         }
@@ -239,7 +235,7 @@ class Figures {
       entry.curves = {curve, CurveOf("h2", response.h2.level, "level_db"),
                       CurveOf("h3", response.h3.level, "level_db")};
       deviationsPlus_.push_back(response.deviation_plus_db);
-      deviationsMinus_.push_back(response.deviation_minus_db);
+      deepestDips_.push_back(-response.deviation_minus_db);
     }
   }
 
@@ -375,22 +371,25 @@ class Figures {
   // The one-line summary: the worst channel's figure of each test.
   std::string Summary() const {
     const double latency = outcome_.report.latency_ms;
-    std::string line = "measured: gain " + Printed("%+.2f dB", *std::min_element(gains_.begin(), gains_.end())) +
-                       (std::isfinite(latency) ? ", latency " + Printed("%.2f ms", latency) : ", latency unknown");
-    const auto worst = [&](const std::vector<double>& values, const char* format, bool bHighest) {
+    std::string line = "measured: gain " + FigureText("%+.2f dB", *std::min_element(gains_.begin(), gains_.end())) +
+                       (std::isfinite(latency) ? ", latency " + FigureText("%.2f ms", latency) : ", latency unknown");
+    // A figure of nothing at all (an exact loop's noise and crosstalk: -inf
+    // dB) reads "none".
+    const auto worst = [&](const std::vector<double>& values, const char* label,
+                           const char* format, bool bHighest) {
       if (values.empty()) return;
       const double v = bHighest ? *std::max_element(values.begin(), values.end())
                                 : *std::min_element(values.begin(), values.end());
-      line += Printed(format, v);
+      line += label + (std::isfinite(v) ? FigureText(format, v) : std::string("none"));
     };
-    worst(deviationsPlus_, ", response %+.2f", true);
-    worst(deviationsMinus_, "/%+.2f dB", false);
-    worst(noise_, ", noise %.1f dBFS(A)", true);
-    worst(ranges_, ", dynamic range %.1f dB(A)", false);
-    worst(thdN_, ", THD+N %.1f dB", true);
-    worst(smpte_, ", SMPTE IMD %.4f %%", true);
-    worst(crosstalk_, ", crosstalk %.1f dB", true);
-    worst(sidebands_, ", jitter sideband %.1f dBc", true);
+    worst(deviationsPlus_, ", response ", "%+.2f", true);
+    worst(deepestDips_, "/-", "%.2f dB", true);
+    worst(noise_, ", noise ", "%.1f dBFS(A)", true);
+    worst(ranges_, ", dynamic range ", "%.1f dB(A)", false);
+    worst(thdN_, ", THD+N ", "%.1f dB", true);
+    worst(smpte_, ", SMPTE IMD ", "%.4f %%", true);
+    worst(crosstalk_, ", crosstalk ", "%.1f dB", true);
+    worst(sidebands_, ", jitter sideband ", "%.1f dBc", true);
     return line;
   }
 
@@ -400,7 +399,10 @@ class Figures {
   const ULONG rate_;
   const ULONG channels_;
   MeasureOutcome outcome_;
-  std::vector<double> gains_, deviationsPlus_, deviationsMinus_, noise_, ranges_, thdN_, smpte_, crosstalk_, sidebands_;
+  // deepestDips_: how far the response's lowest point lies below the 1 kHz
+  // reference, in dB (0 or more).
+  std::vector<double> deepestDips_;
+  std::vector<double> gains_, deviationsPlus_, noise_, ranges_, thdN_, smpte_, crosstalk_, sidebands_;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "output/figure_text.h"
+
 namespace {
 
 std::string Number(double value, const char* format) {
@@ -41,10 +43,9 @@ std::string Padded(std::string text, std::size_t width) {
 
 std::string TableValue(const REPORT_FIGURE& figure) {
   if (!std::isfinite(figure.value)) return "-";
-  char format[16], text[40];
+  char format[16];
   std::snprintf(format, sizeof format, "%%.%df", figure.decimals);
-  std::snprintf(text, sizeof text, format, figure.value);
-  return text;
+  return FigureText(format, figure.value);
 }
 
 std::string EntryJson(const REPORT_ENTRY& entry, const std::string& indent) {

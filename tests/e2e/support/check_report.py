@@ -16,6 +16,7 @@
 """
 import json
 import math
+import re
 import struct
 import sys
 import xml.etree.ElementTree
@@ -49,7 +50,11 @@ def check_json(path, table, channels):
                     assert value is None or isinstance(value, (int, float)), (name, key, value)
                     assert value is None or math.isfinite(value), (name, key, value)
     with open(table) as file:
-        last = file.read().splitlines()[-1]
+        lines = file.read().splitlines()
+    last = lines[-1]
+    # An exact loop's gains lie a hair either side of 0: the table shows 0, never "-0.000".
+    negative_zero = [line for line in lines if re.search(r"\s-0\.0+\s", line)]
+    assert not negative_zero, negative_zero
     assert report["summary"] == last and last.startswith("measured: "), (report["summary"], last)
 
 
