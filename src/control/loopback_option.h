@@ -8,8 +8,9 @@
 #include "control/long_option.h"
 #include "control/seconds_option.h"
 
-// The longest check: what /r takes.
-inline constexpr unsigned kLongestCheckSeconds = 300;
+// The longest check: a day, for watching a path for a dropped buffer. The
+// comparison's memory does not grow with the length.
+inline constexpr unsigned kLongestCheckSeconds = 86400;
 
 std::string TakeLoopback(std::string_view value, LongOptionValues& values);
 // The loopback stage: refuses /r0 with the check, which compares the

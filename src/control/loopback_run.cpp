@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "control/loopback_run.h"
 
-#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/error_lines.h"
+#include "control/live_comparison.h"
 #include "loopback/check_playback.h"
 #include "loopback/check_signal.h"
 #include "loopback/loopback_analysis.h"
@@ -42,9 +43,18 @@ const RunState kLoopbackRunState{AnswerLines};
 void AwaitCapture() {
   for (ULONG ulWaited = 0; ulWaited < kAwaitCaptureMs; ulWaited += kAwaitStepMs) {
     const CaptureProgress progress = CaptureSoFar();
-    if (progress.ulFrames != 0 || progress.bEnded) return;
+    if (progress.ullFrames != 0 || progress.bEnded) return;
     DosSleep(kAwaitStepMs);
   }
+}
+
+// What a bit-perfect answer leaves unchecked when the capture is a sound
+// server's monitor; "" for any other capture.
+std::string UnseenByTheCapture(const CaptureSource& source) {
+  if (source.type != "pulse" && source.type != "pipewire" && !source.bNamedMonitor) return "";
+  return "the capture is a sound server's monitor, which is often taken before the sink's "
+         "volume: a volume below 100% there, or anything after it, would not show; to check "
+         "them, capture by a cable from the output, snd-aloop or the device's own loopback";
 }
 
 // Closes what start-up opened before the exit routine was registered, and ends.
@@ -64,41 +74,45 @@ ULONG RunLoopbackCheck(PFNEXITLIST pfnExitRoutine) {
   // The run's length (/r or --seconds), within the longest check (the
   // option saw to it); 5 s without one.
   const ULONGLONG ullLength = RunLengthBytes();
-  const ULONG ulFrames = ullLength != 0 ? static_cast<ULONG>(ullLength / Settings.usBlockAlign)
-                                        : kDefaultSeconds * format.ulSamplesPerSec;
-  const CheckSignal signal(format, ulFrames, Settings.ullCheckSeed);
+  const ULONGLONG ullFrames = ullLength != 0 ? ullLength / Settings.usBlockAlign
+                                             : ULONGLONG{kDefaultSeconds} * format.ulSamplesPerSec;
+  const CheckSignal signal(format, ullFrames, Settings.ullCheckSeed);
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   // The capture runs before the first frame plays, so that all of it is caught.
   const std::string failure =
       StartCapture(Settings.pszLoopbackCapture, format,
-                   LeadInFrames(format) + ulFrames + kCaptureMarginSeconds * format.ulSamplesPerSec);
+                   LeadInFrames(format) + ullFrames +
+                       ULONGLONG{kCaptureMarginSeconds} * format.ulSamplesPerSec);
   if (!failure.empty()) EndStartUp(failure + "; nothing was compared");
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) EndStartUp("");
   DosExitList(EXLST_ADD, pfnExitRoutine);
 
   AwaitCapture();
-  ULONG ulLeadFrames = 0;
-  const ULONG ulPlayed = PlayCheckSignal(signal, &ulLeadFrames);
+  LiveComparison comparison(signal);
+  const ULONG ulPlayed = PlayCheckSignal(
+      signal, [&](ULONGLONG ullCaptured) { comparison.MarkSignalStart(ullCaptured); });
   if (ulPlayed == kExitAsAsked) DosSleep(kTailMs);
-  const CapturedSound sound = StopCapture();
-  if (!sound.failure.empty()) {
-    ReportToPerson(sound.failure + "; nothing was compared");
+  if (const std::string stopped = StopCapture(); !stopped.empty()) {
+    ReportToPerson(stopped + "; nothing was compared");
     return kExitFailed;
   }
   if (ulPlayed != kExitAsAsked) return kExitFailed;
 
-  LoopbackVerdict verdict;
-  try {
-    verdict = AnalyseLoopback(signal, sound.frames, ulLeadFrames);
-  } catch (const std::bad_alloc&) {
+  const std::optional<LoopbackVerdict> verdict = comparison.Finish();
+  if (!verdict) {
     ReportToPerson(
         "there is not enough memory to compare what came back: check fewer seconds (/r)");
     return kExitFailed;
   }
-  AnswerLines = verdict.findings;
-  AnswerLines.push_back(verdict.answer);
-  return verdict.bBitPerfect ? kExitAsAsked : kExitFailed;
+  AnswerLines = verdict->findings;
+  if (verdict->bBitPerfect) {
+    if (const std::string hint = UnseenByTheCapture(CapturedFrom()); !hint.empty()) {
+      AnswerLines.push_back(hint);
+    }
+  }
+  AnswerLines.push_back(verdict->answer);
+  return verdict->bBitPerfect ? kExitAsAsked : kExitFailed;
 }
 
 void WriteLoopbackAnswer() {

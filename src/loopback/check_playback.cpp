@@ -11,7 +11,8 @@
 #include "records/exit_status.h"
 #include "records/settings.h"
 
-ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
+ULONG PlayCheckSignal(const CheckSignal& signal,
+                      const std::function<void(ULONGLONG)>& signalStart) {
   const bool bRecording = Settings.ulRecordLimit != 0;
   if (bRecording && StartRecording()) return kExitFailed;
   const ULONG cbFrame = signal.FrameBytes();
@@ -31,7 +32,7 @@ ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
     std::memset(pbSamples + cFrames * cbFrame, bSilent,
                 BufferParms.ulBufferSize - cFrames * cbFrame);
     if (bRecording && frame >= 0 && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
-    if (frame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
+    if (frame == 0) signalStart(CaptureSoFar().ullFrames);
     frame += cFrames;
     if (PlayCurrentBuffer(frame == signal.Frames())) return kExitFailed;
   }
