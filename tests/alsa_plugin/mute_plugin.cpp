@@ -10,6 +10,7 @@
 #include <alsa/pcm_external.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "filter_plugin.h"
@@ -83,6 +84,13 @@ SND_PCM_PLUGIN_DEFINE_FUNC(mute) {
       error < 0) {
     return error;
   }
+  // The program's formats, the slave getting the one the client chose.
+  const unsigned formats[] = {SND_PCM_FORMAT_U8, SND_PCM_FORMAT_S16_LE, SND_PCM_FORMAT_S24_3LE,
+                              SND_PCM_FORMAT_S24_LE, SND_PCM_FORMAT_S32_LE};
+  snd_pcm_extplug_set_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, std::size(formats), formats);
+  snd_pcm_extplug_set_slave_param_list(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, std::size(formats),
+                                       formats);
+  snd_pcm_extplug_set_param_link(&self->ext, SND_PCM_EXTPLUG_HW_FORMAT, 1);
   *pcmp = self->ext.pcm;
   return 0;
 }

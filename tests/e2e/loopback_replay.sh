@@ -77,10 +77,16 @@ clean_case() {
     fail "unchanged: $(cat out.txt)"
 }
 
-# Time to 0.01 s, frames exact.
+# Time to 0.01 s, frames exact. With -q standard error stays empty; without
+# it, the dropout is told there too, with its time.
 dropout_case() {
   replay dropout 1.5
   expect_named dropout "silent|dropout|zero" "$(told at_s):0.01" "$(told frames):0"
+  [ ! -s err.txt ] || fail "dropout: standard error with -q: $(cat err.txt)"
+  "$TONEGEN" -D out_tone --loopback=replay "${args[@]}" >out.txt 2>err.txt || true
+  grep -E "^tonegen: " err.txt | grep -v "^tonegen: playing " >news.txt || true
+  /usr/bin/python3 "$FIGURES" <(cat news.txt; echo) "." "$(told at_s):0.01" ||
+    fail "dropout: not told on standard error: $(cat err.txt)"
 }
 dropped_case() {
   replay dropped 1.5
