@@ -22,8 +22,8 @@
 namespace {
 
 constexpr ULONG kDefaultSeconds = 5;
-// The capture may hold this much beyond the signal: what comes before it
-// (the output's start, the path's delay) and after it.
+// The capture may last this much longer than the signal: what comes before
+// it (the output's start, the path's delay) and after it.
 constexpr ULONG kCaptureMarginSeconds = 8;
 // How long the capture goes on once the output has played the signal out:
 // for the end still on its way through the path.
