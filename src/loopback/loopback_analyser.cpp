@@ -34,7 +34,6 @@ constexpr double kOtherSoundPart = 1.0 / 4096;
 // What a stretch of the followed signal came back as, per channel.
 struct StretchTally {
   double predictedSquares = 0, residualSquares = 0;
-  double predictedTimesGot = 0, predictedSquaresUnheld = 0;  // the level, held samples left out
   ULONGLONG changed = 0, clipped = 0, frames = 0, sound = 0;
   std::int64_t largest = 0;
   LONG heldAt = 0;
@@ -308,9 +307,6 @@ class LoopbackAnalyser::Follower {
       if (bHeld) {
         ++t.clipped;
         t.heldAt = std::max<LONG>(t.heldAt, std::abs(got == -full_ ? got + 1 : got));
-      } else {
-        t.predictedTimesGot += predicted * got;
-        t.predictedSquaresUnheld += predicted * predicted;
       }
       t.predictedSquares += static_cast<double>(expected) * expected;
       t.residualSquares += static_cast<double>(difference) * static_cast<double>(difference);
@@ -361,13 +357,10 @@ class LoopbackAnalyser::Follower {
       std::vector<ULONG> sources;
       for (ULONG i = 0; i < channels_; ++i)
         if (m.gains[i] != 0) sources.push_back(i);
-      // The level over the whole stretch, finer than the fit it is followed by.
-      const double refined =
-          t.predictedSquaresUnheld > 0 ? t.predictedTimesGot / t.predictedSquaresUnheld : 1;
       bool bUnity = false;
       if (sources.size() == 1) {
         const ULONG i = sources[0];
-        const double gain = m.gains[i] * (identity_ ? 1 : refined);
+        const double gain = m.gains[i];
         if (i != j) out.push_back(Of(Change::kSwapped, j)), out.back().source = i;
         if (gain < 0) out.push_back(Of(Change::kInverted, j));
         const double decibels = 20 * std::log10(std::abs(gain));
@@ -375,7 +368,7 @@ class LoopbackAnalyser::Follower {
         if (!bUnity) out.push_back(Of(Change::kLevel, j)), out.back().decibels = decibels;
       } else {
         Alteration mixed = Of(Change::kMixed, j);
-        for (double g : m.gains) mixed.gains.push_back(g * refined);
+        mixed.gains = m.gains;
         out.push_back(mixed);
       }
       if (m.lag != 0) {
@@ -623,13 +616,7 @@ class LoopbackAnalyser::Follower {
     Segment segment = Plain(lostFrom_, std::max(lostFrom_, resume), Happened::kOtherFrames);
     segment.bExactAfter = model.Identity();
     if (offset == offset_) {
-      if (bSilent && lostFrom_ == start_) {
-        segment.happened = Happened::kStartMissing;
-        segment.ullFrom = 0;
-        start_ = 0;
-      } else if (bSilent) {
-        segment.happened = Happened::kDropout;
-      }
+      if (bSilent) segment.happened = Happened::kDropout;
     } else if (offset < offset_) {
       segment.happened = Happened::kDropped;
       segment.count = static_cast<ULONGLONG>(resume - lostFrom_);
