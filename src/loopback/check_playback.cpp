@@ -22,19 +22,20 @@ ULONG PlayCheckSignal(const CheckSignal& signal,
   // gap and the file holds the signal alone.
   const ULONG cLeadIn =
       (LeadInFrames(signal.Format()) + cFramesPerBuffer - 1) / cFramesPerBuffer * cFramesPerBuffer;
-  for (std::int64_t frame = -std::int64_t{cLeadIn}; frame < signal.Frames();) {
+  const auto cFramesSent = static_cast<std::int64_t>(signal.Frames());
+  for (std::int64_t frame = -std::int64_t{cLeadIn}; frame < cFramesSent;) {
     // A capture that failed has nothing more to compare: stop at once.
     if (CaptureSoFar().bFailed) return kExitFailed;
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
     const auto cFrames =
-        static_cast<ULONG>(std::min<std::int64_t>(cFramesPerBuffer, signal.Frames() - frame));
+        static_cast<ULONG>(std::min<std::int64_t>(cFramesPerBuffer, cFramesSent - frame));
     signal.Write(frame, cFrames, pbSamples);
     std::memset(pbSamples + cFrames * cbFrame, bSilent,
                 BufferParms.ulBufferSize - cFrames * cbFrame);
     if (bRecording && frame >= 0 && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
     if (frame == 0) signalStart(CaptureSoFar().ullFrames);
     frame += cFrames;
-    if (PlayCurrentBuffer(frame == signal.Frames())) return kExitFailed;
+    if (PlayCurrentBuffer(frame == cFramesSent)) return kExitFailed;
   }
   AwaitPlayedOut();
   return kExitAsAsked;

@@ -22,10 +22,11 @@ inline constexpr ULONG kExtremeEvery = 32;
 
 class CheckSignal {
  public:
-  CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed);
+  // A day at 192000 Hz is more frames than 32 bits count.
+  CheckSignal(const CaptureFormat& format, ULONGLONG ullFrames, ULONGLONG ullSeed);
 
   const CaptureFormat& Format() const { return format_; }
-  ULONG Frames() const { return frames_; }
+  ULONGLONG Frames() const { return frames_; }
   ULONGLONG Seed() const { return seed_; }
   // Bytes of one frame in the program's sample format.
   ULONG FrameBytes() const { return format_.ulBitsPerSample / 8 * format_.ulChannels; }
@@ -42,7 +43,7 @@ class CheckSignal {
 
  private:
   CaptureFormat format_;
-  ULONG frames_;
+  ULONGLONG frames_;
   ULONGLONG seed_;
   std::uint64_t key_;
 };

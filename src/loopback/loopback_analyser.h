@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The loopback check's analysis as the capture arrives: fed in blocks, it
-// tells each event once it is found and gives the verdict when the capture
-// ends.
+// follows the signal through the capture frame by frame, notes each stretch
+// of it in a timeline, tells each event once it is found, and gives the
+// verdict when the capture ends.
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "loopback/check_signal.h"
 #include "loopback/loopback_analysis.h"
+#include "loopback/timeline.h"
 #include "platform/types.h"
 
 // Analyses what comes back as it arrives, in blocks, in memory that does not
@@ -16,6 +19,7 @@
 class LoopbackAnalyser {
  public:
   explicit LoopbackAnalyser(const CheckSignal& sent);
+  ~LoopbackAnalyser();
 
   // The capture held `ulCapturedFrames` frames when the signal's first
   // buffer went to the output: the path delay counts from there. Called
@@ -29,9 +33,10 @@ class LoopbackAnalyser {
   std::vector<std::string> TakeNews();
   // The capture ended: the verdict. Called once, after the last Feed.
   LoopbackVerdict Finish();
+  // What came back, stretch by stretch (complete once Finish was called).
+  const Timeline& TheTimeline() const;
 
  private:
-  const CheckSignal& sent_;
-  ULONG lead_ = 0;
-  std::vector<BYTE> captured_;
+  class Follower;
+  std::unique_ptr<Follower> follower_;
 };

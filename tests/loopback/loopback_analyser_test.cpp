@@ -38,4 +38,24 @@ TEST(LoopbackAnalyser, FedInBlocksOfAnySizeItFindsWhatTheWholeCaptureShows) {
   }
 }
 
+// A person watching sees an event once the capture has shown it, not at the end.
+TEST(LoopbackAnalyser, AnEventIsNewsOnceTheCaptureShowsItsEnd) {
+  const CheckSignal signal({16, 2, kRate}, 3 * kRate, 5);
+  std::vector<BYTE> captured(signal.Frames() * 4);
+  signal.Write(0, signal.Frames(), captured.data());
+  // Silent from 0.5 s for 0.1 s.
+  std::fill(captured.begin() + 24000 * 4, captured.begin() + 28800 * 4, 0);
+  LoopbackAnalyser analyser(signal);
+  analyser.MarkSignalStart(0);
+  const std::size_t second = kRate * 4;
+  analyser.Feed(std::span(captured).first(second / 2));
+  EXPECT_TRUE(analyser.TakeNews().empty());
+  analyser.Feed(std::span(captured).subspan(second / 2, second / 2));
+  EXPECT_EQ(analyser.TakeNews(), std::vector<std::string>{
+                                     "at 0.500 s: 4800 frames (0.100 s) silent, then exact again"});
+  analyser.Feed(std::span(captured).subspan(second));
+  EXPECT_FALSE(analyser.Finish().bBitPerfect);
+  EXPECT_TRUE(analyser.TakeNews().empty());
+}
+
 }  // namespace
