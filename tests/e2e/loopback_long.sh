@@ -36,6 +36,13 @@ pcm.mon_tone { type pulse device "tone.monitor" }
 CONF
 export ALSA_CONFIG_PATH=$PWD/alsa.conf
 
+# Whether a line before the last of a file tells the mute with its time (to
+# 0.1 s: the output's first buffers come before the lead-in) and its size.
+told_mute() {  # file
+  /usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/finding_figures.py" "$1" "silent|dropout|mute|zero" \
+    "$mute_at:0.1" "$mute_frames:0" 2>/dev/null
+}
+
 # A figure of /proc/<pid>/status in kB, or nothing once the process is gone.
 status_kb() {  # pid, field
   sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB$/\1/p" "/proc/$1/status" 2>/dev/null || true
@@ -50,7 +57,7 @@ while kill -0 "$pid" 2>/dev/null; do
   [ -z "$early_kb" ] && [ "$elapsed" -ge $((seconds / 6)) ] && early_kb=$(status_kb "$pid" VmRSS)
   peak=$(status_kb "$pid" VmHWM)
   [ -n "$peak" ] && peak_kb=$peak
-  [ -z "$told_while_running" ] && grep -qE "^tonegen: .*\b$mute_at\.[0-9]+ s\b" err.txt && told_while_running=$elapsed
+  [ -z "$told_while_running" ] && told_mute <(grep "^tonegen: " err.txt; echo) && told_while_running=$elapsed
   sleep 0.5
 done
 status=0
@@ -64,6 +71,5 @@ echo "$seconds s check: $((SECONDS - start)) s in all, ${early_kb:-?} kB early, 
   fail "memory grew: ${early_kb} kB at $((seconds / 6)) s, peak ${peak_kb} kB"
 [ -n "$told_while_running" ] || fail "the mute not told while the check ran: $(cat err.txt)"
 tail -n 1 out.txt | grep -qE "^not bit-perfect: " || fail "answer: $(tail -n 1 out.txt)"
-/usr/bin/python3 "$(dirname "$SAMPLE_CHECK")/finding_figures.py" out.txt "silent|dropout|mute|zero" \
-  "$mute_at:0.05" "$mute_frames:0" || fail "the mute not named with its time and size"
+told_mute out.txt || fail "the mute not named with its time and size: $(cat out.txt)"
 finish

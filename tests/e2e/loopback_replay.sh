@@ -37,14 +37,14 @@ CONF
 }
 
 # The check signal of the seed, from a run through the monitor itself.
-start_replay_server
-"$TONEGEN" -q -D out_tone --loopback=mon_tone -o "$WORK/signal.wav" "${args[@]}" >signal.txt 2>&1 || true
-[ -s "$WORK/signal.wav" ] || {
-  echo "FAIL: no check signal written: $(cat signal.txt)" >&2
-  exit 1
+write_signal() {
+  start_replay_server
+  "$TONEGEN" -q -D out_tone --loopback=mon_tone -o "$WORK/signal.wav" "${args[@]}" >out.txt 2>&1 || true
+  [ -s "$WORK/signal.wav" ] || fail "no check signal written: $(cat out.txt)"
 }
-kill "$sound_server_pid"
-wait "$sound_server_pid" 2>/dev/null || true
+start_case signal write_signal
+wait_for_cases
+[ "$failures" -eq 0 ] || finish
 
 # The figure of name `1` in told.txt, as faulty_capture.py printed it.
 told() {
@@ -100,10 +100,11 @@ skew_case() {
   replay skew 0
   expect_named skew "channel $(told channel).*(late|early)|(late|early).*channel $(told channel)" "$(told frames):0"
 }
-# The gain to 0.01 dB, the clipped samples within 1%.
+# The gain to 0.01 dB, the clipped samples of each channel within 1%.
 clipped_case() {
   replay clipped 0
-  expect_named clipped "clip" "$(told clipped):$(($(told clipped) / 100))"
+  expect_named clipped "clip" "$(told clipped1):$(($(told clipped1) / 100))" \
+    "$(told clipped2):$(($(told clipped2) / 100))"
   /usr/bin/python3 "$FIGURES" out.txt "dB" "$(told gain_db):0.01" || fail "clipped: its gain not told"
 }
 # To 0.0001 dB.

@@ -83,7 +83,9 @@ def main():
         told.update(at_frame=0, at_s=0.0, channel=2, frames=1)
     elif fault == "clipped":
         got = clip(np.round(sent * 1.5), width)
-        told["clipped"] = int(np.count_nonzero(np.abs(sent * 1.5) > (1 << (8 * width - 1)) - 1))
+        over = np.abs(sent * 1.5) > (1 << (8 * width - 1)) - 1
+        for channel in range(sent.shape[1]):
+            told[f"clipped{channel + 1}"] = int(np.count_nonzero(over[:, channel]))
         told["gain_db"] = 20 * np.log10(1.5)
     elif fault == "gain":
         got = np.round(sent * 0.9999)
