@@ -34,6 +34,7 @@ enum class Change {
   kFewerBits,   // `channel`'s low `bits` bits always 0
   kLowBits,     // the low `bits` bits of `channel` differ in `count` frames, by up to `largest`
   kOtherSound,  // sound besides the signal on `channel`, `decibels` below it
+  kGlitches,    // `count` frames of `channel`, in runs too short to lose the signal, far from it
   kDrift,       // the capture drifts against the signal by `frames`, at `ppm`
   kFractional,  // the capture lies a steady fraction of a frame, `frames`, from the sent ones
   kFiltered,    // a gain that depends on frequency: `response`; falls 3 dB at `hertz` (0: not within it)
