@@ -237,10 +237,12 @@ class LoopbackAnalyser::Follower {
   }
 
   // Whether signal frame f lies in the capture at `offset` as `model` says
-  // it should, within kNearPart of full scale on every channel.
+  // it should, within kNearPart of full scale on every channel that carries
+  // the signal (what one that does not holds is told by its tally).
   bool Near(std::int64_t f, std::int64_t offset, const PathModel& model) const {
     const std::int64_t at = f + offset;
     for (ULONG j = 0; j < channels_; ++j) {
+      if (!model.Channels()[j].bSignal) continue;
       const double expected = model.Rounded(model.Predicted(j, f, sentAt_));
       if (std::abs(window_.At(at, j) - expected) > kNearPart * full_) return false;
     }

@@ -306,6 +306,15 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
         "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
         "downmix, or a channel mix in the path)"},
        "channels mixed"},
+      // Other sound in place of one channel: the other still followed.
+      {"other sound on a channel",
+       [](const auto& f) {
+         // A hash of the sample: unrelated to any channel of the signal.
+         const auto hash = static_cast<std::uint64_t>(f[1] + 40000) * 0x9E3779B97F4A7C15ULL;
+         return std::vector<std::int64_t>{f[0], static_cast<std::int64_t>(hash >> 49) - 16384};
+       },
+       {"channel 2 carries nothing of the signal"},
+       "channel without the signal"},
       {"silent channel",
        [](const auto& f) {
          return std::vector<std::int64_t>{f[0], 0};
