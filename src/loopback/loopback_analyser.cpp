@@ -436,6 +436,7 @@ class LoopbackAnalyser::Follower {
       }
     }
     drift_ = InexactPath(format_.ulSamplesPerSec);
+    silentFrom_.reset();
     block_ = (from + kBlockFrames - 1) / kBlockFrames * kBlockFrames;
     segmentFrom_ = from;
     blockOffset_ = static_cast<double>(offset_);
@@ -452,6 +453,20 @@ class LoopbackAnalyser::Follower {
       Channel sent(size), got(expected + 2 * size - low);
       for (std::int64_t k = 0; k < size; ++k) sent[k] = Sent(block_ + k, timing_.source);
       for (std::size_t k = 0; k < got.size(); ++k) got[k] = window_.At(low + k, timing_.channel);
+      // A block that came back silent places nothing: told in blocks.
+      const auto from = got.begin() + (expected - low);
+      if (std::all_of(from, from + size, [](LONG v) { return v == 0; })) {
+        if (!silentFrom_) CloseDrifting(block_), silentFrom_ = block_;
+        block_ += size;
+        window_.DropBefore(block_ + std::llround(blockOffset_) - 2 * size);
+        continue;
+      }
+      if (silentFrom_) {
+        Emit(Plain(*silentFrom_, block_, Happened::kDropout));
+        silentFrom_.reset();
+        drift_ = InexactPath(format_.ulSamplesPerSec);
+        segmentFrom_ = block_;
+      }
       const std::vector<BlockOffset> found =
           FollowBlocks(sent, timing_.sign, got, expected - low, 0, kBlockFrames);
       if (found.empty()) return;
@@ -516,6 +531,10 @@ class LoopbackAnalyser::Follower {
   // The capture ended while followed block by block: a drifting capture
   // has no one place for its end, so all but a lost last block counts.
   void CloseDrifting() {
+    if (silentFrom_) {
+      Emit(Ending(*silentFrom_));
+      return;
+    }
     if (block_ + kBlockFrames > frames_) {
       CloseDrifting(frames_);
       return;
@@ -759,6 +778,7 @@ class LoopbackAnalyser::Follower {
     int sign = 1;
   } timing_;
   std::int64_t block_ = 0;
+  std::optional<std::int64_t> silentFrom_;  // the first of the blocks that came back silent
   double blockOffset_ = 0;
   InexactPath drift_{1};
   // Following: the next frame, the stretch's first, the open run of changed

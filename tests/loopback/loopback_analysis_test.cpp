@@ -399,6 +399,15 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   EXPECT_THAT(verdict.findings[1], StartsWith("at 0.512 s: about 60 frames (1.2 ms) dropped"));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 10) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[2]), 100, 10) << Joined(verdict);
+  // 0.3 s muted in a drifting capture: a dropout, told to the block, the
+  // drift either side of it.
+  resampled = Resampled(sent, 1.0001, 0);
+  std::fill(resampled.begin() + 20000, resampled.begin() + 34400, std::vector<std::int64_t>{0, 0});
+  verdict = Analyse(signal, Captured(resampled, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("at 0.427 s: 12288 frames (0.256 s) silent")))
+      << Joined(verdict);
+  EXPECT_THAT(verdict.answer, HasSubstr("dropout")) << Joined(verdict);
+  EXPECT_THAT(verdict.answer, Not(HasSubstr("frames dropped"))) << Joined(verdict);
   // The same rate, but between the frames: a converter's delay of half a
   // frame, or of a quarter, which is no change of level.
   for (double delay : {0.5, 0.25}) {
