@@ -106,7 +106,7 @@ class LoopbackAnalyser::Follower {
     if (state_ == State::kSeeking) Seek(bFinal);
     for (;;) {
       if (state_ == State::kFollowing) Follow();
-      if (state_ == State::kDrifting) Drift();
+      if (state_ == State::kDrifting) Drift(bFinal);
       if (state_ != State::kLost || !Wander(bFinal)) break;
     }
   }
@@ -443,14 +443,17 @@ class LoopbackAnalyser::Follower {
   }
 
   // Follows the signal block by block, each placed to a fraction of a frame
-  // by correlation within a block of where the one before it lay.
-  void Drift() {
+  // by correlation within a block of where the one before it lay (once the
+  // capture ended, in what it holds).
+  void Drift(bool bFinal) {
     const std::int64_t size = kBlockFrames;
     while (block_ + size <= frames_) {
       const std::int64_t expected = block_ + std::llround(blockOffset_);
       const std::int64_t low = std::max(window_.Begin(), expected - size);
-      if (!window_.Holds(expected + 2 * size - 1)) return;
-      Channel sent(size), got(expected + 2 * size - low);
+      const std::int64_t high = bFinal ? std::min(window_.End(), expected + 2 * size)
+                                       : expected + 2 * size;
+      if (!window_.Holds(high - 1) || high < expected + size) return;
+      Channel sent(size), got(high - low);
       for (std::int64_t k = 0; k < size; ++k) sent[k] = Sent(block_ + k, timing_.source);
       for (std::size_t k = 0; k < got.size(); ++k) got[k] = window_.At(low + k, timing_.channel);
       // A block that came back silent places nothing: told in blocks.

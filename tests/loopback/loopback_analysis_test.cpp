@@ -382,6 +382,11 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
   EXPECT_THAT(verdict.answer,
               StartsWith("not bit-perfect: resampled or a different clock, filtered; 16-bit"));
+  // A capture that ends with the signal: its last blocks are followed too.
+  Frames ending(kBefore, std::vector<std::int64_t>{0, 0});
+  const Frames fast = Resampled(sent, 1.0001, 0);
+  ending.insert(ending.end(), fast.begin(), fast.end());
+  EXPECT_THAT(Analyse(signal, Bytes(ending, 16)).answer, Not(HasSubstr("end missing")));
   // 50 ppm slow.
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
   ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
