@@ -79,10 +79,10 @@ class Words {
                (segment_.bSilence ? ", silence in their place" : "") +
                " (an underrun or overrun on the way)" + After();
       case Happened::kInserted:
-        return About() + Frames(segment_.count, rate_) + " inserted" +
-               (segment_.bSilence    ? " (silence)"
-                : segment_.bRepeated ? " (frames played again)"
-                                     : "") +
+        return About() + Frames(segment_.count, rate_) +
+               (segment_.bSilence    ? " of silence inserted"
+                : segment_.bRepeated ? " played again"
+                                     : " inserted") +
                (segment_.ullTo > segment_.ullFrom ? " in place of " + Length() : "") +
                " (an underrun or a buffer played twice on the way)" + After();
       case Happened::kStartMissing:

@@ -355,7 +355,7 @@ TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
   repeated.insert(repeated.end(), sent.begin() + 40007, sent.end());
   verdict = Analyse(signal, Captured(repeated, 16, 2));
   EXPECT_THAT(verdict.findings,
-              ElementsAre(StartsWith("at 0.750 s: 1 frame (0.021 ms) inserted (frames played again)"),
+              ElementsAre(StartsWith("at 0.750 s: 1 frame (0.021 ms) played again"),
                           StartsWith("at 0.833 s: 7 frames (0.1 ms) dropped")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames repeated, frames dropped; "));
   EXPECT_THAT(verdict.answer, HasSubstr("47993 of 48000 frames identical"));

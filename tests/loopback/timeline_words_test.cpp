@@ -32,7 +32,7 @@ TEST(TimelineWords, EachEventIsOneLineWithItsTimeAndSize) {
   inserted.count = 4800;
   inserted.bSilence = true;
   EXPECT_EQ(SegmentLine(inserted, kSignal.Format(), kSignal.Frames()),
-            "at 2.000 s: 4800 frames (0.100 s) inserted (silence) (an underrun or a buffer "
+            "at 2.000 s: 4800 frames (0.100 s) of silence inserted (an underrun or a buffer "
             "played twice on the way)");
   Segment level = Made(240000, 480000, Happened::kAltered);
   Alteration change;
