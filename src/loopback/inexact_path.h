@@ -27,7 +27,6 @@ class InexactPath {
   // The whole frames between a block's offset and the least-squares line
   // through those before it: nonzero for a jump (frames dropped or repeated).
   long Jump(std::int64_t start, double offset) const;
-  std::size_t Blocks() const { return blocks_; }
   // Parts per million the capture runs fast (below 0: slow), over the span
   // of the blocks, and the frames that makes.
   double Ppm() const;

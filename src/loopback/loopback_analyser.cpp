@@ -34,7 +34,7 @@ constexpr double kOtherSoundPart = 1.0 / 4096;
 // What a stretch of the followed signal came back as, per channel.
 struct StretchTally {
   double predictedSquares = 0, residualSquares = 0;
-  ULONGLONG changed = 0, clipped = 0, frames = 0, sound = 0;
+  ULONGLONG changed = 0, clipped = 0, frames = 0, sound = 0, far = 0;
   std::int64_t largest = 0;
   LONG heldAt = 0;
   std::uint32_t gotBits = 0, sentBits = 0;
@@ -106,7 +106,7 @@ class LoopbackAnalyser::Follower {
     if (state_ == State::kSeeking) Seek(bFinal);
     for (;;) {
       if (state_ == State::kFollowing) Follow();
-      if (state_ == State::kDrifting) Drift();
+      if (state_ == State::kDrifting) Drift(bFinal);
       if (state_ != State::kLost || !Wander(bFinal)) break;
     }
   }
@@ -237,10 +237,12 @@ class LoopbackAnalyser::Follower {
   }
 
   // Whether signal frame f lies in the capture at `offset` as `model` says
-  // it should, within kNearPart of full scale on every channel.
+  // it should, within kNearPart of full scale on every channel that carries
+  // the signal (what one that does not holds is told by its tally).
   bool Near(std::int64_t f, std::int64_t offset, const PathModel& model) const {
     const std::int64_t at = f + offset;
     for (ULONG j = 0; j < channels_; ++j) {
+      if (!model.Channels()[j].bSignal) continue;
       const double expected = model.Rounded(model.Predicted(j, f, sentAt_));
       if (std::abs(window_.At(at, j) - expected) > kNearPart * full_) return false;
     }
@@ -253,7 +255,6 @@ class LoopbackAnalyser::Follower {
     while (f_ < frames_ && window_.Holds(f_ + offset_)) {
       const std::int64_t at = f_ + offset_;
       if (!Near(f_, offset_, model_)) {
-        CloseSteady(f_);
         Lose(f_);
         return;
       }
@@ -380,6 +381,10 @@ class LoopbackAnalyser::Follower {
         out.back().decibels = 20 * std::log10(t.heldAt / full_);
         out.back().count = t.clipped;
       }
+      if (t.far != 0) {
+        out.push_back(Of(Change::kGlitches, j));
+        out.back().count = t.far;
+      }
       if (t.changed == 0 || t.frames == 0) continue;
       const double rms = std::sqrt(t.residualSquares / static_cast<double>(t.frames));
       if (rms > kOtherSoundPart * full_) {
@@ -431,22 +436,40 @@ class LoopbackAnalyser::Follower {
       }
     }
     drift_ = InexactPath(format_.ulSamplesPerSec);
+    silentFrom_.reset();
     block_ = (from + kBlockFrames - 1) / kBlockFrames * kBlockFrames;
     segmentFrom_ = from;
     blockOffset_ = static_cast<double>(offset_);
   }
 
   // Follows the signal block by block, each placed to a fraction of a frame
-  // by correlation within a block of where the one before it lay.
-  void Drift() {
+  // by correlation within a block of where the one before it lay (once the
+  // capture ended, in what it holds).
+  void Drift(bool bFinal) {
     const std::int64_t size = kBlockFrames;
     while (block_ + size <= frames_) {
       const std::int64_t expected = block_ + std::llround(blockOffset_);
       const std::int64_t low = std::max(window_.Begin(), expected - size);
-      if (!window_.Holds(expected + 2 * size - 1)) return;
-      Channel sent(size), got(expected + 2 * size - low);
+      const std::int64_t high = bFinal ? std::min(window_.End(), expected + 2 * size)
+                                       : expected + 2 * size;
+      if (!window_.Holds(high - 1) || high < expected + size) return;
+      Channel sent(size), got(high - low);
       for (std::int64_t k = 0; k < size; ++k) sent[k] = Sent(block_ + k, timing_.source);
       for (std::size_t k = 0; k < got.size(); ++k) got[k] = window_.At(low + k, timing_.channel);
+      // A block that came back silent places nothing: told in blocks.
+      const auto from = got.begin() + (expected - low);
+      if (std::all_of(from, from + size, [](LONG v) { return v == 0; })) {
+        if (!silentFrom_) CloseDrifting(block_), silentFrom_ = block_;
+        block_ += size;
+        window_.DropBefore(block_ + std::llround(blockOffset_) - 2 * size);
+        continue;
+      }
+      if (silentFrom_) {
+        Emit(Plain(*silentFrom_, block_, Happened::kDropout));
+        silentFrom_.reset();
+        drift_ = InexactPath(format_.ulSamplesPerSec);
+        segmentFrom_ = block_;
+      }
       const std::vector<BlockOffset> found =
           FollowBlocks(sent, timing_.sign, got, expected - low, 0, kBlockFrames);
       if (found.empty()) return;
@@ -511,6 +534,10 @@ class LoopbackAnalyser::Follower {
   // The capture ended while followed block by block: a drifting capture
   // has no one place for its end, so all but a lost last block counts.
   void CloseDrifting() {
+    if (silentFrom_) {
+      Emit(Ending(*silentFrom_));
+      return;
+    }
     if (block_ + kBlockFrames > frames_) {
       CloseDrifting(frames_);
       return;
@@ -539,9 +566,14 @@ class LoopbackAnalyser::Follower {
   bool Wander(bool bFinal) {
     for (; window_.Holds(walk_); ++walk_) {
       const std::int64_t f = walk_ - offset_;
+      // The signal ended matching again, before as many frames as it takes.
+      if (f == frames_ && matching_ > 0) {
+        Resume(frames_ - matching_, offset_, model_, true);
+        return true;
+      }
       matching_ = f < frames_ && Near(f, offset_, model_) ? matching_ + 1 : 0;
       if (matching_ >= kResumeFrames) {
-        Resume(f - kResumeFrames + 1, offset_, model_);
+        Resume(f - kResumeFrames + 1, offset_, model_, true);
         return true;
       }
       if (!soundFrom_ && !window_.Silent(walk_)) soundFrom_ = walk_;
@@ -552,6 +584,10 @@ class LoopbackAnalyser::Follower {
         tryStep_ = std::min<std::int64_t>(2 * tryStep_, format_.ulSamplesPerSec);
       }
       KeepFrom(lostAt_);
+    }
+    if (bFinal && matching_ > 0) {
+      Resume(walk_ - offset_ - matching_, offset_, model_, true);
+      return true;
     }
     if (bFinal && soundFrom_ && window_.End() - *soundFrom_ >= kResumeFrames) {
       const auto length = static_cast<ULONG>(window_.End() - *soundFrom_);
@@ -585,7 +621,8 @@ class LoopbackAnalyser::Follower {
     // The path as it was, at the new offset (frames dropped or inserted), or
     // as it is now (a new level).
     PathModel model = model_;
-    if (!Matching(*found, offset, model, length)) {
+    const bool bSameModel = Matching(*found, offset, model, length);
+    if (!bSameModel) {
       model = PathModel(channels_, full_, sentAt_, gotAt_, *found, offset, length);
       Rebase(model, offset);
       if (!model.AnySignal() || !Matching(*found, offset, model, length)) return false;
@@ -602,17 +639,25 @@ class LoopbackAnalyser::Follower {
         break;
       }
     }
-    Resume(resume, offset, std::move(model));
+    Resume(resume, offset, std::move(model), bSameModel);
     return true;
   }
 
   // The signal is followed again from frame `resume`, at `offset` in the
-  // capture: what lay between is told.
-  void Resume(std::int64_t resume, std::int64_t offset, PathModel model) {
+  // capture, as `model` says (bSameModel: the path's as before): what lay
+  // between is told.
+  void Resume(std::int64_t resume, std::int64_t offset, PathModel model, bool bSameModel) {
     const std::int64_t end = resume + offset;  // the capture's frames [lostAt_, end) were not the signal
     bool bSilent = true;
     for (std::int64_t c = std::max(lostAt_, window_.Begin()); c < end && bSilent; ++c)
       bSilent = window_.Silent(c);
+    // A few frames of other values where the signal goes on as before (a
+    // code the path cannot carry, a click) leave the stretch as it was.
+    if (offset == offset_ && !bSilent && resume - lostFrom_ <= kResumeFrames && bSameModel) {
+      Glitch(resume);
+      return;
+    }
+    CloseSteady(lostFrom_);
     Segment segment = Plain(lostFrom_, std::max(lostFrom_, resume), Happened::kOtherFrames);
     segment.bExactAfter = model.Identity();
     if (offset == offset_) {
@@ -633,6 +678,31 @@ class LoopbackAnalyser::Follower {
     StartFollowing(resume);
   }
 
+  // Counts the frames from where the signal was lost to `resume`, in place,
+  // as far from it in the stretch being followed, which goes on.
+  void Glitch(std::int64_t resume) {
+    if (identity_) {
+      if (!runFrom_) {
+        if (lostFrom_ > segmentFrom_) Emit(Plain(segmentFrom_, lostFrom_, Happened::kIdentical));
+        runFrom_ = lostFrom_;
+        tallies_.assign(channels_, {});
+      } else {
+        TallyUpTo(lostFrom_ - 1);
+      }
+      lastChanged_ = resume - 1;
+      tallied_ = resume;
+    }
+    for (std::int64_t f = lostFrom_; f < resume; ++f) {
+      for (ULONG j = 0; j < channels_; ++j) {
+        const double expected = model_.Rounded(model_.Predicted(j, f, sentAt_));
+        if (std::abs(window_.At(f + offset_, j) - expected) > kNearPart * full_) ++tallies_[j].far;
+        ++tallies_[j].frames;
+      }
+    }
+    state_ = State::kFollowing;
+    f_ = resume;
+  }
+
   // Whether the capture's frames [from, to), inserted before the signal's
   // frames that follow them at `offset`, are the frames before those played
   // again: the signal at `offset` too.
@@ -646,6 +716,7 @@ class LoopbackAnalyser::Follower {
 
   // The capture ended while the signal was lost.
   void CloseLost() {
+    CloseSteady(lostFrom_);
     bool bSilent = true;
     const std::int64_t end = std::min(window_.End(), frames_ + offset_);
     for (std::int64_t c = std::max(lostAt_, window_.Begin()); c < end && bSilent; ++c)
@@ -678,7 +749,8 @@ class LoopbackAnalyser::Follower {
       Emit(Plain(0, start, Happened::kStartMissing));
     }
     if (segment.happened != Happened::kIdentical)
-      news_.push_back(SegmentLine(segment, format_, signal_.Frames()));
+      for (std::string& line : SegmentLines(segment, format_, signal_.Frames()))
+        news_.push_back(std::move(line));
     timeline_.Add(std::move(segment));
   }
 
@@ -709,6 +781,7 @@ class LoopbackAnalyser::Follower {
     int sign = 1;
   } timing_;
   std::int64_t block_ = 0;
+  std::optional<std::int64_t> silentFrom_;  // the first of the blocks that came back silent
   double blockOffset_ = 0;
   InexactPath drift_{1};
   // Following: the next frame, the stretch's first, the open run of changed

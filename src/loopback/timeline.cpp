@@ -8,7 +8,6 @@ void Timeline::See(const Kind& kind) {
 }
 
 void Timeline::Add(Segment segment) {
-  frames_[static_cast<int>(segment.happened)] += segment.ullTo - segment.ullFrom;
   const bool bEvent = segment.happened != Happened::kIdentical;
   events_ += bEvent ? 1 : 0;
   if (segment.happened == Happened::kAltered) {
@@ -26,6 +25,5 @@ void Timeline::Add(Segment segment) {
     kept_.push_back(std::move(segment));
     return;
   }
-  ++unkept_;
   unkeptEvents_ += bEvent ? 1 : 0;
 }

@@ -3,7 +3,6 @@
 // What came back, as numbers: the signal's frames in stretches, each with
 // what the path did to it there. The words a person reads are made from
 // these (timeline_words.h).
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +33,7 @@ enum class Change {
   kFewerBits,   // `channel`'s low `bits` bits always 0
   kLowBits,     // the low `bits` bits of `channel` differ in `count` frames, by up to `largest`
   kOtherSound,  // sound besides the signal on `channel`, `decibels` below it
+  kGlitches,    // `count` frames of `channel`, in runs too short to lose the signal, far from it
   kDrift,       // the capture drifts against the signal by `frames`, at `ppm`
   kFractional,  // the capture lies a steady fraction of a frame, `frames`, from the sent ones
   kFiltered,    // a gain that depends on frequency: `response`; falls 3 dB at `hertz` (0: not within it)
@@ -75,18 +75,15 @@ struct Segment {
 };
 
 // The segments in order, the first kKeptSegments of them in detail and the
-// rest counted, so that a check of a day keeps no more than one of a second.
+// rest counted, so that a check of a day holds no more of them than a short one.
 class Timeline {
  public:
   static constexpr std::size_t kKeptSegments = 256;
 
   void Add(Segment segment);
   const std::vector<Segment>& Kept() const { return kept_; }
-  // Segments that were not kept, and of them those that were not identical.
-  ULONGLONG Unkept() const { return unkept_; }
+  // The segments that were not kept and not identical.
   ULONGLONG UnkeptEvents() const { return unkeptEvents_; }
-  // Frames of each kind of segment, kept or not.
-  ULONGLONG FramesOf(Happened happened) const { return frames_[static_cast<int>(happened)]; }
   // Whether every segment was identical (and there was one).
   bool AllIdentical() const { return !kept_.empty() && events_ == 0; }
   // What the segments that were not identical were, and the changes of the
@@ -103,7 +100,6 @@ class Timeline {
   void See(const Kind& kind);
 
   std::vector<Segment> kept_;
-  ULONGLONG unkept_ = 0, unkeptEvents_ = 0, events_ = 0;
-  std::array<ULONGLONG, 8> frames_{};
+  ULONGLONG unkeptEvents_ = 0, events_ = 0;
   std::vector<Kind> kinds_;
 };

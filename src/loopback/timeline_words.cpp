@@ -79,10 +79,10 @@ class Words {
                (segment_.bSilence ? ", silence in their place" : "") +
                " (an underrun or overrun on the way)" + After();
       case Happened::kInserted:
-        return About() + Frames(segment_.count, rate_) + " inserted" +
-               (segment_.bSilence    ? " (silence)"
-                : segment_.bRepeated ? " (frames played again)"
-                                     : "") +
+        return About() + Frames(segment_.count, rate_) +
+               (segment_.bSilence    ? " of silence inserted"
+                : segment_.bRepeated ? " played again"
+                                     : " inserted") +
                (segment_.ullTo > segment_.ullFrom ? " in place of " + Length() : "") +
                " (an underrun or a buffer played twice on the way)" + After();
       case Happened::kStartMissing:
@@ -95,6 +95,18 @@ class Words {
   }
 
   std::string Altered() const {
+    std::string line;
+    for (const std::string& part : Parts()) line += (line.empty() ? "" : "; ") + part;
+    return line + Residual();
+  }
+
+  std::string Residual() const {
+    return segment_.residualDb > 0 ? Printed(" (signal to residual %.1f dB)", segment_.residualDb)
+                                   : "";
+  }
+
+  // Each change of an altered segment in words, in the order told.
+  std::vector<std::string> Parts() const {
     std::vector<std::string> parts;
     const std::vector<Alteration>& all = segment_.alterations;
     const auto of = [&](Change change) {
@@ -110,9 +122,10 @@ class Words {
         return b.change == Change::kSwapped && b.channel == a->source && b.source == a->channel;
       });
       if (back != all.end()) {
-        parts.push_back("channels " + std::to_string(std::min(a->channel, a->source) + 1) +
-                        " and " + std::to_string(std::max(a->channel, a->source) + 1) +
-                        " are swapped (a channel map, or cables crossed)");
+        const ULONG low = std::min(a->channel, a->source), high = std::max(a->channel, a->source);
+        parts.push_back("channels " + std::to_string(low + 1) + " and " + std::to_string(high + 1) +
+                        " are swapped: " + Name(high) + " came back on " + Name(low) + " and " +
+                        Name(low) + " on " + Name(high) + " (a channel map, or cables crossed)");
         told.push_back(a->source);
       } else {
         parts.push_back(Name(a->channel) + " carries " + Name(a->source) +
@@ -129,8 +142,9 @@ class Words {
       std::string sources;
       for (ULONG i = 0; i < a->gains.size(); ++i) {
         if (a->gains[i] == 0) continue;
+        // A mix's gains are read at a glance: to 0.01 dB.
         sources += (sources.empty() ? "" : " and ") + Name(i) + " (" +
-                   Decibels(20 * std::log10(std::abs(a->gains[i]))) +
+                   Printed("%+.2f dB", 20 * std::log10(std::abs(a->gains[i]))) +
                    (a->gains[i] < 0 ? ", inverted" : "") + ")";
       }
       parts.push_back(Name(a->channel) + " carries " + sources +
@@ -175,6 +189,11 @@ class Words {
       parts.push_back("other sound mixed in on " + Name(a->channel) + ", " +
                       Printed("%.1f dB", a->decibels) + " below the signal");
     }
+    for (const Alteration* a : of(Change::kGlitches)) {
+      parts.push_back(FrameCount(a->count) + " on " + Name(a->channel) +
+                      " came back far from what was sent, a few at a time (a glitch on the way, "
+                      "or a code the path cannot carry)");
+    }
     for (const Alteration* a : of(Change::kDrift)) {
       const double seconds = static_cast<double>(segment_.ullTo - segment_.ullFrom) / rate_;
       parts.push_back(
@@ -192,11 +211,7 @@ class Words {
                       "path");
     }
     for (const Alteration* a : of(Change::kFiltered)) parts.push_back(Filtered(*a));
-    std::string line;
-    for (const std::string& part : parts) line += (line.empty() ? "" : "; ") + part;
-    if (segment_.residualDb > 0)
-      line += Printed(" (signal to residual %.1f dB)", segment_.residualDb);
-    return line;
+    return parts;
   }
 
   // The response at five frequencies across it, and where it falls 3 dB.
@@ -263,6 +278,7 @@ std::string Brief(const Timeline::Kind& kind) {
     case Change::kFewerBits: return "fewer bits";
     case Change::kLowBits: return "low bits changed";
     case Change::kOtherSound: return "other sound mixed in";
+    case Change::kGlitches: return "samples altered";
     case Change::kDrift: return "resampled or a different clock";
     case Change::kFractional: return "resampled";
     case Change::kFiltered: return "filtered";
@@ -304,6 +320,17 @@ std::string SegmentLine(const Segment& segment, const CaptureFormat& format,
   return "at " + Seconds(static_cast<double>(segment.ullFrom), rate) + ": " + line;
 }
 
+std::vector<std::string> SegmentLines(const Segment& segment, const CaptureFormat& format,
+                                      ULONGLONG ullSignalFrames, bool bRestExact) {
+  if (segment.happened != Happened::kAltered || segment.ullFrom != 0 ||
+      segment.ullTo != ullSignalFrames)
+    return {SegmentLine(segment, format, ullSignalFrames, bRestExact)};
+  const Words words(segment, format);
+  std::vector<std::string> lines = words.Parts();
+  if (!lines.empty()) lines.back() += words.Residual();
+  return lines;
+}
+
 LoopbackVerdict Verdict(const Timeline& timeline, const CheckSignal& sent, ULONGLONG identical,
                         std::optional<std::int64_t> delay) {
   const CaptureFormat& format = sent.Format();
@@ -331,8 +358,10 @@ LoopbackVerdict Verdict(const Timeline& timeline, const CheckSignal& sent, ULONG
     if (s.happened != Happened::kIdentical) events.push_back(&s);
   const ULONGLONG total = events.size() + timeline.UnkeptEvents();
   const std::size_t told = total > kMostLines + 1 ? kMostLines : events.size();
-  for (std::size_t k = 0; k < told; ++k)
-    verdict.findings.push_back(SegmentLine(*events[k], format, sent.Frames(), bRestExact));
+  for (std::size_t k = 0; k < told; ++k) {
+    for (std::string& line : SegmentLines(*events[k], format, sent.Frames(), bRestExact))
+      verdict.findings.push_back(std::move(line));
+  }
   if (told < total) verdict.findings.push_back("and " + std::to_string(total - told) + " more events");
   std::string briefs;
   for (const Timeline::Kind& kind : timeline.KindsSeen()) {

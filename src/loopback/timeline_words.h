@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "loopback/check_signal.h"
 #include "loopback/loopback_analysis.h"
@@ -18,6 +19,11 @@ inline constexpr std::size_t kMostLines = 10;
 // bRestExact, an end that did not come back says the rest did.
 std::string SegmentLine(const Segment& segment, const CaptureFormat& format,
                         ULONGLONG ullSignalFrames, bool bRestExact = false);
+
+// The segment's line; a path's change of the whole signal, a line for each
+// of its changes (each a finding of its own, not an event in time).
+std::vector<std::string> SegmentLines(const Segment& segment, const CaptureFormat& format,
+                                      ULONGLONG ullSignalFrames, bool bRestExact = false);
 
 // The findings and the answer: `identical` frames came back unchanged, the
 // path `delay` frames long (unknown when the capture lost its start).

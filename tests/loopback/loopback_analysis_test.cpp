@@ -203,10 +203,9 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
       signal,
       Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
   EXPECT_THAT(verdict.findings,
-              Contains(StartsWith(
-                  "fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are "
-                  "always 0 (a stage in the path carries 16-bit samples); fewer bits on channel 2: "
-                  "only the top 16 bits arrive")));
+              ElementsAre("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits "
+                          "are always 0 (a stage in the path carries 16-bit samples)",
+                          StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits; 24-bit"));
 
   // Dither of up to 3 on every sample, as a float mix or dither gives: the top 21 bits stay.
@@ -256,7 +255,8 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
   struct Case {
     const char* fault;
     std::function<std::vector<std::int64_t>(const std::vector<std::int64_t>&)> path;
-    std::string finding;  // how the one line begins: the levels to 0.001 dB, as rounding leaves them
+    // How each line begins: levels to 0.001 dB, as rounding leaves them.
+    std::vector<std::string> findings;
     const char* brief;
   };
   const Case cases[] = {
@@ -264,7 +264,8 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
        [](const auto& f) {
          return std::vector<std::int64_t>{f[1], f[0]};
        },
-       {"channels 1 and 2 are swapped (a channel map, or cables crossed)"},
+       {"channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2 "
+        "(a channel map, or cables crossed)"},
        "channels swapped"},
       {"inversion",
        [](const auto& f) {
@@ -274,21 +275,46 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
         "swapped wires of "
         "a balanced cable)"},
        "channel inverted"},
+      // Negated without a limit, as ALSA's route plugin does: the most
+      // negative code, which has no positive twin, comes back as itself.
+      {"inversion without a limit",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], f[1] == -32768 ? -32768 : -f[1]};
+       },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
+        "swapped wires of a balanced cable)",
+        std::to_string(std::count_if(sent.begin(), sent.end(),
+                                     [](const auto& f) { return f[1] == -32768; })) +
+            " frames on channel 2 came back far from what was sent, a few at a time"},
+       "channel inverted, samples altered"},
       // Inverted and 6 dB down: both told, no sample called altered.
       {"inversion at -6 dB",
        [](const auto& f) {
          return std::vector<std::int64_t>{f[0], std::llround(-f[1] / 2.0)};
        },
        {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
-        "swapped wires of a balanced cable); level -6.020"},
+        "swapped wires of a balanced cable)",
+        "level -6.020"},
        "channel inverted, level changed"},
       {"downmix",
        [](const auto& f) {
          const std::int64_t mono = std::llround((f[0] + f[1]) / 2.0);
          return std::vector<std::int64_t>{mono, mono};
        },
-       {"channel 1 carries channel 1 (-6.020"},
+       {"channel 1 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
+        "downmix, or a channel mix in the path)",
+        "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
+        "downmix, or a channel mix in the path)"},
        "channels mixed"},
+      // Other sound in place of one channel: the other still followed.
+      {"other sound on a channel",
+       [](const auto& f) {
+         // A hash of the sample: unrelated to any channel of the signal.
+         const auto hash = static_cast<std::uint64_t>(f[1] + 40000) * 0x9E3779B97F4A7C15ULL;
+         return std::vector<std::int64_t>{f[0], static_cast<std::int64_t>(hash >> 49) - 16384};
+       },
+       {"channel 2 carries nothing of the signal"},
+       "channel without the signal"},
       {"silent channel",
        [](const auto& f) {
          return std::vector<std::int64_t>{f[0], 0};
@@ -301,7 +327,9 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
     Frames path;
     for (const auto& frame : sent) path.push_back(c.path(frame));
     const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
-    EXPECT_THAT(verdict.findings, ElementsAre(StartsWith(c.finding))) << c.fault;
+    ASSERT_EQ(verdict.findings.size(), c.findings.size()) << c.fault << "\n" << Joined(verdict);
+    for (std::size_t k = 0; k < c.findings.size(); ++k)
+      EXPECT_THAT(verdict.findings[k], StartsWith(c.findings[k])) << c.fault;
     EXPECT_THAT(verdict.answer, StartsWith(std::string("not bit-perfect: ") + c.brief + "; 16-bit"))
         << c.fault;
   }
@@ -327,7 +355,7 @@ TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
   repeated.insert(repeated.end(), sent.begin() + 40007, sent.end());
   verdict = Analyse(signal, Captured(repeated, 16, 2));
   EXPECT_THAT(verdict.findings,
-              ElementsAre(StartsWith("at 0.750 s: 1 frame (0.021 ms) inserted (frames played again)"),
+              ElementsAre(StartsWith("at 0.750 s: 1 frame (0.021 ms) played again"),
                           StartsWith("at 0.833 s: 7 frames (0.1 ms) dropped")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames repeated, frames dropped; "));
   EXPECT_THAT(verdict.answer, HasSubstr("47993 of 48000 frames identical"));
@@ -343,23 +371,29 @@ double Ppm(const std::string& finding) {
 TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
-  // The input's clock 100 ppm fast: 4.8 frames more over the second.
+  // The input's clock 100 ppm fast: 4.8 frames more over the second; and
+  // linear interpolation is a low-pass.
   LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
+  EXPECT_THAT(verdict.findings[1], StartsWith("filtered: the gain depends on frequency"));
   EXPECT_THAT(verdict.findings[0],
               StartsWith("resampled or a different clock: the capture is not the signal at "
                          "any single offset; it drifts by +4."));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
-  // Linear interpolation is a low-pass too.
   EXPECT_THAT(verdict.answer,
               StartsWith("not bit-perfect: resampled or a different clock, filtered; 16-bit"));
+  // A capture that ends with the signal: its last blocks are followed too.
+  Frames ending(kBefore, std::vector<std::int64_t>{0, 0});
+  const Frames fast = Resampled(sent, 1.0001, 0);
+  ending.insert(ending.end(), fast.begin(), fast.end());
+  EXPECT_THAT(Analyse(signal, Bytes(ending, 16)).answer, Not(HasSubstr("end missing")));
   // 50 ppm slow.
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), -50, 1);
   // 20 ppm: about a frame over the second, near the least told (half a frame).
   verdict = Analyse(signal, Captured(Resampled(sent, 1.00002, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), 20, 2.5);  // to a few ppm over one second
   // 60 frames lost half way through a drifting capture: told besides the drift.
   Frames resampled = Resampled(sent, 1.0001, 0);
@@ -370,16 +404,25 @@ TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   EXPECT_THAT(verdict.findings[1], StartsWith("at 0.512 s: about 60 frames (1.2 ms) dropped"));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 10) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[2]), 100, 10) << Joined(verdict);
+  // 0.3 s muted in a drifting capture: a dropout, told to the block, the
+  // drift either side of it.
+  resampled = Resampled(sent, 1.0001, 0);
+  std::fill(resampled.begin() + 20000, resampled.begin() + 34400, std::vector<std::int64_t>{0, 0});
+  verdict = Analyse(signal, Captured(resampled, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("at 0.427 s: 12288 frames (0.256 s) silent")))
+      << Joined(verdict);
+  EXPECT_THAT(verdict.answer, HasSubstr("dropout")) << Joined(verdict);
+  EXPECT_THAT(verdict.answer, Not(HasSubstr("frames dropped"))) << Joined(verdict);
   // The same rate, but between the frames: a converter's delay of half a
   // frame, or of a quarter, which is no change of level.
   for (double delay : {0.5, 0.25}) {
     verdict = Analyse(signal, Captured(Resampled(sent, 1, -delay), 16, 2));
-    ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+    ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
     EXPECT_THAT(verdict.findings[0],
                 StartsWith("resampled: the capture lies between the sent frames (at an offset of " +
                            std::string(delay == 0.5 ? "0.5" : "0.2")))
         << delay;
-    EXPECT_THAT(verdict.findings[0], Not(HasSubstr("level"))) << Joined(verdict);
+    EXPECT_THAT(verdict.findings, Not(Contains(StartsWith("level")))) << Joined(verdict);
     EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled, filtered; 16-bit")) << delay;
   }
 }
@@ -420,11 +463,11 @@ TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
     path.push_back({std::llround(f[1] * 0.5),
                     std::min<std::int64_t>(-f[0], 0x7FFFFF) & ~std::int64_t{0xFF}});
   const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
-  EXPECT_THAT(verdict.findings[0],
-              AllOf(StartsWith("channels 1 and 2 are swapped"), HasSubstr("; channel 2 is inverted"),
-                    HasSubstr("; level -6.0206 dB on channel 1:"),
-                    HasSubstr("; fewer bits on channel 2: only the top 16 bits arrive")));
+  EXPECT_THAT(verdict.findings,
+              ElementsAre(StartsWith("channels 1 and 2 are swapped"),
+                          StartsWith("channel 2 is inverted"),
+                          StartsWith("level -6.0206 dB on channel 1:"),
+                          StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(
       verdict.answer,
       StartsWith(

@@ -71,6 +71,8 @@ Analysed Analyse(const CheckSignal& signal, const Capture& capture) {
   Analysed analysed;
   analysed.verdict = analyser.Finish();
   analysed.segments = analyser.TheTimeline().Kept();
+  // Every capture here carries a fault.
+  EXPECT_FALSE(analysed.verdict.bBitPerfect) << analysed.verdict.answer;
   return analysed;
 }
 

@@ -32,7 +32,7 @@ TEST(TimelineWords, EachEventIsOneLineWithItsTimeAndSize) {
   inserted.count = 4800;
   inserted.bSilence = true;
   EXPECT_EQ(SegmentLine(inserted, kSignal.Format(), kSignal.Frames()),
-            "at 2.000 s: 4800 frames (0.100 s) inserted (silence) (an underrun or a buffer "
+            "at 2.000 s: 4800 frames (0.100 s) of silence inserted (an underrun or a buffer "
             "played twice on the way)");
   Segment level = Made(240000, 480000, Happened::kAltered);
   Alteration change;
@@ -63,6 +63,15 @@ TEST(TimelineWords, TenLinesAreToldAndTheRestCounted) {
             "not bit-perfect: dropout; 16-bit 48000 Hz stereo, 423000 of 480000 frames identical, "
             "path delay 480 frames (10.0 ms), seed 7");
   EXPECT_FALSE(verdict.bBitPerfect);
+
+  // A day's events: the first few hundred segments kept, every event counted.
+  Timeline day;
+  for (ULONGLONG k = 0; k < 100000; ++k) {
+    day.Add(Made(10 * k, 10 * k + 9, Happened::kIdentical));
+    day.Add(Made(10 * k + 9, 10 * k + 10, Happened::kDropout));
+  }
+  EXPECT_EQ(day.Kept().size(), Timeline::kKeptSegments);
+  EXPECT_EQ(Verdict(day, kSignal, 0, 480).findings.back(), "and 99990 more events");
 }
 
 TEST(TimelineWords, BitPerfectOnlyWhenEveryFrameCameBackUnchanged) {
