@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Cost of the loopback check's correlations on a 60 s 192000 Hz 32-bit
-// stereo capture whose level is 6 dB down, so that nothing matches exactly:
-// the start marker looked for within the first second (and within all of the
-// search window), the 4096-frame blocks followed through the whole capture,
-// and the whole analysis around them.
+// Cost of the loopback check's analysis on a 60 s 192000 Hz 32-bit stereo
+// capture: whose level is 6 dB down, so that nothing matches exactly (the
+// start marker looked for within the first second, and within all of the
+// search window; the 4096-frame blocks followed through the whole capture;
+// the whole analysis around them); exact; and exact but for 0.1 s muted.
+// The analyser is fed the capture in blocks of 0.1 s, as it arrives.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "loopback/alignment.h"
 #include "loopback/check_signal.h"
+#include "loopback/loopback_analyser.h"
 #include "loopback/loopback_analysis.h"
 
 namespace {
@@ -112,6 +115,40 @@ void AnalyseLateCapture(benchmark::State& state) {
   }
 }
 BENCHMARK(AnalyseLateCapture)->Unit(benchmark::kMillisecond);
+
+// The exact capture, or with frames [from, from + count) silent.
+std::vector<BYTE> Exact(ULONG from = 0, ULONG count = 0) {
+  std::vector<Channel> got(kChannels, Channel(kDelay + kFrames, 0));
+  const std::vector<Channel>& sent = TheCapture().sent;
+  for (ULONG c = 0; c < kChannels; ++c)
+    std::copy(sent[c].begin(), sent[c].end(), got[c].begin() + kDelay);
+  for (ULONG c = 0; c < kChannels; ++c)
+    std::fill(got[c].begin() + kDelay + from, got[c].begin() + kDelay + from + count, 0);
+  return Bytes(got);
+}
+
+void Fed(benchmark::State& state, const std::vector<BYTE>& captured, bool bMuted) {
+  const std::size_t block = kRate / 10 * kChannels * 4;
+  for (auto _ : state) {
+    LoopbackAnalyser analyser(Signal());
+    analyser.MarkSignalStart(0);
+    for (std::size_t at = 0; at < captured.size(); at += block)
+      analyser.Feed(std::span(captured).subspan(at, std::min(block, captured.size() - at)));
+    LoopbackVerdict verdict = analyser.Finish();
+    if (verdict.bBitPerfect == bMuted || verdict.findings.size() != (bMuted ? 1 : 0))
+      state.SkipWithError(("not the verdict expected: " + verdict.answer).c_str());
+    benchmark::DoNotOptimize(verdict.answer.data());
+  }
+}
+
+void AnalyseExactCapture(benchmark::State& state) { Fed(state, Exact(), false); }
+BENCHMARK(AnalyseExactCapture)->Unit(benchmark::kMillisecond);
+
+// 0.1 s silent half way through.
+void AnalyseMutedCapture(benchmark::State& state) {
+  Fed(state, Exact(kFrames / 2, kRate / 10), true);
+}
+BENCHMARK(AnalyseMutedCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

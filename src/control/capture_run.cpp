@@ -12,7 +12,7 @@
 
 namespace {
 
-// The capture may hold this much beyond the signal: what comes before it
+// The capture may last this much longer than the signal: what comes before it
 // (the output's start, the path's delay) and after it.
 constexpr ULONG kCaptureMarginSeconds = 8;
 // How long the capture goes on once the output has played the signal out:
@@ -29,7 +29,7 @@ constexpr ULONG kAwaitStepMs = 10;
 void AwaitCapture() {
   for (ULONG ulWaited = 0; ulWaited < kAwaitCaptureMs; ulWaited += kAwaitStepMs) {
     const CaptureProgress progress = CaptureSoFar();
-    if (progress.ulFrames != 0 || progress.bEnded) return;
+    if (progress.ullFrames != 0 || progress.bEnded) return;
     DosSleep(kAwaitStepMs);
   }
 }
@@ -45,30 +45,31 @@ void AwaitCapture() {
 
 }  // namespace
 
-CaptureRun PlayAndCapture(const PlayedSignal& signal, const char* pszCapture,
-                          const std::string& nothingDone, PFNEXITLIST pfnExitRoutine) {
+ULONG PlayAndCapture(const PlayedSignal& signal, const char* pszCapture,
+                     const std::string& nothingDone, PFNEXITLIST pfnExitRoutine,
+                     CaptureTaker& taker) {
   const CaptureFormat& format = signal.Format();
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   // The capture runs before the first frame plays, so that all of it is caught.
   const std::string failure =
       StartCapture(pszCapture, format,
-                   LeadInFrames(format) + signal.Frames() + kCaptureMarginSeconds * format.ulSamplesPerSec);
+                   LeadInFrames(format) + signal.Frames() +
+                       ULONGLONG{kCaptureMarginSeconds} * format.ulSamplesPerSec);
   if (!failure.empty()) EndStartUp(failure + "; " + nothingDone);
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) EndStartUp("");
   DosExitList(EXLST_ADD, pfnExitRoutine);
 
   AwaitCapture();
-  CaptureRun run;
-  const ULONG ulPlayed = PlayWhileCapturing(signal, &run.ulLeadFrames);
+  CaptureDrain drain(taker);
+  const ULONG ulPlayed = PlayWhileCapturing(
+      signal, [&](ULONGLONG ullCaptured) { drain.MarkSignalStart(ullCaptured); });
   if (ulPlayed == kExitAsAsked) DosSleep(kTailMs);
-  CapturedSound sound = StopCapture();
-  if (!sound.failure.empty()) {
-    ReportToPerson(sound.failure + "; " + nothingDone);
-    run.ulStatus = kExitFailed;
-    return run;
+  const std::string stopped = StopCapture();
+  drain.Finish();
+  if (!stopped.empty()) {
+    ReportToPerson(stopped + "; " + nothingDone);
+    return kExitFailed;
   }
-  run.ulStatus = ulPlayed;
-  run.frames = std::move(sound.frames);
-  return run;
+  return ulPlayed;
 }

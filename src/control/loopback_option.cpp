@@ -43,9 +43,11 @@ std::string ApplyLoopback(const LongOptionValues& values, const RunLength& lengt
     return "the loopback check compares /r seconds and /r0 gives none: write /r1 to /r300, or "
            "leave /r out for 5 s";
   }
-  // What the check holds in memory, several times over, stays within reason.
-  if (Settings.usBlockAlign != 0 &&
-      ullLength / Settings.usBlockAlign > ULONGLONG{kLongestCheckSeconds} * Settings.ulSamplesPerSec) {
+  // A recording without a length would hold all a WAV file can, which is
+  // no length for a check.
+  if (length.bUntilStopped ||
+      (Settings.usBlockAlign != 0 &&
+       ullLength / Settings.usBlockAlign > ULONGLONG{kLongestCheckSeconds} * Settings.ulSamplesPerSec)) {
     return "the loopback check compares at most " + std::to_string(kLongestCheckSeconds) +
            " s: give its length with /r or --seconds";
   }

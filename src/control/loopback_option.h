@@ -8,8 +8,9 @@
 #include "control/long_option.h"
 #include "control/seconds_option.h"
 
-// The longest check: what /r takes.
-inline constexpr unsigned kLongestCheckSeconds = 300;
+// The longest check: a day, for watching a path for a dropped buffer. The
+// comparison's memory does not grow with the length.
+inline constexpr unsigned kLongestCheckSeconds = 86400;
 
 // The long options given that shape the tone, which the check's and the
 // measurement's own signals do not take: "--signal, --fade"; "" for none.

@@ -2,9 +2,10 @@
 #pragma once
 // The loopback check as a run of its own: the capture device of --loopback
 // records while the check signal plays on the output the argument text
-// selects (and goes into test.wav with /r); what came back is compared with
-// what was sent, and the findings and the answer follow the console's last
-// line on standard output.
+// selects (and goes into test.wav with /r); what comes back is compared with
+// what was sent as it arrives, what is found told on standard error as it
+// is found, and the findings and the answer follow the console's last line
+// on standard output.
 #include "platform/os_services.h"
 #include "platform/types.h"
 

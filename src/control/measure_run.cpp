@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,23 @@ namespace {
 std::vector<std::string> AnswerLines;
 
 const RunState kMeasureRunState{AnswerLines};
+
+// What came back, kept whole: the sequence lasts half a minute.
+struct CaptureStore final : CaptureTaker {
+  std::vector<BYTE> frames;
+  ULONGLONG ullLeadFrames = 0;  // the frames it held when the sequence's first buffer went out
+  bool bOutOfMemory = false;
+
+  void SignalStarts(ULONGLONG ullCapturedFrames) override { ullLeadFrames = ullCapturedFrames; }
+  void Take(std::span<const BYTE> taken) override {
+    if (bOutOfMemory) return;
+    try {
+      frames.insert(frames.end(), taken.begin(), taken.end());
+    } catch (const std::bad_alloc&) {
+      bOutOfMemory = true;
+    }
+  }
+};
 
 // Writes one of the files asked for; false, with the reason told, when it failed.
 bool Written(const char* pszOption, const char* pszPath, const std::string& failure) {
@@ -77,15 +95,23 @@ ULONG RunMeasurement(PFNEXITLIST pfnExitRoutine) {
   const CaptureFormat format{Settings.ulBitsPerSample, Settings.ulChannels,
                              Settings.ulSamplesPerSec};
   const MeasureSequence sequence(format, m.bTests);
-  const CaptureRun run = PlayAndCapture(sequence, m.pszCapture, "nothing was measured", pfnExitRoutine);
-  if (run.ulStatus != kExitAsAsked) return kExitFailed;
+  CaptureStore store;
+  if (PlayAndCapture(sequence, m.pszCapture, "nothing was measured", pfnExitRoutine, store) !=
+      kExitAsAsked) {
+    return kExitFailed;
+  }
+  if (store.bOutOfMemory) {
+    ReportToPerson("there is not enough memory to keep what came back: measure fewer tests (--tests)");
+    return kExitFailed;
+  }
   // What came back is kept whatever it holds: a capture that cannot be
   // measured is the one to look at.
   bool bFilesWritten = m.pszCaptureFile == nullptr ||
-                       Written("--save-capture", m.pszCaptureFile, WriteCaptureWav(m.pszCaptureFile, run.frames));
+                       Written("--save-capture", m.pszCaptureFile, WriteCaptureWav(m.pszCaptureFile, store.frames));
   try {
-    const CapturedChannels captured(run.frames, format);
-    const CapturePlacement placement = PlaceSequence(sequence, captured, run.ulLeadFrames);
+    const CapturedChannels captured(store.frames, format);
+    const CapturePlacement placement =
+        PlaceSequence(sequence, captured, static_cast<ULONG>(store.ullLeadFrames));
     if (!placement.refusal.empty()) {
       ReportToPerson(placement.refusal + "; nothing was measured");
       return kExitFailed;

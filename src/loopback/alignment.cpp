@@ -42,32 +42,6 @@ double Refined(const std::vector<double>& values, std::size_t at) {
 
 }  // namespace
 
-std::vector<ULONG> ProbeStarts(ULONG frames, ULONG marker) {
-  std::vector<ULONG> starts{0};
-  if (frames <= marker) return starts;
-  const ULONGLONG span = frames - marker;
-  for (ULONG k = 1; k <= kProbes; ++k) starts.push_back(static_cast<ULONG>(span * k / kProbes));
-  return starts;
-}
-
-std::optional<Placement> FindExactly(std::span<const Channel> sent, std::span<const Channel> got,
-                                     ULONG marker) {
-  if (got.empty() || got[0].size() < marker || marker == 0) return std::nullopt;
-  const std::size_t last = got[0].size() - marker;
-  for (ULONG probe : ProbeStarts(static_cast<ULONG>(sent[0].size()), marker)) {
-    for (std::size_t d = 0; d <= last; ++d) {
-      if (got[0][d] != sent[0][probe]) continue;
-      bool same = true;
-      for (std::size_t c = 0; c < sent.size() && same; ++c) {
-        same = std::equal(sent[c].begin() + probe, sent[c].begin() + probe + marker,
-                          got[c].begin() + static_cast<long>(d));
-      }
-      if (same) return Placement{static_cast<long>(d) - static_cast<long>(probe), probe};
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Placement> FindByCorrelation(std::span<const Channel> sent,
                                            std::span<const Channel> got, ULONG marker,
                                            ULONG probe, std::size_t window) {

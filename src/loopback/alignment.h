@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where the sent signal lies in what came back: any stretch of it found
-// exactly or, when the path altered the samples, by correlation, so that a
-// capture that lost the signal's start still places the rest; and the offset
-// of each block of the signal along the way, which shows frames dropped or
-// repeated and a capture that drifts against the signal.
+// Where the sent signal lies in what came back when the path altered the
+// samples: a stretch found by correlation, and the offset of a block to a
+// fraction of a frame, which shows frames dropped or repeated and a capture
+// that drifts against the signal.
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,9 +18,6 @@ using Channel = std::vector<LONG>;
 inline constexpr ULONG kMarkerSearchSeconds = 5;
 // The blocks whose offsets are followed through the signal.
 inline constexpr ULONG kBlockFrames = 4096;
-// The stretches across the signal, besides its start, the capture is
-// searched for.
-inline constexpr ULONG kProbes = 8;
 
 // Where the signal lies in a capture: frame f of it at frame f + offset of
 // the capture (below 0 when the capture began after the signal did), as the
@@ -30,15 +26,6 @@ struct Placement {
   long offset = 0;
   ULONG ulFound = 0;
 };
-
-// The first frames of the stretches the signal is looked for by: its start,
-// then kProbes more spread evenly to its end.
-std::vector<ULONG> ProbeStarts(ULONG frames, ULONG marker);
-
-// The first of the probes whose `marker` frames come back unchanged on every
-// channel of `got`, and where.
-std::optional<Placement> FindExactly(std::span<const Channel> sent, std::span<const Channel> got,
-                                     ULONG marker);
 
 // Where the `marker` frames of `sent` from `probe` correlate best with
 // `got`, within its first `window` frames, over every pair of channels (so

@@ -11,7 +11,8 @@
 #include "records/exit_status.h"
 #include "records/settings.h"
 
-ULONG PlayWhileCapturing(const PlayedSignal& signal, ULONG* pulLeadFrames) {
+ULONG PlayWhileCapturing(const PlayedSignal& signal,
+                         const std::function<void(ULONGLONG)>& signalStart) {
   const bool bRecording = Settings.ulRecordLimit != 0;
   if (bRecording && StartRecording()) return kExitFailed;
   const ULONG cbFrame = signal.FrameBytes();
@@ -21,19 +22,20 @@ ULONG PlayWhileCapturing(const PlayedSignal& signal, ULONG* pulLeadFrames) {
   // gap and the file holds the signal alone.
   const ULONG cLeadIn =
       (LeadInFrames(signal.Format()) + cFramesPerBuffer - 1) / cFramesPerBuffer * cFramesPerBuffer;
-  for (std::int64_t frame = -std::int64_t{cLeadIn}; frame < signal.Frames();) {
+  const auto cFramesSent = static_cast<std::int64_t>(signal.Frames());
+  for (std::int64_t frame = -std::int64_t{cLeadIn}; frame < cFramesSent;) {
     // A capture that failed has nothing more to compare: stop at once.
     if (CaptureSoFar().bFailed) return kExitFailed;
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
-    const auto cFrames = static_cast<ULONG>(
-        std::min<std::int64_t>(cFramesPerBuffer, std::int64_t{signal.Frames()} - frame));
+    const auto cFrames =
+        static_cast<ULONG>(std::min<std::int64_t>(cFramesPerBuffer, cFramesSent - frame));
     signal.Write(frame, cFrames, pbSamples);
     std::memset(pbSamples + cFrames * cbFrame, bSilent,
                 BufferParms.ulBufferSize - cFrames * cbFrame);
     if (bRecording && frame >= 0 && AppendBuffer(pbSamples, cFrames * cbFrame)) return kExitFailed;
-    if (frame == 0) *pulLeadFrames = CaptureSoFar().ulFrames;
+    if (frame == 0) signalStart(CaptureSoFar().ullFrames);
     frame += cFrames;
-    if (PlayCurrentBuffer(frame == signal.Frames())) return kExitFailed;
+    if (PlayCurrentBuffer(frame == cFramesSent)) return kExitFailed;
   }
   AwaitPlayedOut();
   return kExitAsAsked;

@@ -3,6 +3,8 @@
 // Plays a signal (the check signal, the measurement sequence) through the
 // open playback device's ring while the capture runs, after a lead-in, and
 // records the signal into test.wav when recording.
+#include <functional>
+
 #include "loopback/played_signal.h"
 #include "platform/types.h"
 
@@ -16,8 +18,9 @@ inline ULONG LeadInFrames(const CaptureFormat& format) {
 }
 
 // Streams the lead-in and the whole signal and waits for the output to play
-// it out. Sets *pulLeadFrames to the frames the capture held when the
-// signal's first buffer went to the output. Returns kExitAsAsked, or kExitFailed after a
-// failed file write, a mixer that stopped handing buffers back or a capture
-// that failed.
-ULONG PlayWhileCapturing(const PlayedSignal& signal, ULONG* pulLeadFrames);
+// it out. Calls signalStart with the frames the capture held when the
+// signal's first buffer went to the output. Returns kExitAsAsked, or
+// kExitFailed after a failed file write, a mixer that stopped handing buffers
+// back or a capture that failed.
+ULONG PlayWhileCapturing(const PlayedSignal& signal,
+                         const std::function<void(ULONGLONG)>& signalStart);

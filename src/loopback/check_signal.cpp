@@ -15,8 +15,8 @@ constexpr std::uint64_t kChannelStride = 0x9E3779B97F4A7C15ULL;
 
 }  // namespace
 
-CheckSignal::CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed)
-    : format_(format), frames_(ulFrames), seed_(ullSeed), key_(Mix(ullSeed)) {}
+CheckSignal::CheckSignal(const CaptureFormat& format, ULONGLONG ullFrames, ULONGLONG ullSeed)
+    : format_(format), frames_(ullFrames), seed_(ullSeed), key_(Mix(ullSeed)) {}
 
 LONG CheckSignal::Sample(std::int64_t frame, ULONG channel) const {
   const ULONG bits = format_.ulBitsPerSample;

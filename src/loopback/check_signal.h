@@ -23,10 +23,11 @@ inline constexpr ULONG kExtremeEvery = 32;
 
 class CheckSignal final : public PlayedSignal {
  public:
-  CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed);
+  // A day at 192000 Hz is more frames than 32 bits count.
+  CheckSignal(const CaptureFormat& format, ULONGLONG ullFrames, ULONGLONG ullSeed);
 
   const CaptureFormat& Format() const override { return format_; }
-  ULONG Frames() const override { return frames_; }
+  ULONGLONG Frames() const override { return frames_; }
   ULONGLONG Seed() const { return seed_; }
 
   // The sample of `channel` in frame `frame`, signed: -2^(bits-1) to
@@ -39,7 +40,7 @@ class CheckSignal final : public PlayedSignal {
 
  private:
   CaptureFormat format_;
-  ULONG frames_;
+  ULONGLONG frames_;
   ULONGLONG seed_;
   std::uint64_t key_;
 };

@@ -12,7 +12,7 @@ class PlayedSignal {
  public:
   virtual ~PlayedSignal() = default;
   virtual const CaptureFormat& Format() const = 0;
-  virtual ULONG Frames() const = 0;
+  virtual ULONGLONG Frames() const = 0;
   // Bytes of one frame in the program's sample format.
   ULONG FrameBytes() const { return Format().ulBitsPerSample / 8 * Format().ulChannels; }
   // Writes `count` frames from frame `first` at `out` as the program's

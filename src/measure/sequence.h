@@ -97,7 +97,7 @@ class MeasureSequence final : public PlayedSignal {
   MeasureSequence(const CaptureFormat& format, BYTE bTests);
 
   const CaptureFormat& Format() const override { return format_; }
-  ULONG Frames() const override { return frames_; }
+  ULONGLONG Frames() const override { return frames_; }
   void Write(std::int64_t first, ULONG count, BYTE* out) const override;
 
   BYTE Tests() const { return tests_; }

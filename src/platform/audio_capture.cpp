@@ -12,10 +12,14 @@ Installed<AudioCapture> installed;
 AudioCapture* UseAudioCapture(AudioCapture* capture) { return installed.Use(capture); }
 
 std::string StartCapture(const std::string& device, const CaptureFormat& format,
-                         ULONG ulMaxFrames) {
-  return (*installed).StartCapture(device, format, ulMaxFrames);
+                         ULONGLONG ullMaxFrames) {
+  return (*installed).StartCapture(device, format, ullMaxFrames);
 }
 
 CaptureProgress CaptureSoFar() { return (*installed).CaptureSoFar(); }
 
-CapturedSound StopCapture() { return (*installed).StopCapture(); }
+void TakeCaptured(std::vector<BYTE>* frames) { (*installed).TakeCaptured(frames); }
+
+std::string StopCapture() { return (*installed).StopCapture(); }
+
+CaptureSource CapturedFrom() { return (*installed).Source(); }

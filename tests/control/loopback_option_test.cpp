@@ -48,7 +48,9 @@ TEST(LoopbackOption, TakesTheCaptureDeviceAndRefusesNone) {
                 "with, as arecord -L shows it; write --loopback=CAPTURE"});
 }
 
-TEST(LoopbackOption, ComparesTheRunsLengthUpTo300Seconds) {
+// Up to a day at any rate and channel count (frames past 32 bits), and
+// not the length of a recording given none.
+TEST(LoopbackOption, ComparesTheRunsLengthUpToADay) {
   struct Case {
     std::vector<std::string> words;
     std::string line;  // "" when taken
@@ -57,10 +59,20 @@ TEST(LoopbackOption, ComparesTheRunsLengthUpTo300Seconds) {
       {{"--loopback=x", "--seconds=2.5", "/s48000/b16"}, ""},
       {{"--loopback=x", "/r0", "--seconds=2", "/s48000/b16"}, ""},
       {{"--loopback=x", "/r300", "/s48000/b16"}, ""},
-      {{"--loopback=x", "--seconds=300.001", "/s48000/b16"},
-       "tonegen: the loopback check compares at most 300 s: give its length with /r or --seconds"},
+      {{"--loopback=x", "--seconds=86400", "/s768000/b32/c8"}, ""},
+      {{"--loopback=x", "--seconds=86400", "/s1000/b8/c1"}, ""},
+      {{"--loopback=x", "--seconds=86400.001", "/s48000/b16"},
+       "tonegen: the loopback check compares at most 86400 s: give its length with /r or "
+       "--seconds"},
+      {{"--loopback=x", "--seconds=86400.001", "/s768000/b32/c8"},
+       "tonegen: the loopback check compares at most 86400 s: give its length with /r or "
+       "--seconds"},
       {{"--loopback=x", "-o", "check.wav", "/s48000/b16"},
-       "tonegen: the loopback check compares at most 300 s: give its length with /r or --seconds"},
+       "tonegen: the loopback check compares at most 86400 s: give its length with /r or "
+       "--seconds"},
+      {{"--loopback=x", "-o", "check.wav", "/s1000/b8/c1"},
+       "tonegen: the loopback check compares at most 86400 s: give its length with /r or "
+       "--seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

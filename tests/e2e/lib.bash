@@ -200,6 +200,13 @@ PA
   exit 1
 }
 
+# Stops the listener start_sound_server keeps on the sink's monitor: the
+# monitor is then as cold as on a user's machine where nothing else records.
+stop_sink_listener() {
+  kill "$sink_listener_pid"
+  wait "$sink_listener_pid" 2>/dev/null || true
+}
+
 # Standard error without the line that tells what played, which a run that
 # plays writes once, on a terminal or not; a "?" line instead when that line
 # is missing or repeated.

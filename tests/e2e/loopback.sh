@@ -48,6 +48,8 @@ run_check() {
 }
 
 # expect <label> <status> <pattern of the last line> [pattern of a finding]...
+# A finding starts a line, or follows its time ("from 0.000 s to 2.000 s: ")
+# or another finding of the same stretch ("; ").
 expect() {
   local label=$1 want=$2 last=$3
   shift 3
@@ -55,7 +57,7 @@ expect() {
   tail -n 1 out.txt | grep -qE "$last" || fail "$label: last line: $(tail -n 1 out.txt)"
   local finding
   for finding in "$@"; do
-    head -n -1 out.txt | grep -qE "$finding" || fail "$label: no finding /$finding/ in: $(cat out.txt)"
+    head -n -1 out.txt | grep -qE "(^|: |; )$finding" || fail "$label: no finding /$finding/ in: $(cat out.txt)"
   done
 }
 
@@ -69,8 +71,8 @@ pipewire_case() {  # bits
   run_check "/b$1/s$rate/r2"
   if [ "$1" = 32 ]; then
     expect "32 bits" 1 "^not bit-perfect: fewer bits; 32-bit $rate Hz stereo" \
-      "^fewer bits on channel 1: only the top 24 bits arrive, the low 8 bits are always 0" \
-      "^fewer bits on channel 2: only the top 24 bits arrive, the low 8 bits are always 0"
+      "fewer bits on channel 1: only the top 24 bits arrive, the low 8 bits are always 0" \
+      "fewer bits on channel 2: only the top 24 bits arrive, the low 8 bits are always 0"
   else
     expect "$1 bits" 0 "^bit-perfect: $1-bit $rate Hz stereo, $((2 * rate)) frames identical, path delay [0-9]+ frames \([0-9.]+ ms\), seed [0-9]+$"
   fi
@@ -85,7 +87,7 @@ volume_case() {
   PULSE_SERVER=unix:$pulse_socket pactl set-sink-volume tone -6dB
   run_check "/b24/s$rate/r2"
   expect "volume -6 dB" 1 "^not bit-perfect: level changed; 24-bit" \
-    "^level -6\.0[0-9] dB on every channel: a volume control is not at 100%$"
+    "level -6\.0[0-9]* dB on every channel: a volume control is not at 100%"
 }
 
 route_case() {  # capture, finding, brief, argument text
@@ -96,7 +98,7 @@ route_case() {  # capture, finding, brief, argument text
 
 # Without /r: 5 s compared, and no file.
 default_length_case() {
-  route_case mono_mix "^channel 2 carries channel 1 \(-6\.02 dB\) and channel 2 \(-6\.02 dB\) mixed together" \
+  route_case mono_mix "channel 2 carries channel 1 \(-6\.02[0-9]* dB\) and channel 2 \(-6\.02[0-9]* dB\) mixed together" \
     "channels mixed" ""
   tail -n 1 out.txt | grep -qF " of $((5 * rate)) frames identical" || fail "default length: $(tail -n 1 out.txt)"
   [ ! -e test.wav ] || fail "default length: test.wav made without /r"
@@ -106,7 +108,7 @@ through_16_case() {
   start_pipewire $rate
   run_check "/b24/s$rate/r2" through_16
   expect "through 16 bits" 1 "^not bit-perfect: fewer bits; 24-bit" \
-    "^fewer bits on channel 2: only the top 16 bits arrive, the low 8 bits are always 0"
+    "fewer bits on channel 2: only the top 16 bits arrive, the low 8 bits are always 0"
 }
 
 # --seconds sets the length compared, and -o the file the signal goes into.
@@ -127,7 +129,7 @@ seconds_output_case() {
 resampled_case() {
   start_pipewire $rate
   run_check "/b16/s$rate/r2" resampled
-  expect resampled 1 "^not bit-perfect: resampled" "^resampled"
+  expect resampled 1 "^not bit-perfect: resampled" "resampled"
 }
 
 # Through a private PulseAudio, whose sink holds the stream's samples in the
@@ -185,13 +187,13 @@ start_case pipewire-32 pipewire_case 32
 start_case pipewire-volume volume_case
 wait_for_cases
 start_case swapped route_case swapped \
-  "^channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2" "channels swapped"
+  "channels 1 and 2 are swapped" "channels swapped"
 start_case right-silent route_case right_silent \
-  "^channel 2 came back silent: nothing arrived on it" "channel silent"
+  "channel 2 came back silent: nothing arrived on it" "channel silent"
 # The route plugin negates without a limit: the most negative code, which
 # has no positive twin (the signal holds it every 128th frame), comes back as
 # itself, altered samples.
-start_case right-inverted route_case right_inverted "^channel 2 is inverted: its polarity is reversed" \
+start_case right-inverted route_case right_inverted "channel 2 is inverted: its polarity is reversed" \
   "channel inverted, samples altered"
 start_case default-length default_length_case
 start_case resampled resampled_case
@@ -199,7 +201,7 @@ start_case server-gone server_gone_case
 wait_for_cases
 start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
 start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
-  "^fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
+  "fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
 start_case through-16 through_16_case
 start_case seconds-output seconds_output_case
 start_case stalled stalled_case

@@ -22,8 +22,7 @@ rate=48000
 # mon_other.
 start_cold_server() {
   start_sound_server $rate s32le 2
-  kill "$sink_listener_pid"
-  wait "$sink_listener_pid" 2>/dev/null || true
+  stop_sink_listener
   pactl load-module module-null-sink sink_name=other rate=$rate format=s32le channels=2 >/dev/null
   cat /usr/share/alsa/alsa.conf - >alsa.conf <<CONF
 pcm.out_tone { type pulse device "tone" }
@@ -50,7 +49,10 @@ expect_whole_or_late() {  # label, bits, frames
   if [ "$status" -eq 0 ]; then
     [[ $last =~ ^bit-perfect:\ $2-bit\ $rate\ Hz\ stereo,\ $3\ frames\ identical,\ path\ delay\ [0-9]+\ frames ]] ||
       fail "$1: $(cat out.txt)"
-    [ "$(wc -l <out.txt)" -eq 1 ] || fail "$1: findings beside bit-perfect: $(cat out.txt)"
+    # A monitor's bit-perfect answer says what it cannot see, and nothing else.
+    [ "$(wc -l <out.txt)" -eq 2 ] || fail "$1: findings beside bit-perfect: $(cat out.txt)"
+    head -n 1 out.txt | grep -qE "^the capture is a sound server's monitor, which is often taken before the sink's volume: .*snd-aloop or the device's own loopback$" ||
+      fail "$1: no word of what a monitor cannot see: $(cat out.txt)"
   else
     [[ $last =~ ^not\ bit-perfect:\ start\ missing\;\ $2-bit ]] || fail "$1: status $status: $(cat out.txt out.err)"
     grep -qE "^the first .* did not come back; the rest is bit-perfect$" out.txt || fail "$1: $(cat out.txt)"

@@ -76,8 +76,7 @@ server_killed() {
 late_start() {
   local run status
   start_sound_server 48000 s16le 2
-  kill "$sink_listener_pid"
-  wait "$sink_listener_pid" 2>/dev/null || true
+  stop_sink_listener
   for run in 1 2; do
     pactl suspend-sink tone 1
     pactl suspend-sink tone 0

@@ -18,6 +18,20 @@ namespace {
 
 constexpr ULONGLONG kSeed = 26;
 
+// Every offset at which the first kMarkerFrames frames of `sent` lie in `got`
+// on every channel, or those from `from` on.
+std::vector<long> FoundAt(const std::vector<Channel>& sent, const std::vector<Channel>& got,
+                          std::size_t from = 0) {
+  std::vector<long> offsets;
+  for (std::size_t d = 0; d + kMarkerFrames <= got[0].size(); ++d) {
+    bool bSame = true;
+    for (std::size_t c = 0; c < sent.size() && bSame; ++c)
+      for (std::size_t k = 0; k < kMarkerFrames && bSame; ++k) bSame = got[c][d + k] == sent[c][from + k];
+    if (bSame) offsets.push_back(static_cast<long>(d) - static_cast<long>(from));
+  }
+  return offsets;
+}
+
 std::vector<Channel> Samples(const CheckSignal& signal) {
   std::vector<Channel> sent(signal.Format().ulChannels, Channel(signal.Frames()));
   for (ULONG c = 0; c < sent.size(); ++c)
@@ -57,20 +71,15 @@ TEST(CheckSignal, DrivesEveryBitAndHoldsEveryExtremeCodeOnEveryChannelWithinItsM
 TEST(CheckSignal, ItsStretchesAreFoundOnlyWhereTheyLieAndNotInAnotherSeedsSignal) {
   const CheckSignal signal({16, 2, 48000}, 48000, kSeed);
   const std::vector<Channel> sent = Samples(signal);
-  const std::optional<Placement> itself = FindExactly(sent, sent, kMarkerFrames);
-  ASSERT_TRUE(itself);
-  EXPECT_EQ(itself->offset, 0);
-  // The signal from frame 30000 on: found by a stretch from across it.
+  EXPECT_EQ(FoundAt(sent, sent), std::vector<long>{0});
+  // The signal from frame 30000 on: its stretch from there found once.
   const std::vector<Channel> late = {Channel(sent[0].begin() + 30000, sent[0].end()),
                                      Channel(sent[1].begin() + 30000, sent[1].end())};
-  const std::optional<Placement> rest = FindExactly(sent, late, kMarkerFrames);
-  ASSERT_TRUE(rest);
-  EXPECT_EQ(rest->offset, -30000);
+  EXPECT_EQ(FoundAt(sent, late, 30000), std::vector<long>{-30000});
   // Not on the other channel, nor in the signal of the next seed.
   const std::vector<Channel> swapped = {sent[1], sent[0]};
-  EXPECT_FALSE(FindExactly(sent, swapped, kMarkerFrames));
-  EXPECT_FALSE(FindExactly(sent, Samples(CheckSignal({16, 2, 48000}, 48000, kSeed + 1)),
-                           kMarkerFrames));
+  EXPECT_TRUE(FoundAt(sent, swapped).empty());
+  EXPECT_TRUE(FoundAt(sent, Samples(CheckSignal({16, 2, 48000}, 48000, kSeed + 1))).empty());
 }
 
 TEST(CheckSignal, TheLeadInIsNoPartOfTheSignal) {
@@ -79,7 +88,7 @@ TEST(CheckSignal, TheLeadInIsNoPartOfTheSignal) {
   std::vector<Channel> leadIn(2, Channel(48000));
   for (ULONG c = 0; c < 2; ++c)
     for (ULONG f = 0; f < 48000; ++f) leadIn[c][f] = signal.Sample(-48000 + std::int64_t{f}, c);
-  EXPECT_FALSE(FindExactly(sent, leadIn, kMarkerFrames));
+  EXPECT_TRUE(FoundAt(sent, leadIn).empty());
 }
 
 TEST(CheckSignal, WritesTheProgramsSampleFormatsAndReadsThemBack) {

@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -171,25 +172,27 @@ TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
       signal,
       Captured(Each(sent, [](std::int64_t v, ULONG) { return std::llround(v * 0.5); }), 24, 2));
   EXPECT_FALSE(verdict.bBitPerfect);
-  EXPECT_THAT(verdict.findings,
-              Contains("level -6.02 dB on every channel: a volume control is not at 100%"));
+  EXPECT_EQ(verdict.findings, std::vector<std::string>{
+                                  "level -6.0206 dB on every channel: a volume control is not at "
+                                  "100%"});
   EXPECT_THAT(verdict.answer,
               StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
   EXPECT_THAT(verdict.answer, HasSubstr("path delay 2400 frames (50.0 ms)"));
 
-  // 98% on the left, 100% on the right; the smallest level told, 0.001 dB, on its own.
+  // 98% on the left, 100% on the right; a small level, 0.0015 dB, on its own.
   verdict = Analyse(
       signal, Captured(Each(sent, [](std::int64_t v,
                                      ULONG c) { return c == 0 ? std::llround(v * 0.98) : v; }),
                        24, 2));
   EXPECT_THAT(verdict.findings,
-              Contains("level -0.18 dB on channel 1: a volume control is not at 100%"));
+              Contains(StartsWith("level -0.1755 dB on channel 1: a volume control is not at "
+                                  "100% (signal to residual ")));
   verdict = Analyse(signal, Captured(Each(sent,
                                           [](std::int64_t v, ULONG) {
                                             return std::llround(v * std::pow(10.0, -0.0015 / 20));
                                           }),
                                      24, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("level -0.00 dB on every channel")));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("level -0.0015 dB on every channel")));
 }
 
 TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
@@ -200,10 +203,9 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
       signal,
       Captured(Each(sent, [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; }), 24, 2));
   EXPECT_THAT(verdict.findings,
-              Contains("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are "
-                       "always 0 (a stage in the path carries 16-bit samples)"));
-  EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+              ElementsAre("fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits "
+                          "are always 0 (a stage in the path carries 16-bit samples)",
+                          StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits; 24-bit"));
 
   // Dither of up to 3 on every sample, as a float mix or dither gives: the top 21 bits stay.
@@ -221,11 +223,11 @@ TEST(LoopbackAnalysis, FewerBitsAndChangedLowBitsSayHowManyTopBitsArrive) {
   Frames one = sent;
   one[30000][1] ^= 1;
   verdict = Analyse(signal, Captured(one, 24, 2));
-  EXPECT_EQ(verdict.findings, std::vector<std::string>{
-                                  "low bits changed on channel 2: the top 23 bits arrive as "
-                                  "sent, the lowest bit is altered in 1 of 48000 frames, by up to "
-                                  "1 (floating-point mixing, dither, or a volume a step below "
-                                  "100%)"});
+  EXPECT_THAT(verdict.findings,
+              ElementsAre(StartsWith("at 0.625 s: low bits changed on channel 2: the top 23 bits "
+                                     "arrive as sent, the lowest bit is altered in 1 frame, by up "
+                                     "to 1 (floating-point mixing, dither, or a volume a step "
+                                     "below 100%)")));
   EXPECT_THAT(verdict.answer, HasSubstr("47999 of 48000 frames identical"));
 }
 
@@ -241,7 +243,7 @@ TEST(LoopbackAnalysis, AFullScaleCodeMovedIsNotBitPerfectAtAnyWidth) {
     EXPECT_FALSE(verdict.bBitPerfect) << bits;
     // At 8 bits so many samples move that the fit reads them as a level.
     if (bits > 8) {
-      EXPECT_THAT(verdict.findings, Contains(StartsWith("low bits changed on channel 2")))
+      EXPECT_THAT(verdict.findings, Contains(HasSubstr("low bits changed on channel 2")))
           << Joined(verdict);
     }
   }
@@ -253,6 +255,7 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
   struct Case {
     const char* fault;
     std::function<std::vector<std::int64_t>(const std::vector<std::int64_t>&)> path;
+    // How each line begins: levels to 0.001 dB, as rounding leaves them.
     std::vector<std::string> findings;
     const char* brief;
   };
@@ -262,8 +265,7 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
          return std::vector<std::int64_t>{f[1], f[0]};
        },
        {"channels 1 and 2 are swapped: channel 2 came back on channel 1 and channel 1 on channel 2 "
-        "(a channel "
-        "map, or cables crossed)"},
+        "(a channel map, or cables crossed)"},
        "channels swapped"},
       {"inversion",
        [](const auto& f) {
@@ -273,27 +275,46 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
         "swapped wires of "
         "a balanced cable)"},
        "channel inverted"},
-      // Inverted and 6 dB down: both told, no sample called altered.
-      {"inversion at -6 dB",
+      // Negated without a limit, as ALSA's route plugin does: the most
+      // negative code, which has no positive twin, comes back as itself.
+      {"inversion without a limit",
        [](const auto& f) {
-         return std::vector<std::int64_t>{f[0], -f[1] / 2};
+         return std::vector<std::int64_t>{f[0], f[1] == -32768 ? -32768 : -f[1]};
        },
        {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
         "swapped wires of a balanced cable)",
-        "level -6.02 dB on channel 2: a volume control is not at 100%"},
+        std::to_string(std::count_if(sent.begin(), sent.end(),
+                                     [](const auto& f) { return f[1] == -32768; })) +
+            " frames on channel 2 came back far from what was sent, a few at a time"},
+       "channel inverted, samples altered"},
+      // Inverted and 6 dB down: both told, no sample called altered.
+      {"inversion at -6 dB",
+       [](const auto& f) {
+         return std::vector<std::int64_t>{f[0], std::llround(-f[1] / 2.0)};
+       },
+       {"channel 2 is inverted: its polarity is reversed (a phase switch, an inverting stage, or "
+        "swapped wires of a balanced cable)",
+        "level -6.020"},
        "channel inverted, level changed"},
       {"downmix",
        [](const auto& f) {
-         const std::int64_t mono = (f[0] + f[1]) / 2;
+         const std::int64_t mono = std::llround((f[0] + f[1]) / 2.0);
          return std::vector<std::int64_t>{mono, mono};
        },
        {"channel 1 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
-        "downmix, or a "
-        "channel mix in the path)",
+        "downmix, or a channel mix in the path)",
         "channel 2 carries channel 1 (-6.02 dB) and channel 2 (-6.02 dB) mixed together (a mono "
-        "downmix, or a "
-        "channel mix in the path)"},
+        "downmix, or a channel mix in the path)"},
        "channels mixed"},
+      // Other sound in place of one channel: the other still followed.
+      {"other sound on a channel",
+       [](const auto& f) {
+         // A hash of the sample: unrelated to any channel of the signal.
+         const auto hash = static_cast<std::uint64_t>(f[1] + 40000) * 0x9E3779B97F4A7C15ULL;
+         return std::vector<std::int64_t>{f[0], static_cast<std::int64_t>(hash >> 49) - 16384};
+       },
+       {"channel 2 carries nothing of the signal"},
+       "channel without the signal"},
       {"silent channel",
        [](const auto& f) {
          return std::vector<std::int64_t>{f[0], 0};
@@ -306,7 +327,9 @@ TEST(LoopbackAnalysis, SwappedInvertedMixedAndSilentChannelsAreNamed) {
     Frames path;
     for (const auto& frame : sent) path.push_back(c.path(frame));
     const LoopbackVerdict verdict = Analyse(signal, Captured(path, 16, 2));
-    EXPECT_EQ(verdict.findings, c.findings) << c.fault;
+    ASSERT_EQ(verdict.findings.size(), c.findings.size()) << c.fault << "\n" << Joined(verdict);
+    for (std::size_t k = 0; k < c.findings.size(); ++k)
+      EXPECT_THAT(verdict.findings[k], StartsWith(c.findings[k])) << c.fault;
     EXPECT_THAT(verdict.answer, StartsWith(std::string("not bit-perfect: ") + c.brief + "; 16-bit"))
         << c.fault;
   }
@@ -320,8 +343,8 @@ TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
   dropped.insert(dropped.end(), sent.begin() + 24100, sent.end());
   LoopbackVerdict verdict = Analyse(signal, Captured(dropped, 16, 2));
   EXPECT_EQ(verdict.findings,
-            std::vector<std::string>{"100 frames dropped 0.500 s into the check (2.1 ms of the "
-                                     "signal lost: an underrun or overrun on the way)"});
+            std::vector<std::string>{"at 0.500 s: 100 frames (2.1 ms) dropped: the signal jumps "
+                                     "ahead (an underrun or overrun on the way), then exact again"});
   EXPECT_THAT(verdict.answer,
               StartsWith("not bit-perfect: frames dropped; 16-bit 48000 Hz stereo, 47900 of 48000 "
                          "frames identical"));
@@ -331,8 +354,9 @@ TEST(LoopbackAnalysis, DroppedAndRepeatedFramesAreCountedWhereTheyHappen) {
   repeated.insert(repeated.end(), sent.begin() + 36000, sent.begin() + 40000);
   repeated.insert(repeated.end(), sent.begin() + 40007, sent.end());
   verdict = Analyse(signal, Captured(repeated, 16, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("1 frame repeated 0.750 s into the check")));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("7 frames dropped 0.833 s into the check")));
+  EXPECT_THAT(verdict.findings,
+              ElementsAre(StartsWith("at 0.750 s: 1 frame (0.021 ms) played again"),
+                          StartsWith("at 0.833 s: 7 frames (0.1 ms) dropped")));
   EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: frames repeated, frames dropped; "));
   EXPECT_THAT(verdict.answer, HasSubstr("47993 of 48000 frames identical"));
 }
@@ -347,38 +371,59 @@ double Ppm(const std::string& finding) {
 TEST(LoopbackAnalysis, AResampledOrDriftingCaptureIsNotAtAnySingleOffset) {
   const CheckSignal signal({16, 2, kRate}, kFrames, kSeed);
   const Frames sent = Sent(signal);
-  // The input's clock 100 ppm fast: 4.8 frames more over the second.
+  // The input's clock 100 ppm fast: 4.8 frames more over the second; and
+  // linear interpolation is a low-pass.
   LoopbackVerdict verdict = Analyse(signal, Captured(Resampled(sent, 1.0001, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
+  EXPECT_THAT(verdict.findings[1], StartsWith("filtered: the gain depends on frequency"));
   EXPECT_THAT(verdict.findings[0],
               StartsWith("resampled or a different clock: the capture is not the signal at "
                          "any single offset; it drifts by +4."));
   EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1);
   EXPECT_THAT(verdict.answer,
-              StartsWith("not bit-perfect: resampled or a different clock; 16-bit"));
+              StartsWith("not bit-perfect: resampled or a different clock, filtered; 16-bit"));
+  // A capture that ends with the signal: its last blocks are followed too.
+  Frames ending(kBefore, std::vector<std::int64_t>{0, 0});
+  const Frames fast = Resampled(sent, 1.0001, 0);
+  ending.insert(ending.end(), fast.begin(), fast.end());
+  EXPECT_THAT(Analyse(signal, Bytes(ending, 16)).answer, Not(HasSubstr("end missing")));
   // 50 ppm slow.
   verdict = Analyse(signal, Captured(Resampled(sent, 0.99995, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), -50, 1);
   // 20 ppm: about a frame over the second, near the least told (half a frame).
   verdict = Analyse(signal, Captured(Resampled(sent, 1.00002, 0), 16, 2));
-  ASSERT_EQ(verdict.findings.size(), 1u) << Joined(verdict);
+  ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
   EXPECT_NEAR(Ppm(verdict.findings[0]), 20, 2.5);  // to a few ppm over one second
   // 60 frames lost half way through a drifting capture: told besides the drift.
   Frames resampled = Resampled(sent, 1.0001, 0);
   resampled.erase(resampled.begin() + 24000, resampled.begin() + 24060);
   verdict = Analyse(signal, Captured(resampled, 16, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("about 60 frames dropped near 0.5")));
-  EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 1) << Joined(verdict);
+  // Each half's drift is measured on its own, to a few ppm over half a second.
+  ASSERT_EQ(verdict.findings.size(), 3u) << Joined(verdict);
+  EXPECT_THAT(verdict.findings[1], StartsWith("at 0.512 s: about 60 frames (1.2 ms) dropped"));
+  EXPECT_NEAR(Ppm(verdict.findings[0]), 100, 10) << Joined(verdict);
+  EXPECT_NEAR(Ppm(verdict.findings[2]), 100, 10) << Joined(verdict);
+  // 0.3 s muted in a drifting capture: a dropout, told to the block, the
+  // drift either side of it.
+  resampled = Resampled(sent, 1.0001, 0);
+  std::fill(resampled.begin() + 20000, resampled.begin() + 34400, std::vector<std::int64_t>{0, 0});
+  verdict = Analyse(signal, Captured(resampled, 16, 2));
+  EXPECT_THAT(verdict.findings, Contains(StartsWith("at 0.427 s: 12288 frames (0.256 s) silent")))
+      << Joined(verdict);
+  EXPECT_THAT(verdict.answer, HasSubstr("dropout")) << Joined(verdict);
+  EXPECT_THAT(verdict.answer, Not(HasSubstr("frames dropped"))) << Joined(verdict);
   // The same rate, but between the frames: a converter's delay of half a
   // frame, or of a quarter, which is no change of level.
   for (double delay : {0.5, 0.25}) {
     verdict = Analyse(signal, Captured(Resampled(sent, 1, -delay), 16, 2));
-    EXPECT_THAT(verdict.findings,
-                Contains(StartsWith("resampled: the capture lies between the sent frames")))
+    ASSERT_EQ(verdict.findings.size(), 2u) << Joined(verdict);
+    EXPECT_THAT(verdict.findings[0],
+                StartsWith("resampled: the capture lies between the sent frames (at an offset of " +
+                           std::string(delay == 0.5 ? "0.5" : "0.2")))
         << delay;
     EXPECT_THAT(verdict.findings, Not(Contains(StartsWith("level")))) << Joined(verdict);
-    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled; 16-bit")) << delay;
+    EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: resampled, filtered; 16-bit")) << delay;
   }
 }
 
@@ -389,19 +434,24 @@ TEST(LoopbackAnalysis, ABurstOfSilenceOnTheWayIsToldApartAndLeavesLevelAndBitsAl
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
   LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
   EXPECT_THAT(verdict.findings,
-              Contains("level -6.02 dB on every channel: a volume control is not at 100%"))
+              ElementsAre("from 0.000 s to 0.625 s: level -6.0206 dB on every channel: a volume "
+                          "control is not at 100%",
+                          "at 0.625 s: 1024 frames (21.3 ms) silent",
+                          "from 0.646 s to 1.000 s: level -6.0206 dB on every channel: a volume "
+                          "control is not at 100%"))
       << Joined(verdict);
   // Through a 16-bit stage: the bits are still told, and the burst beside them.
   path = Each(Sent(signal), [](std::int64_t v, ULONG) { return v & ~std::int64_t{0xFF}; });
   std::fill(path.begin() + 30000, path.begin() + 31024, std::vector<std::int64_t>{0, 0});
   verdict = Analyse(signal, Captured(path, 24, 2));
-  EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("fewer bits on channel 1: only the top 16 bits arrive")))
-      << Joined(verdict);
-  EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("1024 frames on channel 1 came back as other sound, from 0.625 s "
-                                  "into the check")));
-  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: samples altered, fewer bits; "));
+  ASSERT_EQ(verdict.findings.size(), 3u) << Joined(verdict);
+  EXPECT_THAT(verdict.findings[0],
+              StartsWith("from 0.000 s to 0.625 s: fewer bits on channel 1: only the top 16 bits "
+                         "arrive"));
+  EXPECT_EQ(verdict.findings[1], "at 0.625 s: 1024 frames (21.3 ms) silent, then exact again");
+  EXPECT_THAT(verdict.findings[2],
+              StartsWith("from 0.646 s to 1.000 s: fewer bits on channel 1"));
+  EXPECT_THAT(verdict.answer, StartsWith("not bit-perfect: fewer bits, dropout; "));
 }
 
 TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
@@ -413,11 +463,11 @@ TEST(LoopbackAnalysis, SeveralFaultsAreAllTold) {
     path.push_back({std::llround(f[1] * 0.5),
                     std::min<std::int64_t>(-f[0], 0x7FFFFF) & ~std::int64_t{0xFF}});
   const LoopbackVerdict verdict = Analyse(signal, Captured(path, 24, 2));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("channels 1 and 2 are swapped")));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("channel 2 is inverted")));
-  EXPECT_THAT(verdict.findings, Contains(StartsWith("level -6.02 dB on channel 1:")));
   EXPECT_THAT(verdict.findings,
-              Contains(StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
+              ElementsAre(StartsWith("channels 1 and 2 are swapped"),
+                          StartsWith("channel 2 is inverted"),
+                          StartsWith("level -6.0206 dB on channel 1:"),
+                          StartsWith("fewer bits on channel 2: only the top 16 bits arrive")));
   EXPECT_THAT(
       verdict.answer,
       StartsWith(
@@ -447,7 +497,7 @@ TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
   const Case cases[] = {
       // A monitor that delivers its first frames from signal frame 20000 on.
       {"capture began late", Bytes(Frames(sent.begin() + 20000, sent.end()), 16),
-       {"the first 416.7 ms (20000 frames) did not come back; the rest is "
+       {"the first 20000 frames (0.417 s) did not come back; the rest is "
         "bit-perfect"},
        "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 28000 of 48000 frames identical, "
        "path delay unknown (the capture lost its first frames), seed 26"},
@@ -456,24 +506,25 @@ TEST(LoopbackAnalysis, ALostStartOrEndIsToldAndTheRestComparedAsItCame) {
        Captured(joined(Frames(silence.begin(), silence.begin() + 3000),
                        Frames(sent.begin() + 3000, sent.end())),
                 16, 2),
-       {"the first 62.5 ms (3000 frames) did not come back; the rest is "
+       {"the first 3000 frames (62.5 ms) did not come back; the rest is "
         "bit-perfect"},
        "not bit-perfect: start missing; 16-bit 48000 Hz stereo, 45000 of 48000 frames identical, "
        "path delay 2400 frames (50.0 ms), seed 26"},
       {"capture one frame short", shortByOne,
-       {"the last 0.021 ms (1 frame) did not come back; the rest is "
+       {"at 1.000 s: the last 1 frame (0.021 ms) did not come back; the rest is "
         "bit-perfect"},
        "not bit-perfect: end missing; 16-bit 48000 Hz stereo, 47999 of 48000 frames identical"},
       {"silent end",
        Captured(joined(Frames(sent.begin(), sent.end() - 4800), Frames(4800, {0, 0})), 16, 2),
-       {"the last 100.0 ms (4800 frames) did not come back; the rest is "
+       {"at 0.900 s: the last 4800 frames (0.100 s) did not come back; the rest is "
         "bit-perfect"},
        "not bit-perfect: end missing; 16-bit"},
       // Late, and at half the level: found by correlation of a later stretch.
       {"late and at -6 dB", Bytes(Frames(halved.begin() + 30000, halved.end()), 16),
-       {"level -6.02 dB on every channel: a volume control is not at 100%",
-        "the first 625.0 ms (30000 frames) did not come back"},
-       "not bit-perfect: level changed, start missing; 16-bit 48000 Hz stereo, 0 of 48000"},
+       {"the first 30000 frames (0.625 s) did not come back",
+        "from 0.625 s to 1.000 s: level -6.0208 dB on every channel: a volume control is not at "
+        "100%"},
+       "not bit-perfect: start missing, level changed; 16-bit 48000 Hz stereo, 0 of 48000"},
   };
   for (const Case& c : cases) {
     const LoopbackVerdict verdict = Analyse(signal, c.captured);

@@ -2,10 +2,11 @@
 // The ALSA capture on devices made for it: ALSA's null device (silence, as
 // fast as it is read), behind a plugin that takes one container only, ALSA's
 // file plugin giving the samples of a file as if recorded, and a device that
-// never delivers a frame. The capture holds exactly the frames asked for in
-// the program's format, each sample the value the device recorded, refuses
-// what the device cannot record with a reason, and ends a stalled capture
-// with its reason within seconds.
+// never delivers a frame. The capture hands over exactly the frames asked for
+// in the program's format, each sample the value the device recorded, in
+// order however often it is taken, in a ring that fails the capture when its
+// reader leaves it full; it refuses what the device cannot record with a
+// reason, and ends a stalled capture with its reason within seconds.
 #include "platform/alsa/alsa_capture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,12 @@ class AlsaCaptureTest : public ::testing::Test {
         // A device that records the samples of recorded_, in the format asked,
         // and the same for devices that take one container only.
         << "pcm.recorded { type file slave.pcm \"null\" file \"/dev/null\" infile \""
-        << recorded_ << "\" }\n";
+        << recorded_ << "\" }\n"
+        // The same, 20 ms for each read: the ring is taken while it fills.
+        << "pcm.slow { type only_format slave.pcm \"null\" format S16_LE delay 20 }\n"
+        << "pcm.recorded_slowly { type file slave.pcm \"slow\" file \"/dev/null\" infile \""
+        << recorded_ << "\" }\n"
+;
     for (const char* container : {"S32_LE", "S24_LE", "S16_LE"}) {
       out << "pcm.only_" << container << " { type only_format slave.pcm \"null\" format "
           << container << " }\n"
@@ -70,6 +76,19 @@ class AlsaCaptureTest : public ::testing::Test {
     return progress;
   }
 
+  // Everything the capture hands over once it has ended and stopped.
+  static std::vector<BYTE> TakeAll(AudioCapture& capture) {
+    std::vector<BYTE> frames;
+    capture.TakeCaptured(&frames);
+    return frames;
+  }
+
+  void Record(const std::vector<BYTE>& bytes) const {
+    std::ofstream(recorded_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
   static std::string MakeDir() {
     std::string name = ::testing::TempDir() + "tonegen-capture-XXXXXX";
     if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no scratch folder: " << name;
@@ -95,15 +114,15 @@ TEST_F(AlsaCaptureTest, HoldsExactlyTheFramesAskedForInTheProgramsFormat) {
     const CaptureProgress progress = Ended();
     EXPECT_TRUE(progress.bEnded);
     EXPECT_FALSE(progress.bFailed);
-    EXPECT_EQ(progress.ulFrames, 10001u);
-    const CapturedSound sound = capture.StopCapture();
-    EXPECT_EQ(sound.failure, "");
-    ASSERT_EQ(sound.frames.size(), 10001u * c.frameBytes) << c.device;
+    EXPECT_EQ(progress.ullFrames, 10001u);
+    EXPECT_EQ(capture.StopCapture(), "");
+    const std::vector<BYTE> frames = TakeAll(capture);
+    ASSERT_EQ(frames.size(), 10001u * c.frameBytes) << c.device;
+    EXPECT_TRUE(TakeAll(capture).empty()) << c.device << ": handed over twice";
     // ALSA's null device read directly gives zero bytes, whatever the
     // format; behind a plugin, what its buffer happened to hold.
     if (std::string(c.device) == "null") {
-      EXPECT_EQ(std::count(sound.frames.begin(), sound.frames.end(), 0),
-                static_cast<long>(sound.frames.size()));
+      EXPECT_EQ(std::count(frames.begin(), frames.end(), 0), static_cast<long>(frames.size()));
     }
   }
 }
@@ -158,25 +177,63 @@ TEST_F(AlsaCaptureTest, GivesBackEverySampleTheDeviceRecordedInTheProgramsFormat
         AppendLittleEndian(expected, program, bits / 8);
       }
     }
-    std::ofstream(recorded_, std::ios::binary)
-        .write(reinterpret_cast<const char*>(recorded.data()),
-               static_cast<std::streamsize>(recorded.size()));
+    Record(recorded);
     const std::string name = std::string(c.device) + ", " + std::to_string(bits) + "-bit, " +
                              std::to_string(channels) + " channels";
 
     AudioCapture& capture = AlsaAudioCapture();
     ASSERT_EQ(capture.StartCapture(c.device, c.format, kFrames), "") << name;
     EXPECT_TRUE(Ended().bEnded) << name;
-    const CapturedSound sound = capture.StopCapture();
-    EXPECT_EQ(sound.failure, "") << name;
-    ASSERT_EQ(sound.frames.size(), expected.size()) << name;
-    const auto wrong = std::mismatch(sound.frames.begin(), sound.frames.end(), expected.begin());
-    if (wrong.first != sound.frames.end()) {
-      const auto sample = static_cast<std::size_t>(wrong.first - sound.frames.begin()) / (bits / 8);
+    EXPECT_EQ(capture.StopCapture(), "") << name;
+    const std::vector<BYTE> frames = TakeAll(capture);
+    ASSERT_EQ(frames.size(), expected.size()) << name;
+    const auto wrong = std::mismatch(frames.begin(), frames.end(), expected.begin());
+    if (wrong.first != frames.end()) {
+      const auto sample = static_cast<std::size_t>(wrong.first - frames.begin()) / (bits / 8);
       ADD_FAILURE() << name << ": frame " << sample / channels << ", channel "
                     << sample % channels + 1 << " is not the value recorded";
     }
   }
+}
+
+// 16-bit mono samples that count up from `first`, wrapping.
+std::vector<BYTE> CountingSamples(std::size_t first, std::size_t count) {
+  std::vector<BYTE> bytes;
+  for (std::size_t i = first; i < first + count; ++i) AppendLittleEndian(bytes, i & 0xFFFF, 2);
+  return bytes;
+}
+
+// The ring holds 10 s (80000 frames at 8000 Hz): a capture of more, taken as
+// it goes, comes out whole and in order across the ring's wraps; one left
+// untaken fails once the ring is full, and what it holds is the start.
+TEST_F(AlsaCaptureTest, HandsOverACaptureLongerThanItsRingInOrderAndFailsWhenNotTaken) {
+  constexpr std::size_t kFrames = 200000, kRingFrames = 80000;
+  Record(CountingSamples(0, kFrames));
+  AudioCapture& capture = AlsaAudioCapture();
+  ASSERT_EQ(capture.StartCapture("recorded_slowly", {16, 1, 8000}, kFrames), "");
+  std::vector<BYTE> all, taken;
+  const auto limit = Clock::now() + 20s;
+  while (!capture.CaptureSoFar().bEnded && Clock::now() < limit) {
+    capture.TakeCaptured(&taken);
+    EXPECT_EQ(taken.size() % 2, 0u);
+    all.insert(all.end(), taken.begin(), taken.end());
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(capture.StopCapture(), "");
+  capture.TakeCaptured(&taken);
+  all.insert(all.end(), taken.begin(), taken.end());
+  EXPECT_TRUE(all == CountingSamples(0, kFrames)) << all.size() / 2 << " frames";
+
+  ASSERT_EQ(capture.StartCapture("recorded", {16, 1, 8000}, kFrames), "");
+  const CaptureProgress progress = Ended();
+  EXPECT_TRUE(progress.bFailed);
+  EXPECT_EQ(capture.StopCapture(),
+            "the capture from recorded was not taken in time: the comparison fell behind it");
+  // Whole reads (4096 frames) up to the ring's size.
+  const std::vector<BYTE> held = TakeAll(capture);
+  EXPECT_GT(held.size() / 2, kRingFrames - 4096);
+  EXPECT_LE(held.size() / 2, kRingFrames);
+  EXPECT_TRUE(held == CountingSamples(0, held.size() / 2));
 }
 
 TEST_F(AlsaCaptureTest, RefusesWhatItCannotOpenOrRecordWithAReason) {
@@ -196,14 +253,13 @@ TEST_F(AlsaCaptureTest, ACaptureThatDeliversNothingEndsWithItsReasonWithinSecond
   ASSERT_EQ(capture.StartCapture("holding", {16, 2, 48000}, 48000), "");
   const CaptureProgress progress = Ended();
   EXPECT_TRUE(progress.bFailed);
-  EXPECT_EQ(progress.ulFrames, 0u);
-  const CapturedSound sound = capture.StopCapture();
-  EXPECT_EQ(sound.failure, "the capture from holding stopped delivering: nothing came for 2 s");
+  EXPECT_EQ(progress.ullFrames, 0u);
+  EXPECT_EQ(capture.StopCapture(), "the capture from holding stopped delivering: nothing came for 2 s");
   EXPECT_LT(Clock::now() - start, 4s);
   // Stopped early, a capture ends at once with what it has, without a failure.
   ASSERT_EQ(capture.StartCapture("holding", {16, 2, 48000}, 48000), "");
   const auto stop = Clock::now();
-  EXPECT_EQ(capture.StopCapture().failure, "");
+  EXPECT_EQ(capture.StopCapture(), "");
   EXPECT_LT(Clock::now() - stop, 1s);
 }
 
