@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "synth/frame_encoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -69,9 +70,17 @@ BYTE* WriteNarrowFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG 
   return pbWrite + cFrames * cbFrame;
 }
 
-// Wider frames of 1, 2 or 4-byte samples: a group of frames is put together
-// in an array of samples, which the compiler vectorises, and copied at once.
-template <ULONG cbSample, ULONG cSamples>
+// The value of channel c in frame f of values cPerFrame a frame: 1, the
+// same for every channel, or one for each.
+template <ULONG cPerFrame>
+LONG ValueAt(const LONG* plValues, ULONG f, ULONG c) {
+  return plValues[f * cPerFrame + (cPerFrame == 1 ? 0 : c)];
+}
+
+// Wider frames of 1, 2 or 4-byte samples, and any frames of values for each
+// channel: a group of frames is put together in an array of samples, which
+// the compiler vectorises, and copied at once.
+template <ULONG cbSample, ULONG cSamples, ULONG cPerFrame>
 BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                       BYTE* pbWrite) {
   using Sample = std::conditional_t<cbSample == 4, std::uint32_t,
@@ -87,9 +96,9 @@ BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cF
   Sample aSamples[cSamples * kGroup];
   const auto put = [&](ULONG cInGroup) {
     for (ULONG j = 0; j < cInGroup; ++j) {
-      const auto top = static_cast<Sample>(static_cast<ULONG>(plValues[ulFrame + j]) >>
-                                           (32 - 8 * cbSample));
       for (ULONG c = 0; c < cSamples; ++c) {
+        const auto top = static_cast<Sample>(
+            static_cast<ULONG>(ValueAt<cPerFrame>(plValues, ulFrame + j, c)) >> (32 - 8 * cbSample));
         aSamples[j * cSamples + c] = static_cast<Sample>((top & aKeep[c]) ^ aFlip[c]);
       }
     }
@@ -102,14 +111,14 @@ BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cF
 
 // Wider frames of 3-byte samples: each sample is stored as 4 bytes, the next
 // one written over the fourth, and the frame copied without the last one's.
-template <ULONG cSamples>
+template <ULONG cSamples, ULONG cPerFrame>
 BYTE* WritePackedFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                         BYTE* pbWrite) {
   constexpr ULONG cbFrame = 3 * cSamples;
   BYTE abFrame[cbFrame + 1];
   for (ULONG ulFrame = 0; ulFrame < cFrames; ++ulFrame) {
-    const ULONG ulTop = static_cast<ULONG>(plValues[ulFrame]) >> 8;
     for (ULONG c = 0; c < cSamples; ++c) {
+      const ULONG ulTop = static_cast<ULONG>(ValueAt<cPerFrame>(plValues, ulFrame, c)) >> 8;
       const ULONG ulSample = (ulTop & layout.aulKeep[c]) ^ layout.aulFlip[c];
       std::memcpy(abFrame + 3 * c, &ulSample, 4);
     }
@@ -121,26 +130,42 @@ BYTE* WritePackedFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG 
 template <ULONG cbSample, ULONG cSamples>
 constexpr auto kWriter = [] {
   if constexpr (cbSample * cSamples <= 8) return WriteNarrowFrames<cbSample, cSamples>;
-  else if constexpr (cbSample == 3) return WritePackedFrames<cSamples>;
-  else return WriteWideFrames<cbSample, cSamples>;
+  else if constexpr (cbSample == 3) return WritePackedFrames<cSamples, 1>;
+  else return WriteWideFrames<cbSample, cSamples, 1>;
 }();
 
-template <ULONG cSamples>
+template <ULONG cbSample, ULONG cSamples>
+constexpr auto kChannelWriter = [] {
+  if constexpr (cbSample == 3) return WritePackedFrames<cSamples, cSamples>;
+  else return WriteWideFrames<cbSample, cSamples, cSamples>;
+}();
+
+// The writer of the width and count from a table of them, kWriter's or kChannelWriter's.
+template <template <ULONG, ULONG> class Table, ULONG cSamples>
 auto WriterFor(ULONG cbSample) {
   switch (cbSample) {
-    case 4: return kWriter<4, cSamples>;
-    case 3: return kWriter<3, cSamples>;
-    case 2: return kWriter<2, cSamples>;
-    default: return kWriter<1, cSamples>;
+    case 4: return Table<4, cSamples>::value;
+    case 3: return Table<3, cSamples>::value;
+    case 2: return Table<2, cSamples>::value;
+    default: return Table<1, cSamples>::value;
   }
 }
 
-template <ULONG... cCounts>
+template <template <ULONG, ULONG> class Table, ULONG... cCounts>
 auto WriterFor(ULONG cbSample, ULONG cSamples, std::integer_sequence<ULONG, cCounts...>) {
-  decltype(WriterFor<1>(cbSample)) writer = nullptr;
-  ((writer = cSamples == cCounts + 1 ? WriterFor<cCounts + 1>(cbSample) : writer), ...);
+  decltype(WriterFor<Table, 1>(cbSample)) writer = nullptr;
+  ((writer = cSamples == cCounts + 1 ? WriterFor<Table, cCounts + 1>(cbSample) : writer), ...);
   return writer;
 }
+
+template <ULONG cbSample, ULONG cSamples>
+struct OneValueWriters {
+  static constexpr auto value = kWriter<cbSample, cSamples>;
+};
+template <ULONG cbSample, ULONG cSamples>
+struct ChannelValueWriters {
+  static constexpr auto value = kChannelWriter<cbSample, cSamples>;
+};
 
 }  // namespace
 
@@ -159,8 +184,10 @@ FRAME_LAYOUT CurrentFrameLayout() {
     layout.aulKeep[ulChannel] = bMuted ? 0 : ulWidthBits;
     layout.aulFlip[ulChannel] = ulOffset ^ (bInverted && !bMuted ? ulWidthBits : 0);
   }
-  layout.pfnWriteFrames = WriterFor(layout.cbSample, layout.cSamples,
-                                    std::make_integer_sequence<ULONG, kMaxChannels>{});
+  constexpr auto kCounts = std::make_integer_sequence<ULONG, kMaxChannels>{};
+  layout.pfnWriteFrames = WriterFor<OneValueWriters>(layout.cbSample, layout.cSamples, kCounts);
+  layout.pfnWriteChannelFrames =
+      WriterFor<ChannelValueWriters>(layout.cbSample, layout.cSamples, kCounts);
   return layout;
 }
 
@@ -185,8 +212,10 @@ FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree) {
   const ULONG cSamples = EncodedFrameSamples();
   if (cbFree < cbSample * cSamples) return {pbWrite, 0};
   const BYTE bAudible = CurrentWalkGate().bAudible;
+  const bool bPerChannel = ValuesPerFrame() > 1;
   for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
-    const ULONG ulSample = ChannelSample(static_cast<ULONG>(lSample), cbSample,
+    const LONG lValue = bPerChannel ? alSamples[ulChannel] : lSample;
+    const ULONG ulSample = ChannelSample(static_cast<ULONG>(lValue), cbSample,
                                          static_cast<BYTE>(1u << ulChannel), bAudible);
     for (ULONG i = 0; i < cbSample; ++i) *pbWrite++ = static_cast<BYTE>(ulSample >> (8 * i));
   }
