@@ -134,10 +134,38 @@ constexpr auto kWriter = [] {
   else return WriteWideFrames<cbSample, cSamples, 1>;
 }();
 
+// Frames of 1, 2 or 4-byte samples from a value for each channel: the masks
+// laid out over a group of frames, so that each sample of the group is its
+// value's top bytes masked by its own, a loop the compiler vectorises.
+template <ULONG cbSample, ULONG cSamples>
+BYTE* WriteChannelFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                         BYTE* pbWrite) {
+  using Sample = std::conditional_t<cbSample == 4, std::uint32_t,
+                                    std::conditional_t<cbSample == 2, std::uint16_t, std::uint8_t>>;
+  constexpr ULONG kGroup = 16, cPerGroup = kGroup * cSamples;
+  Sample aKeep[cPerGroup], aFlip[cPerGroup], aSamples[cPerGroup];
+  for (ULONG i = 0; i < cPerGroup; ++i) {
+    aKeep[i] = static_cast<Sample>(layout.aulKeep[i % cSamples]);
+    aFlip[i] = static_cast<Sample>(layout.aulFlip[i % cSamples]);
+  }
+  ULONG ulFrame = 0;
+  for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) {
+    const LONG* const plGroup = plValues + ulFrame * cSamples;
+    for (ULONG i = 0; i < cPerGroup; ++i) {
+      const auto top = static_cast<Sample>(static_cast<ULONG>(plGroup[i]) >> (32 - 8 * cbSample));
+      aSamples[i] = static_cast<Sample>((top & aKeep[i]) ^ aFlip[i]);
+    }
+    std::memcpy(pbWrite + ulFrame * cSamples * cbSample, aSamples, sizeof aSamples);
+  }
+  return WriteWideFrames<cbSample, cSamples, cSamples>(layout, plValues + ulFrame * cSamples,
+                                                       cFrames - ulFrame,
+                                                       pbWrite + ulFrame * cSamples * cbSample);
+}
+
 template <ULONG cbSample, ULONG cSamples>
 constexpr auto kChannelWriter = [] {
   if constexpr (cbSample == 3) return WritePackedFrames<cSamples, cSamples>;
-  else return WriteWideFrames<cbSample, cSamples, cSamples>;
+  else return WriteChannelFrames<cbSample, cSamples>;
 }();
 
 // The writer of the width and count from a table of them, kWriter's or kChannelWriter's.
