@@ -80,19 +80,32 @@ PINK_PERIOD Compute(const PINK_NOISE_PARAMETERS& parameters) {
       std::max<ULONGLONG>((kLowestHz * cFrames + ullRate - 1) / ullRate, 1),
       std::min<ULONGLONG>(kHighestHz * cFrames / ullRate, cFrames / 2 - 1)};
   std::vector<std::vector<ULONGLONG>> phases;
-  std::vector<std::vector<double>> signals;
-  double dScale = 0, dFit = 0;
-  bool bClamped = false;
   for (ULONG s = 0; s < cStreams; ++s) {
     phases.push_back(
         ChannelPhases(ChannelSeed(parameters.ullSeed, s), range, cFrames / 2, phases));
+  }
+  const auto signalOf = [&](ULONG s) {
     std::vector<SPECTRUM_LINE> lines(cFrames / 2, SPECTRUM_LINE{0, 0});
     for (ULONGLONG k = range.ullFirst; k <= range.ullLast; ++k) {
       lines[k] = {1.0 / std::sqrt(static_cast<double>(k)), phases[s][k]};
     }
-    signals.push_back(SignalOfLines(lines, cFrames));
+    return SignalOfLines(lines, cFrames);
+  };
+  PINK_PERIOD period{std::vector<LONG>(std::size_t{cFrames} * cStreams), cStreams, false};
+  const auto put = [&](ULONG s, const std::vector<double>& signal, double dScale) {
+    for (ULONG n = 0; n < cFrames; ++n) {
+      period.values[std::size_t{n} * cStreams + s] = SampleOf(signal[n] * dScale);
+    }
+  };
+  // Every stream at the first one's scale for the RMS asked for, unless a
+  // peak would pass full scale: then all at the largest scale that fits them
+  // all, made again (but the last, still at hand).
+  double dScale = 0, dFit = 0;
+  std::vector<double> signal;
+  for (ULONG s = 0; s < cStreams; ++s) {
+    signal = signalOf(s);
     double dSquares = 0, dHighest = 0;
-    for (double y : signals[s]) {
+    for (double y : signal) {
       dSquares += y * y;
       dHighest = std::max(dHighest, std::fabs(y));
     }
@@ -100,17 +113,14 @@ PINK_PERIOD Compute(const PINK_NOISE_PARAMETERS& parameters) {
     const double dRms = std::sqrt(dSquares / cFrames);
     const double dAsked =
         ((kFullScaleValue * DecibelRatio(parameters.lRmsHundredths)) * kSqrtHalf) / dRms;
-    const double dLargest = kFullScaleValue / dHighest;
-    if (s == 0) dScale = dAsked, dFit = dLargest;
-    dFit = std::min(dFit, dLargest);
-    bClamped = bClamped || dHighest * dAsked > kFullScaleValue;
+    if (s == 0) dScale = dAsked, dFit = kFullScaleValue / dHighest;
+    dFit = std::min(dFit, kFullScaleValue / dHighest);
+    period.bClamped = period.bClamped || dHighest * dAsked > kFullScaleValue;
+    put(s, signal, dScale);
   }
-  if (bClamped) dScale = dFit;
-  PINK_PERIOD period{std::vector<LONG>(std::size_t{cFrames} * cStreams), cStreams, bClamped};
-  for (ULONG s = 0; s < cStreams; ++s) {
-    for (ULONG n = 0; n < cFrames; ++n) {
-      period.values[std::size_t{n} * cStreams + s] = SampleOf(signals[s][n] * dScale);
-    }
+  if (period.bClamped) {
+    put(cStreams - 1, signal, dFit);
+    for (ULONG s = 0; s + 1 < cStreams; ++s) put(s, signalOf(s), dFit);
   }
   return period;
 }

@@ -59,6 +59,8 @@ cases=(
   "/a0/r3/b32/c2/s48000 --signal=pink-pn --decorrelate --seed=5 --analyse"
   "/a0/r13/b24/c2/s44100 --signal=pink --decorrelate --analyse"
   "/a0/r1/b8/c5/s22050 --signal=pink --decorrelate --mute=2 --invert=4"
+  # Too loud to fit: every channel lowered by the one factor that fits them all.
+  "/a0/r1/b32/c3/s48000 --signal=pink-pn --period=4096 --decorrelate --rms=-2"
 )
 # Runs tonegen and checks test.wav against the model: analysed_case <text> <long options>...
 # --analyse is the model's, not tonegen's.
