@@ -47,23 +47,24 @@ std::vector<ULONGLONG> ChannelPhases(ULONGLONG ullSeed, const LINE_RANGE& range,
     }
     for (ULONG j = 0; j < c; ++j) {
       const double dWeight = 1.0 / static_cast<double>(first + j);  // magnitude^2
-      // A quarter turn more takes cos to -sin, sin to cos.
-      ULONG ulBest = 0;
-      double dBest = 0;
-      for (ULONG q = 0; q < 4; ++q) {
-        double dCost = 0;
-        for (std::size_t d = 0; d < cEarlier; ++d) {
-          const double x = cosines[d * G + j], y = sines[d * G + j];
-          const double dCross = q == 0 ? x : q == 1 ? -y : q == 2 ? -x : y;
-          const double dSum = adSums[d] + dWeight * dCross;
-          dCost += dSum * dSum;
-        }
-        if (q == 0 || dCost < dBest) ulBest = q, dBest = dCost;
-      }
+      // Each earlier channel's cross term for 0 to 3 quarter turns more: a
+      // quarter turn takes cos to -sin, sin to cos.
+      double adCrosses[kMaxChannels][4];
+      double adCosts[4] = {};
       for (std::size_t d = 0; d < cEarlier; ++d) {
         const double x = cosines[d * G + j], y = sines[d * G + j];
-        adSums[d] += dWeight * (ulBest == 0 ? x : ulBest == 1 ? -y : ulBest == 2 ? -x : y);
+        const double adCross[4] = {x, -y, -x, y};
+        for (ULONG q = 0; q < 4; ++q) {
+          adCrosses[d][q] = adCross[q];
+          const double dSum = adSums[d] + dWeight * adCross[q];
+          adCosts[q] += dSum * dSum;
+        }
       }
+      ULONG ulBest = 0;
+      for (ULONG q = 1; q < 4; ++q) {
+        if (adCosts[q] < adCosts[ulBest]) ulBest = q;
+      }
+      for (std::size_t d = 0; d < cEarlier; ++d) adSums[d] += dWeight * adCrosses[d][ulBest];
       phases[first + j] += ULONGLONG{ulBest} << 62;
     }
   }
@@ -84,12 +85,15 @@ PINK_PERIOD Compute(const PINK_NOISE_PARAMETERS& parameters) {
     phases.push_back(
         ChannelPhases(ChannelSeed(parameters.ullSeed, s), range, cFrames / 2, phases));
   }
+  // Every stream has the same magnitudes and twiddles; only the phases change.
+  std::vector<SPECTRUM_LINE> lines(cFrames / 2, SPECTRUM_LINE{0, 0});
+  for (ULONGLONG k = range.ullFirst; k <= range.ullLast; ++k) {
+    lines[k].dMagnitude = 1.0 / std::sqrt(static_cast<double>(k));
+  }
+  const std::vector<double> turns = LineTurns(cFrames);
   const auto signalOf = [&](ULONG s) {
-    std::vector<SPECTRUM_LINE> lines(cFrames / 2, SPECTRUM_LINE{0, 0});
-    for (ULONGLONG k = range.ullFirst; k <= range.ullLast; ++k) {
-      lines[k] = {1.0 / std::sqrt(static_cast<double>(k)), phases[s][k]};
-    }
-    return SignalOfLines(lines, cFrames);
+    for (ULONGLONG k = range.ullFirst; k <= range.ullLast; ++k) lines[k].ullPhase = phases[s][k];
+    return SignalOfLines(lines, cFrames, turns);
   };
   PINK_PERIOD period{std::vector<LONG>(std::size_t{cFrames} * cStreams), cStreams, false};
   const auto put = [&](ULONG s, const std::vector<double>& signal, double dScale) {
