@@ -77,10 +77,9 @@ LONG ValueAt(const LONG* plValues, ULONG f, ULONG c) {
   return plValues[f * cPerFrame + (cPerFrame == 1 ? 0 : c)];
 }
 
-// Wider frames of 1, 2 or 4-byte samples, and any frames of values for each
-// channel: a group of frames is put together in an array of samples, which
-// the compiler vectorises, and copied at once.
-template <ULONG cbSample, ULONG cSamples, ULONG cPerFrame>
+// Wider frames of 1, 2 or 4-byte samples: a group of frames is put together
+// in an array of samples, which the compiler vectorises, and copied at once.
+template <ULONG cbSample, ULONG cSamples>
 BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                       BYTE* pbWrite) {
   using Sample = std::conditional_t<cbSample == 4, std::uint32_t,
@@ -96,9 +95,9 @@ BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cF
   Sample aSamples[cSamples * kGroup];
   const auto put = [&](ULONG cInGroup) {
     for (ULONG j = 0; j < cInGroup; ++j) {
+      const auto top = static_cast<Sample>(static_cast<ULONG>(plValues[ulFrame + j]) >>
+                                           (32 - 8 * cbSample));
       for (ULONG c = 0; c < cSamples; ++c) {
-        const auto top = static_cast<Sample>(
-            static_cast<ULONG>(ValueAt<cPerFrame>(plValues, ulFrame + j, c)) >> (32 - 8 * cbSample));
         aSamples[j * cSamples + c] = static_cast<Sample>((top & aKeep[c]) ^ aFlip[c]);
       }
     }
@@ -131,7 +130,7 @@ template <ULONG cbSample, ULONG cSamples>
 constexpr auto kWriter = [] {
   if constexpr (cbSample * cSamples <= 8) return WriteNarrowFrames<cbSample, cSamples>;
   else if constexpr (cbSample == 3) return WritePackedFrames<cSamples, 1>;
-  else return WriteWideFrames<cbSample, cSamples, 1>;
+  else return WriteWideFrames<cbSample, cSamples>;
 }();
 
 // Frames of 1, 2 or 4-byte samples from a value for each channel: the masks
@@ -149,17 +148,17 @@ BYTE* WriteChannelFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG
     aFlip[i] = static_cast<Sample>(layout.aulFlip[i % cSamples]);
   }
   ULONG ulFrame = 0;
-  for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) {
+  const auto put = [&](ULONG cInGroup) {
     const LONG* const plGroup = plValues + ulFrame * cSamples;
-    for (ULONG i = 0; i < cPerGroup; ++i) {
+    for (ULONG i = 0; i < cInGroup * cSamples; ++i) {
       const auto top = static_cast<Sample>(static_cast<ULONG>(plGroup[i]) >> (32 - 8 * cbSample));
       aSamples[i] = static_cast<Sample>((top & aKeep[i]) ^ aFlip[i]);
     }
-    std::memcpy(pbWrite + ulFrame * cSamples * cbSample, aSamples, sizeof aSamples);
-  }
-  return WriteWideFrames<cbSample, cSamples, cSamples>(layout, plValues + ulFrame * cSamples,
-                                                       cFrames - ulFrame,
-                                                       pbWrite + ulFrame * cSamples * cbSample);
+    std::memcpy(pbWrite + ulFrame * cSamples * cbSample, aSamples, cInGroup * cSamples * cbSample);
+  };
+  for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) put(kGroup);
+  if (ulFrame < cFrames) put(cFrames - ulFrame);
+  return pbWrite + cFrames * cSamples * cbSample;
 }
 
 template <ULONG cbSample, ULONG cSamples>
