@@ -13,7 +13,7 @@ void LevelMeter::Add(const LONG* plValues, ULONG cValues) {
   for (ULONG i = 0; i < cValues; ++i) {
     const double d = static_cast<LONG>(static_cast<ULONG>(plValues[i]) & ulKeep_);
     dSquares_ += d * d;
-    dHighest_ = std::fmax(dHighest_, std::fabs(d));
+    dHighest_ = std::max(dHighest_, std::fabs(d));
   }
   ullValues_ += cValues;
 }
