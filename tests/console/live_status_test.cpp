@@ -93,6 +93,15 @@ TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
     Settings.signal.dRmsDb = -18.5;
     EXPECT_EQ(DescribeTone(PlayingWords(), "x"), std::string(c.pszExpected) + ", x") << int(c.id);
   }
+  // Decorrelated, a noise says each channel plays its own; mono has but one.
+  for (const char* pszText : {"/c4", "/c1"}) {
+    RestoreRunStates();
+    ParseOptions(pszText);
+    Settings.signal.id = SIGNAL_ID::kWhite;
+    Settings.signal.bDecorrelate = true;
+    EXPECT_EQ(PlayingWords(), pszText == std::string("/c4") ? "white noise (seed 1, each channel its own)"
+                                                              : "white noise (seed 1)");
+  }
   RestoreRunStates();
 }
 
