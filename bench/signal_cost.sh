@@ -3,7 +3,8 @@
 # CPU time (user and system) of making the same file with tonegen and with
 # sox, signal by signal, and their ratio: a 300 s 192000 Hz 32-bit stereo WAV
 # on ALSA's null output (Ampmix00) against sox's synth effect writing the
-# same format; the sweeps without their gaps, as sox sweeps. The J-test has
+# same format; the sweeps without their gaps, as sox sweeps; the decorrelated
+# noises against sox's, whose channels are each their own. The J-test has
 # no sox equivalent: sox makes its two parts (a sine and a square) for it.
 #
 #   bench/signal_cost.sh [-s seconds] [tonegen binary]
@@ -15,7 +16,7 @@ seconds=300
 while getopts "s:h" option; do
   case $option in
     s) seconds=$OPTARG ;;
-    *) sed -n '3,11s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '3,12s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -39,6 +40,9 @@ format=(-r 192000 -b 32 -e signed-integer -c 2)
 signals=(
   "white|--signal=white|synth $seconds whitenoise vol -15dB"
   "pink|--signal=pink|synth $seconds pinknoise vol -15dB"
+  "white (decorr.)|--signal=white --decorrelate|synth $seconds whitenoise vol -15dB"
+  "pink (decorr.)|--signal=pink --decorrelate|synth $seconds pinknoise vol -15dB"
+  "pink-pn (decorr.)|--signal=pink-pn --decorrelate|synth $seconds pinknoise vol -15dB"
   "sweep (log)|--signal=sweep --gap=0|synth $seconds sine 20/20000"
   "sweep (linear)|--signal=sweep --gap=0 --sweep-law=linear|synth $seconds sine 20-20000"
   "smpte-imd|--signal=smpte-imd|synth $seconds sine 60 sine 7000 remix 1,2 1,2"

@@ -73,8 +73,10 @@ tonegen_layer(tonegen_synth synth LINKS tonegen_records)
 target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 # The shapes' scalar loops each fit in two 32-byte fetch windows only when they
 # start on a window: wherever the link put it, the sawtooth's ran 15 %
-# slower where it straddled a third.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp PROPERTIES
+# slower where it straddled a third; so did the 8-bit six-channel writer's,
+# 20 %, when the channel writers were added beside it.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp
+                            ${PROJECT_SOURCE_DIR}/src/synth/frame_encoder.cpp PROPERTIES
                             COMPILE_OPTIONS -falign-loops=32)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
 # The measurement's pictures.

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "console/channel_names.h"
 #include "console/error_lines.h"
@@ -93,18 +95,17 @@ void DrawStatus(ULONGLONG ullNow) {
   ShowStandingLine(StatusText(ullNow));
 }
 
-// Peak and RMS (AES) in dBFS: the waveforms' from /v, the signals' as worked out.
+// Decibels to a tenth; a figure just below 0 (a full-scale sine's RMS) is 0.0.
+std::string Tenths(double dDb) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", dDb);
+  return std::string_view(text) == "-0.0" ? "0.0" : text;
+}
+
+// Peak and RMS (AES) in dBFS, as measured on the signal's samples.
 std::string LevelText() {
-  double dPeak = Settings.signal.dPeakDb, dRms = Settings.signal.dRmsDb;
-  if (Settings.signal.id == SIGNAL_ID::kWaveform) {
-    dPeak = -static_cast<double>(Settings.bAttenuation);
-    // Square: RMS the peak, sqrt 2 above a sine's; triangle and sawtooth: the peak over sqrt 3.
-    const BYTE bShape = Settings.bWaveform;
-    dRms = dPeak + (bShape == kWaveSquare ? 3.0103 : bShape >= kWaveTriangle ? -1.7609 : 0.0);
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "peak %.1f dBFS, RMS %.1f dBFS", dPeak + 0.0, dRms + 0.0);
-  return text;
+  return "peak " + Tenths(Settings.signal.dPeakDb) + " dBFS, RMS " +
+         Tenths(Settings.signal.dRmsDb) + " dBFS";
 }
 
 }  // namespace

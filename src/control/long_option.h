@@ -15,6 +15,7 @@
 struct LongOptionValues {
   bool bStrict = false;  // a diagnosed argument text is refused
   bool bQuiet = false;   // no console lines on standard output
+  bool bDecorrelate = false;  // each channel's noise from a stream of its own
   std::string device;    // -D: the ALSA device to play on; "" for the devices' bindings
   unsigned ulFadeMs = 0; // --fade: milliseconds of each fade
   std::string sOutput;   // -o/--output: the recording's file name; "" for test.wav

@@ -105,13 +105,19 @@ constexpr LongOption kLongOptions[] = {
     {.name = "sweeps", .Take = TakeSweeps, .valueName = "N",
      .help = "play N sweeps and end (without it, they repeat); the sweep fades out over its "
              "last 1/24 octave"},
-    {.name = "gap", .Take = TakeGap, .valueName = "S", .help = "silence after each sweep (1)"},
+    {.name = "gap", .Take = TakeGap, .valueName = "S",
+     .help = "silence after each sweep (1); the playing line's peak and RMS are over one "
+             "sweep, its end fade and this gap"},
     {.name = "lead", .Take = TakeLead, .valueName = "S", .help = "silence before the first sweep (0)"},
     {.name = "inverse", .Take = TakeInverse, .valueName = "FILE",
      .help = "write the sweep's inverse filter into FILE (32-bit float WAV): the sweep "
              "convolved with it is a unit impulse at index N - 1, N the sweep's frames"},
     {.name = "period", .Take = TakePeriod, .valueName = "FRAMES",
      .help = "the periodic pink noise's period, a power of two from 4096 to 1048576 (65536)"},
+    {.name = "decorrelate",
+     .flag = &LongOptionValues::bDecorrelate,
+     .help = "each channel's noise a stream of its own from --seed, every pair of channels "
+             "correlated below 0.05 over a period (else every channel plays the same noise)"},
     {.name = "mute",
      .Take = TakeMuteList,
      .valueName = "LIST",

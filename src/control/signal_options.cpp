@@ -137,6 +137,10 @@ std::string ApplySignal(const LongOptionValues& values) {
     ReportUnheeded("--sweeps, --gap, --lead and --inverse are not used by " + name);
   }
   if (v.periodFrames && !uses(kUsesPeriod)) ReportUnheeded("--period is not used by " + name);
+  if (values.bDecorrelate && !uses(kUsesStreams)) {
+    ReportUnheeded("--decorrelate is not used by " + name);
+  }
+  s.bDecorrelate = values.bDecorrelate && uses(kUsesStreams);
   if (v.seed) s.ullSeed = *v.seed;
   if (v.periodFrames) s.ulPeriodFrames = *v.periodFrames;
   if (v.rmsHundredths) s.lRmsHundredths = *v.rmsHundredths;
@@ -155,7 +159,6 @@ std::string ApplySignal(const LongOptionValues& values) {
     return name + " needs a rate above " + std::to_string(row.ulRateAbove) + " Hz for " +
            row.pszRateNeed + ", not /s" + std::to_string(ulRate);
   }
-  if (row.Levels == nullptr) return "";
   const SIGNAL_LEVELS levels = row.Levels(Settings);
   s.dPeakDb = Decibels(levels.dPeak);
   s.dRmsDb = Decibels(levels.dRms);

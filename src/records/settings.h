@@ -29,8 +29,9 @@ struct SIGNAL_SETTINGS {
   ULONG ulGapMs = 1000;            // the silence after each sweep
   ULONG ulLeadMs = 0;              // the silence before the first
   ULONG ulPeriodFrames = 1u << 16; // the periodic pink noise's period
-  // Derived once the options are applied, for the console: the levels a
-  // signal beyond /w plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
+  bool bDecorrelate = false;       // each channel a noise of its own, not the same on all
+  // Derived once the options are applied, for the console: the levels the
+  // signal plays at, in dBFS, its RMS as AES (a full-scale sine at 0).
   double dPeakDb = 0;
   double dRmsDb = 0;
 };

@@ -94,7 +94,7 @@ LONG Fade::GainAt(ULONGLONG ullFrame) const {
   return lGain;
 }
 
-void Fade::Apply(LONG* plValues, ULONG cFrames) {
+void Fade::Apply(LONG* plValues, ULONG cFrames, ULONG cPerFrame) {
   if (cFadeFrames_ == 0) return;
   const ULONGLONG ullFirst = ullNextFrame_;
   ullNextFrame_ += cFrames;
@@ -103,7 +103,12 @@ void Fade::Apply(LONG* plValues, ULONG cFrames) {
       ullNextFrame_ <= ullEndFrame_) {
     return;
   }
-  for (ULONG i = 0; i < cFrames; ++i) plValues[i] = FadedValue(plValues[i], GainAt(ullFirst + i));
+  for (ULONG i = 0; i < cFrames; ++i) {
+    const LONG lGain = GainAt(ullFirst + i);
+    for (ULONG c = 0; c < cPerFrame; ++c) {
+      plValues[i * cPerFrame + c] = FadedValue(plValues[i * cPerFrame + c], lGain);
+    }
+  }
 }
 
 void Fade::StartFadeOut() {
@@ -126,7 +131,9 @@ void SetUpFade() {
                                    : kNoFadeEnd});
 }
 
-void FadeValues(LONG* plValues, ULONG cFrames) { RunFade.Apply(plValues, cFrames); }
+void FadeValues(LONG* plValues, ULONG cFrames, ULONG cPerFrame) {
+  RunFade.Apply(plValues, cFrames, cPerFrame);
+}
 void StartFadeOut() { RunFade.StartFadeOut(); }
 ULONGLONG FramesPastFadeOut() { return RunFade.FramesPastFadeOut(); }
 bool FadeOutEnded() { return RunFade.FadeOutEnded(); }

@@ -44,9 +44,9 @@ class Fade {
   Fade() = default;  // no fades
   explicit Fade(const FADE_PARAMETERS& parameters)
       : cFadeFrames_(parameters.cFadeFrames), ullEndFrame_(parameters.ullEndFrame) {}
-  // Applies the gains of the next cFrames frames to their values and moves
-  // on past them.
-  void Apply(LONG* plValues, ULONG cFrames);
+  // Applies the gains of the next cFrames frames to their values, cPerFrame
+  // a frame, and moves on past them.
+  void Apply(LONG* plValues, ULONG cFrames, ULONG cPerFrame = 1);
   // The fade-out starts at the next frame to be made, unless one ends
   // sooner; during the fade-in it takes the fade-in's way back.
   void StartFadeOut();
@@ -67,7 +67,7 @@ class Fade {
 // 0), the fade-out ending at the run's last frame when it has a length.
 void SetUpFade();
 // The run's fades, as Fade's.
-void FadeValues(LONG* plValues, ULONG cFrames);
+void FadeValues(LONG* plValues, ULONG cFrames, ULONG cPerFrame = 1);
 void StartFadeOut();
 ULONGLONG FramesPastFadeOut();
 bool FadeOutEnded();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "synth/frame_encoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,13 @@ BYTE* WriteNarrowFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG 
   return pbWrite + cFrames * cbFrame;
 }
 
+// The value of channel c in frame f of values cPerFrame a frame: 1, the
+// same for every channel, or one for each.
+template <ULONG cPerFrame>
+LONG ValueAt(const LONG* plValues, ULONG f, ULONG c) {
+  return plValues[f * cPerFrame + (cPerFrame == 1 ? 0 : c)];
+}
+
 // Wider frames of 1, 2 or 4-byte samples: a group of frames is put together
 // in an array of samples, which the compiler vectorises, and copied at once.
 template <ULONG cbSample, ULONG cSamples>
@@ -102,14 +110,14 @@ BYTE* WriteWideFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cF
 
 // Wider frames of 3-byte samples: each sample is stored as 4 bytes, the next
 // one written over the fourth, and the frame copied without the last one's.
-template <ULONG cSamples>
+template <ULONG cSamples, ULONG cPerFrame>
 BYTE* WritePackedFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                         BYTE* pbWrite) {
   constexpr ULONG cbFrame = 3 * cSamples;
   BYTE abFrame[cbFrame + 1];
   for (ULONG ulFrame = 0; ulFrame < cFrames; ++ulFrame) {
-    const ULONG ulTop = static_cast<ULONG>(plValues[ulFrame]) >> 8;
     for (ULONG c = 0; c < cSamples; ++c) {
+      const ULONG ulTop = static_cast<ULONG>(ValueAt<cPerFrame>(plValues, ulFrame, c)) >> 8;
       const ULONG ulSample = (ulTop & layout.aulKeep[c]) ^ layout.aulFlip[c];
       std::memcpy(abFrame + 3 * c, &ulSample, 4);
     }
@@ -121,26 +129,70 @@ BYTE* WritePackedFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG 
 template <ULONG cbSample, ULONG cSamples>
 constexpr auto kWriter = [] {
   if constexpr (cbSample * cSamples <= 8) return WriteNarrowFrames<cbSample, cSamples>;
-  else if constexpr (cbSample == 3) return WritePackedFrames<cSamples>;
+  else if constexpr (cbSample == 3) return WritePackedFrames<cSamples, 1>;
   else return WriteWideFrames<cbSample, cSamples>;
 }();
 
-template <ULONG cSamples>
+// Frames of 1, 2 or 4-byte samples from a value for each channel: the masks
+// laid out over a group of frames, so that each sample of the group is its
+// value's top bytes masked by its own, a loop the compiler vectorises.
+template <ULONG cbSample, ULONG cSamples>
+BYTE* WriteChannelFrames(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                         BYTE* pbWrite) {
+  using Sample = std::conditional_t<cbSample == 4, std::uint32_t,
+                                    std::conditional_t<cbSample == 2, std::uint16_t, std::uint8_t>>;
+  constexpr ULONG kGroup = 16, cPerGroup = kGroup * cSamples;
+  Sample aKeep[cPerGroup], aFlip[cPerGroup], aSamples[cPerGroup];
+  for (ULONG i = 0; i < cPerGroup; ++i) {
+    aKeep[i] = static_cast<Sample>(layout.aulKeep[i % cSamples]);
+    aFlip[i] = static_cast<Sample>(layout.aulFlip[i % cSamples]);
+  }
+  ULONG ulFrame = 0;
+  const auto put = [&](ULONG cInGroup) {
+    const LONG* const plGroup = plValues + ulFrame * cSamples;
+    for (ULONG i = 0; i < cInGroup * cSamples; ++i) {
+      const auto top = static_cast<Sample>(static_cast<ULONG>(plGroup[i]) >> (32 - 8 * cbSample));
+      aSamples[i] = static_cast<Sample>((top & aKeep[i]) ^ aFlip[i]);
+    }
+    std::memcpy(pbWrite + ulFrame * cSamples * cbSample, aSamples, cInGroup * cSamples * cbSample);
+  };
+  for (; ulFrame + kGroup <= cFrames; ulFrame += kGroup) put(kGroup);
+  if (ulFrame < cFrames) put(cFrames - ulFrame);
+  return pbWrite + cFrames * cSamples * cbSample;
+}
+
+template <ULONG cbSample, ULONG cSamples>
+constexpr auto kChannelWriter = [] {
+  if constexpr (cbSample == 3) return WritePackedFrames<cSamples, cSamples>;
+  else return WriteChannelFrames<cbSample, cSamples>;
+}();
+
+// The writer of the width and count from a table of them, kWriter's or kChannelWriter's.
+template <template <ULONG, ULONG> class Table, ULONG cSamples>
 auto WriterFor(ULONG cbSample) {
   switch (cbSample) {
-    case 4: return kWriter<4, cSamples>;
-    case 3: return kWriter<3, cSamples>;
-    case 2: return kWriter<2, cSamples>;
-    default: return kWriter<1, cSamples>;
+    case 4: return Table<4, cSamples>::value;
+    case 3: return Table<3, cSamples>::value;
+    case 2: return Table<2, cSamples>::value;
+    default: return Table<1, cSamples>::value;
   }
 }
 
-template <ULONG... cCounts>
+template <template <ULONG, ULONG> class Table, ULONG... cCounts>
 auto WriterFor(ULONG cbSample, ULONG cSamples, std::integer_sequence<ULONG, cCounts...>) {
-  decltype(WriterFor<1>(cbSample)) writer = nullptr;
-  ((writer = cSamples == cCounts + 1 ? WriterFor<cCounts + 1>(cbSample) : writer), ...);
+  decltype(WriterFor<Table, 1>(cbSample)) writer = nullptr;
+  ((writer = cSamples == cCounts + 1 ? WriterFor<Table, cCounts + 1>(cbSample) : writer), ...);
   return writer;
 }
+
+template <ULONG cbSample, ULONG cSamples>
+struct OneValueWriters {
+  static constexpr auto value = kWriter<cbSample, cSamples>;
+};
+template <ULONG cbSample, ULONG cSamples>
+struct ChannelValueWriters {
+  static constexpr auto value = kChannelWriter<cbSample, cSamples>;
+};
 
 }  // namespace
 
@@ -159,8 +211,10 @@ FRAME_LAYOUT CurrentFrameLayout() {
     layout.aulKeep[ulChannel] = bMuted ? 0 : ulWidthBits;
     layout.aulFlip[ulChannel] = ulOffset ^ (bInverted && !bMuted ? ulWidthBits : 0);
   }
-  layout.pfnWriteFrames = WriterFor(layout.cbSample, layout.cSamples,
-                                    std::make_integer_sequence<ULONG, kMaxChannels>{});
+  constexpr auto kCounts = std::make_integer_sequence<ULONG, kMaxChannels>{};
+  layout.pfnWriteFrames = WriterFor<OneValueWriters>(layout.cbSample, layout.cSamples, kCounts);
+  layout.pfnWriteChannelFrames =
+      WriterFor<ChannelValueWriters>(layout.cbSample, layout.cSamples, kCounts);
   return layout;
 }
 
@@ -185,8 +239,10 @@ FRAME_POSITION EncodeFrame(BYTE* pbWrite, ULONG cbFree) {
   const ULONG cSamples = EncodedFrameSamples();
   if (cbFree < cbSample * cSamples) return {pbWrite, 0};
   const BYTE bAudible = CurrentWalkGate().bAudible;
+  const bool bPerChannel = ValuesPerFrame() > 1;
   for (ULONG ulChannel = 0; ulChannel < cSamples; ++ulChannel) {
-    const ULONG ulSample = ChannelSample(static_cast<ULONG>(lSample), cbSample,
+    const LONG lValue = bPerChannel ? alSamples[ulChannel] : lSample;
+    const ULONG ulSample = ChannelSample(static_cast<ULONG>(lValue), cbSample,
                                          static_cast<BYTE>(1u << ulChannel), bAudible);
     for (ULONG i = 0; i < cbSample; ++i) *pbWrite++ = static_cast<BYTE>(ulSample >> (8 * i));
   }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Writes lSample as one frame in the sample width and channel count of
+// Writes lSample (or, from a part with values per channel, alSamples) as one frame in the sample width and channel count of
 // Settings, applying each channel's mute and invert bit and the walk's gate
 // (walk.h): a channel out of its turn is silent.
 #include "platform/types.h"
@@ -39,6 +39,9 @@ struct FRAME_LAYOUT {
   // Writes one frame per value and returns the position after the last.
   BYTE* (*pfnWriteFrames)(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
                           BYTE* pbWrite);
+  // The same from cSamples values a frame, one for each channel.
+  BYTE* (*pfnWriteChannelFrames)(const FRAME_LAYOUT& layout, const LONG* plValues, ULONG cFrames,
+                                 BYTE* pbWrite);
 };
 
 FRAME_LAYOUT CurrentFrameLayout();

@@ -11,6 +11,10 @@ Jtest::Jtest(const JTEST_PARAMETERS& parameters)
   for (ULONG n = 0; n < kJtestPeriodFrames; ++n) alPeriod_[n] = JtestValue(lBit_, n);
 }
 
-SIGNAL_LEVELS Jtest::Levels() const { return MeasuredLevels(alPeriod_, kJtestPeriodFrames, false); }
+SIGNAL_LEVELS Jtest::Levels(ULONG cbSample) const {
+  return MeasuredLevels(alPeriod_, kJtestPeriodFrames, cbSample, false);
+}
 
-SIGNAL_LEVELS JtestLevels(const JTEST_PARAMETERS& parameters) { return Jtest(parameters).Levels(); }
+SIGNAL_LEVELS JtestLevels(const JTEST_PARAMETERS& parameters, ULONG cbSample) {
+  return Jtest(parameters).Levels(cbSample);
+}

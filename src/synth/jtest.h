@@ -30,12 +30,12 @@ class Jtest final : public SignalPart {
   void Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const override {
     PeriodValues(alPeriod_, kJtestPeriodFrames, ullFirst, plValues, cFrames);
   }
-  // Measured over the period.
-  SIGNAL_LEVELS Levels() const;
+  // Measured over the period, at a sample width.
+  SIGNAL_LEVELS Levels(ULONG cbSample) const;
 
  private:
   LONG lBit_;
   LONG alPeriod_[kJtestPeriodFrames];
 };
 
-SIGNAL_LEVELS JtestLevels(const JTEST_PARAMETERS& parameters);
+SIGNAL_LEVELS JtestLevels(const JTEST_PARAMETERS& parameters, ULONG cbSample);

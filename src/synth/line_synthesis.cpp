@@ -83,15 +83,25 @@ void InverseFft(std::vector<double>& z, const std::vector<double>& turns, ULONG 
 
 }  // namespace
 
-std::vector<double> SignalOfLines(const std::vector<SPECTRUM_LINE>& lines, ULONG cFrames) {
-  const ULONG m = cFrames / 2;
-  // e^(i 2 pi k / cFrames) for k below m: the unpacking's and the FFT's twiddles.
+std::vector<double> LineTurns(ULONG cFrames) {
   const ULONGLONG ullStep = ~ULONGLONG{0} / cFrames + 1;  // 2^64 / cFrames
   std::vector<double> turns(cFrames);
   Turns(
-      m, [ullStep](std::size_t k) { return ullStep * k; }, [](std::size_t) { return 1.0; }, turns);
+      cFrames / 2, [ullStep](std::size_t k) { return ullStep * k; },
+      [](std::size_t) { return 1.0; }, turns);
+  return turns;
+}
+
+std::vector<double> SignalOfLines(const std::vector<SPECTRUM_LINE>& lines, ULONG cFrames,
+                                  const std::vector<double>& turns) {
+  const ULONG m = cFrames / 2;
+  // turns: the unpacking's and the FFT's twiddles.
+  // The lines above the last with a magnitude stay 0: a zero of either sign
+  // leaves every sum that is not 0 as it is, and a sum of 0 is a sample of 0.
+  std::size_t cLines = m;
+  while (cLines != 0 && lines[cLines - 1].dMagnitude == 0) --cLines;
   std::vector<double> x(cFrames);
-  Turns(m, [&lines](std::size_t k) { return lines[k].ullPhase; },
+  Turns(cLines, [&lines](std::size_t k) { return lines[k].ullPhase; },
         [&lines](std::size_t k) { return lines[k].dMagnitude; }, x);
   // The even frames are the inverse FFT of E[k] = X[k] + X[k + m], the odd
   // ones of O[k] = (X[k] - X[k + m]) e^(i 2 pi k / cFrames), and X[k + m] is

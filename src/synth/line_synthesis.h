@@ -15,5 +15,11 @@ struct SPECTRUM_LINE {
   ULONGLONG ullPhase;  // 2^64 to a turn
 };
 
-// lines holds cFrames / 2 lines, from line 0 (DC) up to below half the rate.
-std::vector<double> SignalOfLines(const std::vector<SPECTRUM_LINE>& lines, ULONG cFrames);
+// e^(i 2 pi k / cFrames) for k below cFrames / 2, each a pair of values: the
+// twiddles of the inverse FFT, which signals of the same length share.
+std::vector<double> LineTurns(ULONG cFrames);
+
+// lines holds cFrames / 2 lines, from line 0 (DC) up to below half the rate;
+// turns is LineTurns(cFrames).
+std::vector<double> SignalOfLines(const std::vector<SPECTRUM_LINE>& lines, ULONG cFrames,
+                                  const std::vector<double>& turns);

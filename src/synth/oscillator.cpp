@@ -16,24 +16,26 @@ ULONGLONG ullPhase = 0;
 ULONGLONG ullIncrement = 0;
 LONG lAmplitude = 0;
 LONG lSample = 0;
+LONG alSamples[kMaxChannels] = {};
 ULONGLONG ullFrame = 0;
 
 namespace {
 std::unique_ptr<SignalPart> Part;
 }  // namespace
 
-const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample, ullFrame, Part};
+const RunState kOscillatorState{ullPhase, ullIncrement, lAmplitude, lSample, alSamples, ullFrame,
+                                Part};
 
-namespace {
-
-ULONG StartingPhaseWord(BYTE bWaveform) {
+ULONGLONG StartingPhase(BYTE bWaveform) {
   switch (bWaveform) {
-    case kWaveSquare: return 0x7FFFFFFF;
-    case kWaveTriangle: return 0x40000000;
-    case kWaveSawtooth: return 0x80000000;
+    case kWaveSquare: return ULONGLONG{0x7FFFFFFF} << 32;
+    case kWaveTriangle: return ULONGLONG{0x40000000} << 32;
+    case kWaveSawtooth: return ULONGLONG{0x80000000} << 32;
     default: return 0;
   }
 }
+
+namespace {
 
 #if TONEGEN_X87_REFERENCE
 static_assert(std::numeric_limits<long double>::digits == 64);
@@ -59,7 +61,7 @@ long double ToExtended(const ROUNDED64& r) {
 
 void SetUpOscillator() {
   ullIncrement = PhaseIncrement(Settings.ulFrequency, Settings.ulSamplesPerSec);
-  ullPhase = static_cast<ULONGLONG>(StartingPhaseWord(Settings.bWaveform)) << 32;
+  ullPhase = StartingPhase(Settings.bWaveform);
   lAmplitude = AmplitudeFor(Settings.bAttenuation);
   ullFrame = 0;
   const SIGNAL_ROW& row = PlayingSignal(Settings);
@@ -67,6 +69,8 @@ void SetUpOscillator() {
 }
 
 const SignalPart* PlayingPart() { return Part.get(); }
+
+ULONG ValuesPerFrame() { return Part != nullptr ? Part->ValuesPerFrame() : 1; }
 
 #if TONEGEN_X87_REFERENCE
 ROUNDED64 ReferenceSine(ULONG ulWord) {
@@ -98,6 +102,9 @@ LONG ReferenceValue(BYTE bWaveform, ULONGLONG ullPhaseAt, LONG lPeak) {
 void NextValue() {
   lSample = Part != nullptr ? Part->Value(ullFrame)
                             : ReferenceValue(Settings.bWaveform, ullPhase, lAmplitude);
+  if (const ULONG cPerFrame = ValuesPerFrame(); cPerFrame > 1) {
+    for (ULONG c = 0; c < cPerFrame; ++c) alSamples[c] = Part->ChannelValue(ullFrame, c);
+  }
 }
 
 void Advance() {

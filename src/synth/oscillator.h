@@ -3,6 +3,7 @@
 // Phase-accumulator tone oscillator: one signed 32-bit value per frame.
 #include "platform/types.h"
 #include "synth/exact_reference.h"
+#include "synth/frame_size.h"
 #include "synth/signal_part.h"
 
 // Whether long double is the x87 extended format, whose operations are the
@@ -16,8 +17,13 @@
 extern ULONGLONG ullPhase;      // 2^64 is one cycle
 extern ULONGLONG ullIncrement;  // phase advance per frame
 extern LONG lAmplitude;         // peak value, 2147483647 at 0 dB
-extern LONG lSample;            // the current frame's value
+extern LONG lSample;            // the current frame's value (the first channel's)
+// With a part that has a value for each channel: the current frame's values.
+extern LONG alSamples[kMaxChannels];
 extern ULONGLONG ullFrame;      // frames since the start, for the signals beyond /w
+
+// The phase a waveform starts at.
+ULONGLONG StartingPhase(BYTE bWaveform);
 
 // Sets increment, starting phase and amplitude from Settings, and builds the
 // part of the signal beyond /w when one plays (signal_table.h): the run's one
@@ -26,7 +32,11 @@ void SetUpOscillator();
 // The part that makes the samples of the signal beyond /w; nullptr while a
 // /w shape plays.
 const SignalPart* PlayingPart();
-// Computes lSample for the current phase.
+// Values per frame: 1 for the /w shapes and the same value on every channel;
+// else one for each channel of the frame (SignalPart::ValuesPerFrame).
+ULONG ValuesPerFrame();
+// Computes lSample, and alSamples for a part with values per channel, for
+// the current frame.
 void NextValue();
 // Moves the phase on by one frame.
 void Advance();

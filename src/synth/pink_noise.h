@@ -15,6 +15,18 @@
 // hold within 0.1 dB, and a longer period costs more to make than it gains;
 // --signal=pink-pn takes the period given, for FFT analysers that measure a
 // response with one FFT of that length, without averaging.
+//
+// Decorrelated, each channel has a period of its own: the same magnitudes,
+// its phases from its own seed (white_noise.h's ChannelSeed), each then
+// turned by the quarter turn (0, 1, 2 or 3 of them) that keeps the channel's
+// correlation with the channels before it smallest. The correlation of two
+// channels over the period is the sum over the lines of magnitude^2 times
+// the cosine of their phase difference, over the sum of magnitude^2; taking
+// the lines from the strongest down, each line's turn is the one that
+// leaves the sum of the squares of the running sums with every earlier
+// channel lowest. Any phases keep each line on the slope and the period
+// seamless; the running sums end far below 0.05 of the whole (independent
+// phases alone spread by about 0.12 over 4096 frames).
 #include <memory>
 #include <vector>
 
@@ -26,6 +38,7 @@ struct PINK_NOISE_PARAMETERS {
   ULONG ulRate;
   LONG lRmsHundredths;   // its RMS level in 1/100 dBFS (AES)
   ULONG ulPeriodFrames;  // a power of two
+  ULONG cStreams = 1;    // 1: the same noise on every channel; else a period per channel
 };
 
 // --signal=pink's period at a rate: the smallest power of two of at least
@@ -33,10 +46,12 @@ struct PINK_NOISE_PARAMETERS {
 inline constexpr ULONG kPinkLongestPeriod = 1u << 20;
 ULONG PinkPeriodFrames(ULONG ulRate);
 
-// One period of values; bClamped when its peak would pass full scale at the
-// level asked for, which is then lowered until it fits.
+// One period of values, cStreams a frame; bClamped when its peak would pass
+// full scale at the level asked for, which is then lowered until it fits
+// (every channel by the same factor).
 struct PINK_PERIOD {
   std::vector<LONG> values;
+  ULONG cStreams;
   bool bClamped;
 };
 
@@ -48,12 +63,14 @@ class PinkNoise final : public SignalPart {
  public:
   explicit PinkNoise(const PINK_NOISE_PARAMETERS& parameters)
       : period_(PinkPeriod(parameters)) {}
-  LONG Value(ULONGLONG ullFrame) const override;
+  LONG Value(ULONGLONG ullFrame) const override { return ChannelValue(ullFrame, 0); }
+  LONG ChannelValue(ULONGLONG ullFrame, ULONG ulChannel) const override;
+  ULONG ValuesPerFrame() const override { return period_->cStreams; }
   void Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const override;
 
  private:
   std::shared_ptr<const PINK_PERIOD> period_;
 };
 
-// Measured over the period.
-SIGNAL_LEVELS PinkNoiseLevels(const PINK_NOISE_PARAMETERS& parameters);
+// Measured over the period, every channel, at a sample width.
+SIGNAL_LEVELS PinkNoiseLevels(const PINK_NOISE_PARAMETERS& parameters, ULONG cbSample);

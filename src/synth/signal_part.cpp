@@ -9,24 +9,33 @@ namespace {
 constexpr double kSqrtTwo = 0x1.6a09e667f3bcdp+0;
 }  // namespace
 
-SIGNAL_LEVELS MeasuredLevels(const LONG* plValues, ULONG cValues, bool bClamped) {
-  double dSquares = 0, dHighest = 0;
+void LevelMeter::Add(const LONG* plValues, ULONG cValues) {
   for (ULONG i = 0; i < cValues; ++i) {
-    const double d = plValues[i];
-    dSquares += d * d;
-    dHighest = std::fmax(dHighest, std::fabs(d));
+    const double d = static_cast<LONG>(static_cast<ULONG>(plValues[i]) & ulKeep_);
+    dSquares_ += d * d;
+    dHighest_ = std::max(dHighest_, std::fabs(d));
   }
-  return {dHighest / kFullScaleValue, std::sqrt(dSquares / cValues) * kSqrtTwo / kFullScaleValue,
-          bClamped};
+  ullValues_ += cValues;
+}
+
+SIGNAL_LEVELS LevelMeter::Levels(bool bClamped) const {
+  const double dMean = ullValues_ != 0 ? dSquares_ / static_cast<double>(ullValues_) : 0;
+  return {dHighest_ / kFullScaleValue, std::sqrt(dMean) * kSqrtTwo / kFullScaleValue, bClamped};
+}
+
+SIGNAL_LEVELS MeasuredLevels(const LONG* plValues, ULONG cValues, ULONG cbSample, bool bClamped) {
+  LevelMeter meter(cbSample);
+  meter.Add(plValues, cValues);
+  return meter.Levels(bClamped);
 }
 
 void PeriodValues(const LONG* plPeriod, ULONG cPeriod, ULONGLONG ullFirst, LONG* plValues,
-                  ULONG cFrames) {
+                  ULONG cFrames, ULONG cPerFrame) {
   ULONG ulAt = static_cast<ULONG>(ullFirst % cPeriod);
   while (cFrames != 0) {
     const ULONG cRun = std::min(cFrames, cPeriod - ulAt);
-    std::memcpy(plValues, plPeriod + ulAt, cRun * sizeof(LONG));
-    plValues += cRun;
+    std::memcpy(plValues, plPeriod + ulAt * cPerFrame, cRun * cPerFrame * sizeof(LONG));
+    plValues += cRun * cPerFrame;
     cFrames -= cRun;
     ulAt = 0;
   }

@@ -20,7 +20,14 @@ class SignalPart {
   virtual ~SignalPart() = default;
   // The value of frame ullFrame: the reference.
   virtual LONG Value(ULONGLONG ullFrame) const = 0;
-  // The values of cFrames frames from ullFirst on.
+  // Values per frame: 1, the same value on every channel, or one for each
+  // channel of the frame, in its order.
+  virtual ULONG ValuesPerFrame() const { return 1; }
+  // The value of frame ullFrame on channel ulChannel (from 0): the reference.
+  virtual LONG ChannelValue(ULONGLONG ullFrame, ULONG /*ulChannel*/) const {
+    return Value(ullFrame);
+  }
+  // The values of cFrames frames from ullFirst on, ValuesPerFrame a frame.
   virtual void Values(ULONGLONG ullFirst, LONG* plValues, ULONG cFrames) const = 0;
 };
 
@@ -43,10 +50,27 @@ class FormulaPart final : public SignalPart {
 // Full scale, 0 dBFS, as a double.
 inline constexpr double kFullScaleValue = 2147483647.0;
 
-// Peak and AES RMS of values over one whole period of them.
-SIGNAL_LEVELS MeasuredLevels(const LONG* plValues, ULONG cValues, bool bClamped);
+// The sample peak and AES RMS of values as they are written at a sample
+// width: each value cut to its top cbSample bytes, as the encoder cuts it.
+class LevelMeter {
+ public:
+  explicit LevelMeter(ULONG cbSample) : ulKeep_(~0u << (32 - 8 * cbSample)) {}
+  void Add(const LONG* plValues, ULONG cValues);
+  // cValues more of silence.
+  void AddSilence(ULONGLONG cValues) { ullValues_ += cValues; }
+  SIGNAL_LEVELS Levels(bool bClamped) const;
 
-// cFrames values from frame ullFirst on of a signal that repeats a table of
-// cPeriod values: whole runs of the table between its wraps.
+ private:
+  ULONG ulKeep_;
+  double dSquares_ = 0, dHighest_ = 0;
+  ULONGLONG ullValues_ = 0;
+};
+
+// The levels of values over one whole period of them, at a sample width.
+SIGNAL_LEVELS MeasuredLevels(const LONG* plValues, ULONG cValues, ULONG cbSample, bool bClamped);
+
+// cFrames frames from frame ullFirst on of a signal that repeats a table of
+// cPeriod frames of cPerFrame values each: whole runs of the table between
+// its wraps.
 void PeriodValues(const LONG* plPeriod, ULONG cPeriod, ULONGLONG ullFirst, LONG* plValues,
-                  ULONG cFrames);
+                  ULONG cFrames, ULONG cPerFrame = 1);

@@ -20,6 +20,7 @@
 #include "synth/signal_part.h"
 #include "synth/sweep.h"
 #include "synth/two_tone.h"
+#include "synth/waveform_levels.h"
 #include "synth/white_noise.h"
 
 // The options that are told as not used when given to a signal that does
@@ -31,6 +32,7 @@ inline constexpr BYTE kUsesSweep = 8;   // --from, --to, --sweep-seconds and --s
                                         // --sweeps, --gap, --lead and --inverse
 inline constexpr BYTE kUsesPeriod = 16; // --period
 inline constexpr BYTE kUsesFrequency = 32;  // /f
+inline constexpr BYTE kUsesStreams = 64;    // --decorrelate
 
 struct SIGNAL_ROW {
   std::string_view name;     // as --signal takes it
@@ -41,24 +43,31 @@ struct SIGNAL_ROW {
   const char* pszRateNeed = nullptr;  // what for: "its 7 kHz tone"
   // What plays, without its level: "1000 Hz sine", "pink noise (seed 1)".
   std::string (*Words)(const SETTINGS& settings) = nullptr;
-  // The levels it plays at, from the settings alone; nullptr for the /w
-  // shapes, which the console gives from /v.
+  // The levels it plays at, measured on its samples from the settings alone.
   SIGNAL_LEVELS (*Levels)(const SETTINGS& settings) = nullptr;
   // The part that makes its samples; nullptr for the /w shapes, which the
   // oscillator makes from its phase.
   std::unique_ptr<SignalPart> (*Make)(const SETTINGS& settings) = nullptr;
 };
 
-// Each part's parameters from the settings: its peak from /v.
+// Each part's parameters from the settings: its peak from /v; a noise's
+// streams one per channel under --decorrelate.
+inline ULONG NoiseStreams(const SETTINGS& s) {
+  return s.signal.bDecorrelate ? FrameSamplesOf(s.ulChannels) : 1;
+}
+inline WAVEFORM_PARAMETERS WaveformParameters(const SETTINGS& s) {
+  return {s.bWaveform, s.ulFrequency, s.ulSamplesPerSec, AmplitudeFor(s.bAttenuation)};
+}
 inline WHITE_NOISE_PARAMETERS WhiteNoiseParameters(const SETTINGS& s) {
-  return {s.signal.ullSeed, s.signal.lRmsHundredths};
+  return {s.signal.ullSeed, s.signal.lRmsHundredths, NoiseStreams(s)};
 }
 inline PINK_NOISE_PARAMETERS PinkNoiseParameters(const SETTINGS& s) {
   return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths,
-          PinkPeriodFrames(s.ulSamplesPerSec)};
+          PinkPeriodFrames(s.ulSamplesPerSec), NoiseStreams(s)};
 }
 inline PINK_NOISE_PARAMETERS PeriodicPinkParameters(const SETTINGS& s) {
-  return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths, s.signal.ulPeriodFrames};
+  return {s.signal.ullSeed, s.ulSamplesPerSec, s.signal.lRmsHundredths, s.signal.ulPeriodFrames,
+          NoiseStreams(s)};
 }
 inline SWEEP_PARAMETERS SweepParameters(const SETTINGS& s) {
   return {s.signal.bLinearSweep, s.signal.ulFromHz, s.signal.ulToHz, s.signal.ulSweepMs,
@@ -80,7 +89,7 @@ std::unique_ptr<SignalPart> MakePart(const SETTINGS& s) {
 }
 template <auto Levels, auto Parameters>
 SIGNAL_LEVELS LevelsOf(const SETTINGS& s) {
-  return Levels(Parameters(s));
+  return Levels(Parameters(s), SampleBytesOf(s.ulBitsPerSample));
 }
 
 inline std::string WaveformWords(const SETTINGS& s) {
@@ -88,23 +97,30 @@ inline std::string WaveformWords(const SETTINGS& s) {
          kWaveformNames[s.bWaveform % std::size(kWaveformNames)];
 }
 inline std::string SeedWords(const SETTINGS& s) {
-  return " (seed " + std::to_string(s.signal.ullSeed) + ")";
+  return " (seed " + std::to_string(s.signal.ullSeed) +
+         (NoiseStreams(s) > 1 ? ", each channel its own" : "") + ")";
 }
 
 inline constexpr SIGNAL_ROW kSignalRows[] = {
     {.name = kWaveformNames[kWaveSine], .id = SIGNAL_ID::kWaveform, .bWaveform = kWaveSine,
-     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
+     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords,
+     .Levels = LevelsOf<WaveformLevels, WaveformParameters>},
     {.name = kWaveformNames[kWaveSquare], .id = SIGNAL_ID::kWaveform, .bWaveform = kWaveSquare,
-     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
+     .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords,
+     .Levels = LevelsOf<WaveformLevels, WaveformParameters>},
     {.name = kWaveformNames[kWaveTriangle], .id = SIGNAL_ID::kWaveform,
-     .bWaveform = kWaveTriangle, .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
+     .bWaveform = kWaveTriangle, .bUses = kUsesVolume | kUsesFrequency,
+     .Words = WaveformWords,
+     .Levels = LevelsOf<WaveformLevels, WaveformParameters>},
     {.name = kWaveformNames[kWaveSawtooth], .id = SIGNAL_ID::kWaveform,
-     .bWaveform = kWaveSawtooth, .bUses = kUsesVolume | kUsesFrequency, .Words = WaveformWords},
-    {.name = "pink", .id = SIGNAL_ID::kPink, .bUses = kUsesRms | kUsesSeed,
+     .bWaveform = kWaveSawtooth, .bUses = kUsesVolume | kUsesFrequency,
+     .Words = WaveformWords,
+     .Levels = LevelsOf<WaveformLevels, WaveformParameters>},
+    {.name = "pink", .id = SIGNAL_ID::kPink, .bUses = kUsesRms | kUsesSeed | kUsesStreams,
      .Words = [](const SETTINGS& s) { return "pink noise" + SeedWords(s); },
      .Levels = LevelsOf<PinkNoiseLevels, PinkNoiseParameters>,
      .Make = MakePart<PinkNoise, PinkNoiseParameters>},
-    {.name = "white", .id = SIGNAL_ID::kWhite, .bUses = kUsesRms | kUsesSeed,
+    {.name = "white", .id = SIGNAL_ID::kWhite, .bUses = kUsesRms | kUsesSeed | kUsesStreams,
      .Words = [](const SETTINGS& s) { return "white noise" + SeedWords(s); },
      .Levels = LevelsOf<WhiteNoiseLevels, WhiteNoiseParameters>,
      .Make = MakePart<WhiteNoise, WhiteNoiseParameters>},
@@ -135,7 +151,7 @@ inline constexpr SIGNAL_ROW kSignalRows[] = {
          },
      .Levels = LevelsOf<JtestLevels, JtestParameters>,
      .Make = MakePart<Jtest, JtestParameters>},
-    {.name = "pink-pn", .id = SIGNAL_ID::kPinkPn, .bUses = kUsesRms | kUsesSeed | kUsesPeriod,
+    {.name = "pink-pn", .id = SIGNAL_ID::kPinkPn, .bUses = kUsesRms | kUsesSeed | kUsesPeriod | kUsesStreams,
      .Words =
          [](const SETTINGS& s) {
            return "periodic pink noise of " + std::to_string(s.signal.ulPeriodFrames) +

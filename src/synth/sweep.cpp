@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "synth/defined_math.h"
 #include "synth/fade.h"
@@ -140,7 +141,15 @@ void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG c
   }
 }
 
-SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters) {
-  const double dPeak = parameters.lPeak / kFullScaleValue;
-  return {dPeak, dPeak, false};
+SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters, ULONG cbSample) {
+  const SWEEP sweep = SweepFor(parameters);
+  LevelMeter meter(cbSample);
+  std::vector<LONG> values(static_cast<std::size_t>(std::min<ULONGLONG>(sweep.ullFrames, 1u << 16)));
+  for (ULONGLONG n = 0; n < sweep.ullFrames; n += values.size()) {
+    const auto c = static_cast<ULONG>(std::min<ULONGLONG>(values.size(), sweep.ullFrames - n));
+    SweepRun(sweep, n, values.data(), c);
+    meter.Add(values.data(), c);
+  }
+  meter.AddSilence(sweep.ullGapFrames);
+  return meter.Levels(false);
 }

@@ -61,5 +61,7 @@ void SweepValues(const SWEEP& sweep, ULONGLONG ullFirst, LONG* plValues, ULONG c
 
 using Sweep = FormulaPart<SWEEP, SweepFor, SweepValue, SweepValues>;
 
-// At its peak, as a sine.
-SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters);
+// Measured over one sweep and the silence after it, as they play (the end
+// fade included), at a sample width; the silence before the first is not
+// counted.
+SIGNAL_LEVELS SweepLevels(const SWEEP_PARAMETERS& parameters, ULONG cbSample);

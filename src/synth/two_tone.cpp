@@ -47,8 +47,8 @@ ULONG TwoTonePeriodFrames(const TWO_TONE_PARAMETERS& parameters) {
   return parameters.ulRate / std::gcd(parameters.ulRate, ULONG{parameters.bSmpte ? 20U : 1000U});
 }
 
-SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters) {
+SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters, ULONG cbSample) {
   std::vector<LONG> values(TwoTonePeriodFrames(parameters));
   TwoToneValues(TwoToneFor(parameters), 0, values.data(), static_cast<ULONG>(values.size()));
-  return MeasuredLevels(values.data(), static_cast<ULONG>(values.size()), false);
+  return MeasuredLevels(values.data(), static_cast<ULONG>(values.size()), cbSample, false);
 }

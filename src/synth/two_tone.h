@@ -31,8 +31,8 @@ using TwoTone = FormulaPart<TWO_TONE, TwoToneFor, TwoToneValue, TwoToneValues>;
 // greatest common divisor with the tones' (20 Hz for SMPTE, 1000 Hz for CCIF).
 ULONG TwoTonePeriodFrames(const TWO_TONE_PARAMETERS& parameters);
 
-// Measured on the values over that period: the sample peak, below the sum
-// of the amplitudes where the tones' crests never meet on a sample (CCIF),
-// and the AES RMS, near sqrt(0.8^2 + 0.2^2) or sqrt(0.5^2 + 0.5^2) of a
-// sine's.
-SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters);
+// Measured on the values over that period, as the sample width has them:
+// the sample peak, below the sum of the amplitudes where the tones' crests
+// never meet on a sample (CCIF), and the AES RMS, near sqrt(0.8^2 + 0.2^2)
+// or sqrt(0.5^2 + 0.5^2) of a sine's.
+SIGNAL_LEVELS TwoToneLevels(const TWO_TONE_PARAMETERS& parameters, ULONG cbSample);

@@ -73,5 +73,5 @@ void NextValues(LONG* plValues, ULONG cFrames) {
   }
   ullPhase += ullIncrement * cFrames;
   ullFrame += cFrames;
-  lSample = plValues[cFrames - 1];
+  lSample = plValues[(cFrames - 1) * ValuesPerFrame()];
 }

@@ -11,5 +11,6 @@ ULONG ComputeValues(BYTE bWaveform, LONG lPeak, ULONGLONG ullStart, ULONGLONG ul
                     LONG* plValues, ULONG cFrames);
 
 // NextValue and Advance for cFrames frames: the values from the oscillator's
-// current phase on, with the phase moved past them and lSample the last one.
+// current phase on, ValuesPerFrame a frame, with the phase moved past them
+// and lSample the last frame's first.
 void NextValues(LONG* plValues, ULONG cFrames);

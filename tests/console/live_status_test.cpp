@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "control/long_option.h"
 #include "control/options.h"
+#include "control/signal_options.h"
 #include "control/program.h"
 #include "doubles/program_fixture.h"
 #include "output/recording.h"
@@ -35,8 +37,10 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
       {"", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
       {"/f1000/v20/b24/s96000", "1000 Hz sine, peak -20.0 dBFS, RMS -20.0 dBFS, 24-bit 96000 Hz stereo, Ampmix03 (ALSA default)"},
       {"/w1/f440", "440 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
-      {"/w2/v192/b8/c1/s8000", "1000 Hz square, peak -192.0 dBFS, RMS -189.0 dBFS, 8-bit 8000 Hz mono, Ampmix03 (ALSA default)"},
-      {"/w3/f0", "0 Hz triangle, peak 0.0 dBFS, RMS -1.8 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
+      // The samples' own levels: /v192's peak of 1 is one step below 0 at 8
+      // bits; at 0 Hz the triangle stays at its starting value, 0.
+      {"/w2/v192/b8/c1/s8000", "1000 Hz square, peak -42.1 dBFS, RMS -42.1 dBFS, 8-bit 8000 Hz mono, Ampmix03 (ALSA default)"},
+      {"/w3/f0", "0 Hz triangle, peak -999.0 dBFS, RMS -999.0 dBFS, 32-bit 192000 Hz stereo, Ampmix03 (ALSA default)"},
       {"/w4/b16/s48000/f30000",
        "23999 Hz sawtooth, peak 0.0 dBFS, RMS -1.8 dBFS, 16-bit 48000 Hz stereo, Ampmix03 (ALSA default)"},
       {"/m1", "1000 Hz sine, peak 0.0 dBFS, RMS 0.0 dBFS, 32-bit 192000 Hz stereo, first channel muted, Ampmix03 (ALSA default)"},
@@ -55,6 +59,7 @@ TEST(DescribeTone, NamesShapeLevelFormatChannelsAndDevice) {
   for (const Case& c : cases) {
     RestoreRunStates();
     ParseOptions(c.pszArguments);
+    ApplySignal(LongOptionValues{});
     EXPECT_EQ(DescribeTone(PlayingWords(), "Ampmix03 (ALSA default)"), c.pszExpected) << c.pszArguments;
   }
   RestoreRunStates();
@@ -87,6 +92,15 @@ TEST(DescribeTone, NamesEachSignalWithItsSeedAndLevels) {
     Settings.signal.dPeakDb = -6.26;
     Settings.signal.dRmsDb = -18.5;
     EXPECT_EQ(DescribeTone(PlayingWords(), "x"), std::string(c.pszExpected) + ", x") << int(c.id);
+  }
+  // Decorrelated, a noise says each channel plays its own; mono has but one.
+  for (const char* pszText : {"/c4", "/c1"}) {
+    RestoreRunStates();
+    ParseOptions(pszText);
+    Settings.signal.id = SIGNAL_ID::kWhite;
+    Settings.signal.bDecorrelate = true;
+    EXPECT_EQ(PlayingWords(), pszText == std::string("/c4") ? "white noise (seed 1, each channel its own)"
+                                                              : "white noise (seed 1)");
   }
   RestoreRunStates();
 }

@@ -87,28 +87,56 @@ plain_run() {
 }
 
 # The playing line's peak and RMS are the signal's own: the largest sample
-# and the AES RMS of the recording (whole periods of each signal), as an
-# analysis of the file finds them. The CCIF pair's crests never meet on a
-# sample, so its peak is below the /v0 amplitude.
+# and the AES RMS of the recording's samples as the width holds them (whole
+# periods of each signal; a sweep's one sweep and its gap after the lead;
+# white noise's first 2^20 frames), as numpy finds them in the file. The
+# CCIF pair's crests never meet on a sample, so its peak is below the /v0
+# amplitude; the sweeps' RMS counts their end fade and their gap.
 playing_figures() {
-  local signal line
-  for signal in ccif-imd smpte-imd jtest sine; do
-    script -q -e -c "exec $TONEGEN /a0/r1/b32/c1/s48000/f1000 --signal=$signal" /dev/null </dev/null >raw.txt ||
-      { fail "$signal: exit status $?"; continue; }
+  local row text words skip line
+  local rows=(
+    "0|/a0/r1/b32/c1/s48000/f1000 --signal=ccif-imd"
+    "0|/a0/r1/b32/c1/s48000/f1000 --signal=smpte-imd"
+    "0|/a0/r1/b32/c1/s48000/f1000 --signal=jtest"
+    "0|/a0/r1/b32/c1/s48000/f1000 --signal=sine"
+    "0|/a0/r1/b8/c1/s48000/f1000/v20 --signal=sine"
+    "0|/a0/r1/b8/c1/s44100/f441/v33 --signal=square"
+    "0|/a0/r1/b16/c1/s48000/f1000 --signal=triangle"
+    "0|/a0/r1/b32/c1/s44100/f997/v6 --signal=sawtooth"
+    "0|/a0/b8/c1/s32768 --seconds=32 --signal=white --rms=-30"
+    "0|/a0/b32/c2/s32768 --seconds=32 --signal=white --decorrelate --rms=-3"
+    "2400|/a0/b32/c1/s48000/v3 --signal=sweep --sweeps=1 --sweep-seconds=0.5 --gap=0.25 --lead=0.05"
+    "0|/a0/b8/c1/s48000/v10 --signal=sweep --sweeps=1 --sweep-law=linear --sweep-seconds=0.3 --gap=0.7"
+    "0|/a0/b16/c4/s32768 --seconds=1 --signal=pink-pn --period=4096 --decorrelate --rms=-10"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r skip text <<<"$row"
+    read -r -a words <<<"$text"
+    script -q -e -c "exec $TONEGEN ${words[*]} -o test.wav" /dev/null </dev/null >raw.txt ||
+      { fail "$text: exit status $?"; continue; }
     "$SUPPORT/terminal_screen" <raw.txt >screen.txt
-    line=$(grep -m1 '^tonegen: playing ' screen.txt) || { fail "$signal: no playing line: $(cat screen.txt)"; continue; }
+    line=$(grep -m1 '^tonegen: playing ' screen.txt) || { fail "$text: no playing line: $(cat screen.txt)"; continue; }
     /usr/bin/python3 -c '
-import math, re, struct, sys, wave
-with wave.open(sys.argv[1]) as w:
-    raw = w.readframes(w.getnframes())
-values = struct.unpack("<%di" % (len(raw) // 4), raw)
-full = 2147483647
-peak = 20 * math.log10(max(abs(v) for v in values) / full)
-rms = 20 * math.log10(math.sqrt(2 * sum(v * v for v in values) / len(values)) / full)
+import math, re, struct, sys
+import numpy as np
+wav, at = open(sys.argv[1], "rb").read(), 12
+while wav[at:at + 4] != b"data":  # the chunks up to the data (a 4-channel file is extensible)
+    if wav[at:at + 4] == b"fmt ":
+        channels, width = struct.unpack("<H", wav[at + 10:at + 12])[0], struct.unpack("<H", wav[at + 22:at + 24])[0] // 8
+    at += 8 + struct.unpack("<I", wav[at + 4:at + 8])[0]
+raw = wav[at + 8:at + 8 + struct.unpack("<I", wav[at + 4:at + 8])[0]]
+skip = int(sys.argv[3]) * channels
+if width == 1:
+    values = np.frombuffer(raw, dtype=np.uint8).astype(np.float64) - 128
+else:
+    values = np.frombuffer(raw, dtype="<i%d" % width).astype(np.float64)
+values, full = values[skip:], 2.0 ** (8 * width - 1)
+peak = 20 * math.log10(np.max(np.abs(values)) / full)
+rms = 20 * math.log10(math.sqrt(2 * np.mean(values * values)) / full)
 shown = re.search(r"peak (-?[0-9.]+) dBFS, RMS (-?[0-9.]+) dBFS", sys.argv[2])
 sys.exit(shown is None or abs(float(shown[1]) - peak) > 0.051 or abs(float(shown[2]) - rms) > 0.051 and
-         "shown %s, the file: peak %.3f, RMS %.3f" % (shown and shown[0], peak, rms))' test.wav "$line" ||
-      fail "$signal: $line"
+         "shown %s, the file: peak %.3f, RMS %.3f" % (shown and shown[0], peak, rms))' test.wav "$line" "$skip" ||
+      fail "$text: $line"
   done
 }
 

@@ -51,6 +51,16 @@ cases=(
   "/a0/r2/b16/c1/s48000 --signal=sweep --from=15000 --to=50 --sweep-seconds=1.5 --analyse"
   "/a0/r2/b16/c1/s48000 --signal=sweep --sweep-law=linear --sweep-seconds=1.5 --analyse"
   "/a0/r2/b24/c1/s96000 --signal=sweep --sweep-law=linear --from=20000 --to=200 --analyse"
+  # Decorrelated: each channel its own stream, every pair below 0.05 over a
+  # period, each pink channel's bands or lines still on the slope.
+  "/a0/r1/b16/c4/s44100 --signal=white --decorrelate --seed=3 --analyse"
+  "/a0/r1/b24/c8/s192000 --signal=pink-pn --period=4096 --decorrelate --analyse"
+  "/a0/r1/b16/c3/s48000 --signal=pink-pn --period=8192 --decorrelate --seed=11 --analyse"
+  "/a0/r3/b32/c2/s48000 --signal=pink-pn --decorrelate --seed=5 --analyse"
+  "/a0/r13/b24/c2/s44100 --signal=pink --decorrelate --analyse"
+  "/a0/r1/b8/c5/s22050 --signal=pink --decorrelate --mute=2 --invert=4"
+  # Too loud to fit: every channel lowered by the one factor that fits them all.
+  "/a0/r1/b32/c3/s48000 --signal=pink-pn --period=4096 --decorrelate --rms=-2"
 )
 # Runs tonegen and checks test.wav against the model: analysed_case <text> <long options>...
 # --analyse is the model's, not tonegen's.

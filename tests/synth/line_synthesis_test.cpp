@@ -17,7 +17,7 @@ TEST(LineSynthesis, IsTheSumOfItsCosines) {
       ullState = ullState * 6364136223846793005ULL + 1442695040888963407ULL;
       line = {static_cast<double>(ullState >> 40) / (1 << 24), ullState * 0x9E3779B97F4A7C15ULL};
     }
-    const std::vector<double> signal = SignalOfLines(lines, cFrames);
+    const std::vector<double> signal = SignalOfLines(lines, cFrames, LineTurns(cFrames));
     ASSERT_EQ(signal.size(), cFrames);
     constexpr long double kTwoPi = 6.283185307179586476925286766559L;
     for (ULONG n = 0; n < cFrames; ++n) {

@@ -33,6 +33,7 @@ struct PART_CASE {
   ULONG ulRate, ulBits, ulChannels;
   bool bLinear = false;
   ULONG ulMs = 10000;
+  bool bDecorrelate = false;
 };
 
 template <class Part, class Parameters>
@@ -56,6 +57,15 @@ const PART_CASE kCases[] = {
      SIGNAL_ID::kCcifImd, 96000, 32, 2},
     {"jtest 24-bit", Build<Jtest>(JTEST_PARAMETERS{3}), SIGNAL_ID::kJtest, 48000, 24, 2},
     {"jtest 8-bit", Build<Jtest>(JTEST_PARAMETERS{1}), SIGNAL_ID::kJtest, 8000, 8, 1},
+    // Decorrelated: a value for each channel.
+    {"white 4 streams", Build<WhiteNoise>(WHITE_NOISE_PARAMETERS{1, -1850, 4}), SIGNAL_ID::kWhite,
+     48000, 24, 4, false, 10000, true},
+    {"white 2 streams", Build<WhiteNoise>(WHITE_NOISE_PARAMETERS{1, -1850, 2}), SIGNAL_ID::kWhite,
+     48000, 32, 2, false, 10000, true},
+    {"pink-pn 8 streams", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 48000, -1850, 1u << 16, 8}),
+     SIGNAL_ID::kPinkPn, 48000, 16, 8, false, 10000, true},
+    {"pink 3 streams", Build<PinkNoise>(PINK_NOISE_PARAMETERS{1, 44100, -1850, PinkPeriodFrames(44100), 3}),
+     SIGNAL_ID::kPink, 44100, 8, 3, false, 10000, true},
 };
 
 // Blocks that start anywhere: across the pink periods' ends and the sweep's
@@ -64,10 +74,15 @@ TEST(SignalValues, AreTheReferenceValuesFrameByFrame) {
   for (const PART_CASE& c : kCases) {
     const std::unique_ptr<SignalPart> part = c.Make();
     for (const ULONGLONG ullFirst : std::vector<ULONGLONG>{0, (1u << 16) - 300, (1u << 19) - 300, 959, 1ULL << 40}) {
-      std::vector<LONG> values(1500);
+      const ULONG cPerFrame = part->ValuesPerFrame();
+      std::vector<LONG> values(1500 * cPerFrame);
       part->Values(ullFirst, values.data(), 1500);
-      for (ULONG i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(values[i], part->Value(ullFirst + i)) << c.pszName << " frame " << ullFirst + i;
+      for (ULONG i = 0; i < 1500; ++i) {
+        ASSERT_EQ(values[i * cPerFrame], part->Value(ullFirst + i)) << c.pszName << " frame " << ullFirst + i;
+        for (ULONG ch = 0; ch < cPerFrame; ++ch) {
+          ASSERT_EQ(values[i * cPerFrame + ch], part->ChannelValue(ullFirst + i, ch))
+              << c.pszName << " frame " << ullFirst + i << " channel " << ch;
+        }
       }
     }
   }
@@ -86,6 +101,7 @@ void Start(const PART_CASE& c) {
   Settings.signal.ulToHz = 3000;
   Settings.signal.ulGapMs = 7;
   Settings.signal.ulLeadMs = 3;
+  Settings.signal.bDecorrelate = c.bDecorrelate;
   SetUpOscillator();
 }
 
@@ -180,29 +196,68 @@ TEST(DefinedMath, GroupsGiveTheSingleFunctionsBits) {
   }
 }
 
-// The levels the console shows: a noise at its RMS (pink exactly, white as
-// its distribution gives), the others at the peak of /v.
+// Decorrelated pink noise, every pair of 8 channels (whose first channels are
+// those of every smaller count) at every period and at the lowest and highest
+// rate, over the period: Pearson's correlation of the values below 0.05.
+// Independent phases alone spread by about 0.12 at the shortest periods.
+TEST(DecorrelatedPink, EveryPairOfChannelsIsUncorrelatedOverThePeriod) {
+  constexpr ULONG C = 8;
+  for (ULONG ulRate : {44100u, 192000u}) {
+    for (ULONG cFrames = 1u << 12; cFrames <= 1u << 20; cFrames <<= 1) {
+      for (ULONGLONG ullSeed : cFrames <= 1u << 14 ? std::vector<ULONGLONG>{1, 2, 3, 4, 5, 6, 7, 8, 0xFEEDFACECAFEULL}
+                                                   : std::vector<ULONGLONG>{1, 99}) {
+        const PINK_PERIOD period = *PinkPeriod({ullSeed, ulRate, -1850, cFrames, C});
+        std::vector<std::vector<double>> channels(C, std::vector<double>(cFrames));
+        for (ULONG n = 0; n < cFrames; ++n) {
+          for (ULONG ch = 0; ch < C; ++ch) channels[ch][n] = period.values[n * C + ch];
+        }
+        for (auto& x : channels) {
+          double dMean = 0;
+          for (double v : x) dMean += v;
+          for (double& v : x) v -= dMean / cFrames;
+        }
+        for (ULONG a = 0; a < C; ++a) {
+          for (ULONG b = a + 1; b < C; ++b) {
+            double dAB = 0, dAA = 0, dBB = 0;
+            for (ULONG n = 0; n < cFrames; ++n) {
+              dAB += channels[a][n] * channels[b][n];
+              dAA += channels[a][n] * channels[a][n];
+              dBB += channels[b][n] * channels[b][n];
+            }
+            const double dCorrelation = std::fabs(dAB / std::sqrt(dAA * dBB));
+            ASSERT_LT(dCorrelation, 0.05) << ulRate << " Hz, " << cFrames << " frames, seed "
+                                          << ullSeed << ", channels " << a + 1 << " and " << b + 1;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The levels the console shows, measured on the samples: pink exactly at
+// its RMS, white near what its distribution gives, the others at the peak
+// of /v or below.
 TEST(SignalLevels, AreTheLevelsItPlaysAt) {
   const auto dB = [](double d) { return 20 * std::log10(d); };
-  SIGNAL_LEVELS levels = PinkNoiseLevels({1, 48000, -1850, PinkPeriodFrames(48000)});
+  SIGNAL_LEVELS levels = PinkNoiseLevels({1, 48000, -1850, PinkPeriodFrames(48000)}, 4);
   EXPECT_NEAR(dB(levels.dRms), -18.5, 0.01);
   EXPECT_FALSE(levels.bClamped);
   EXPECT_GT(dB(levels.dPeak), -12.0);
-  levels = WhiteNoiseLevels({1, -1850});
-  EXPECT_NEAR(dB(levels.dRms), -18.5, 0.001);
+  levels = WhiteNoiseLevels({1, -1850}, 4);
+  EXPECT_NEAR(dB(levels.dRms), -18.5, 0.02);
   EXPECT_NEAR(dB(levels.dPeak), -18.5 + 20 * std::log10(std::sqrt(1.5)), 0.001);
   // White at 0 dBFS RMS needs a peak above full scale.
-  EXPECT_TRUE(WhiteNoiseLevels({1, 0}).bClamped);
+  EXPECT_TRUE(WhiteNoiseLevels({1, 0}, 4).bClamped);
   // The two-tones' sample peaks over a period, from an analysis of the sums
   // of sines: SMPTE's crests nearly meet (-6.0034 at /v6), CCIF's do not
   // (-0.3370 at /v0).
-  levels = TwoToneLevels({true, 48000, 1076291388});  // /v6
+  levels = TwoToneLevels({true, 48000, 1076291388}, 4);  // /v6
   EXPECT_NEAR(dB(levels.dPeak), -6.0034, 0.0005);
   EXPECT_NEAR(dB(levels.dRms), -6.0 + 10 * std::log10(0.68), 0.001);
-  levels = TwoToneLevels({false, 48000, kFullScale});
+  levels = TwoToneLevels({false, 48000, kFullScale}, 4);
   EXPECT_NEAR(dB(levels.dPeak), -0.3370, 0.0005);
   EXPECT_NEAR(dB(levels.dRms), 10 * std::log10(0.5), 0.001);
-  levels = JtestLevels({2});
+  levels = JtestLevels({2}, 2);
   // Samples at half of full scale (one LSB above in the lower half): a
   // sample peak of -6.02 dBFS, an AES RMS of -3.01 dBFS.
   EXPECT_NEAR(dB(levels.dRms), -3.01, 0.01);

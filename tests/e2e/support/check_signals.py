@@ -128,9 +128,16 @@ def phase_step(frequency, rate):
 
 # --- The signals ----------------------------------------------------------------
 
-def white(o):
+def channel_seed(seed, channel):
+    """A decorrelated channel's own seed: the seed for the first, else the
+    generator's bits for frame 2^64 - channel."""
+    return seed if channel == 0 else noise_bits(seed, (1 << 64) - channel)
+
+
+def white(o, seed=None):
     peak = sample((FULL * decibel_ratio(o["rms"])) * SQRT_THREE_HALVES)
-    return lambda n: (signed32(noise_bits(o["seed"], n) >> 32) * peak) >> 31
+    seed = o["seed"] if seed is None else seed
+    return lambda n: (signed32(noise_bits(seed, n) >> 32) * peak) >> 31
 
 
 def pink_period(rate):
@@ -165,21 +172,60 @@ def noise_bits_of(seed, n):
     return z ^ (z >> np.uint64(31))
 
 
-def pink_table(seed, rate, rms, frames):
+def pink_lines(rate, frames):
+    return max(1, -(-10 * frames // rate)), min(22400 * frames // rate, frames // 2 - 1)
+
+
+def turned_phases(seed, first, last, earlier):
+    """A decorrelated channel's phases: its seed's, each line from the
+    strongest down turned by the quarter turns (0 to 3) that leave the sum of
+    the squares of its running correlation sums with the earlier channels
+    (magnitude^2 times the cosine of the phase difference) lowest."""
+    k = np.arange(first, last + 1, dtype=np.uint64)
+    phases = noise_bits_of(seed, k)
+    if not earlier:
+        return phases
+    quarter = np.uint64(1 << 62)
+    with np.errstate(over="ignore"):
+        differences = [phases - e for e in earlier]
+        cosines = [sines(d + quarter).tolist() for d in differences]
+        sines_ = [sines(d).tolist() for d in differences]
+    sums = [0.0] * len(earlier)
+    turns = []
+    for j in range(len(phases)):
+        weight = 1.0 / float(first + j)
+        crosses = [(c[j], -s_[j], -c[j], s_[j]) for c, s_ in zip(cosines, sines_)]
+        best, best_cost = 0, 0.0
+        for q in range(4):
+            cost = 0.0
+            for d in range(len(earlier)):
+                total = sums[d] + weight * crosses[d][q]
+                cost += total * total
+            if q == 0 or cost < best_cost:
+                best, best_cost = q, cost
+        for d in range(len(earlier)):
+            sums[d] += weight * crosses[d][best]
+        turns.append(best)
+    with np.errstate(over="ignore"):
+        return phases + np.array(turns, dtype=np.uint64) * quarter
+
+
+def pink_signal(rate, frames, line_phases):
     """One period from its lines: 1 / sqrt(k) from 10 Hz to 22.4 kHz (below
-    half the rate), each in the phase noise_bits(seed, k) of 2^64, summed by a
-    radix-2 inverse FFT of the even and odd frames together, each step the
-    program's double operation in its order."""
+    half the rate), each in its phase of 2^64, summed by a radix-2 inverse FFT
+    of the even and odd frames together, each step the program's double
+    operation in its order."""
     m = frames // 2
     k = np.arange(m, dtype=np.uint64)
     quarter = np.uint64(1 << 62)
     with np.errstate(over="ignore"):
         turn = k * np.uint64((1 << 64) // frames)
         t_re, t_im = sines(turn + quarter), sines(turn)
-    first, last = max(1, -(-10 * frames // rate)), min(22400 * frames // rate, m - 1)
+    first, last = pink_lines(rate, frames)
     line = (k >= first) & (k <= last)
     magnitude = np.where(line, 1.0 / np.sqrt(np.maximum(k, 1).astype(np.float64)), 0.0)
-    phase = np.where(line, noise_bits_of(seed, k), np.uint64(0))
+    phase = np.zeros(m, dtype=np.uint64)
+    phase[first:last + 1] = line_phases
     with np.errstate(over="ignore"):
         x_re = np.append(magnitude * sines(phase + quarter), 0.0)
     x_im = np.append(magnitude * sines(phase), 0.0)
@@ -209,20 +255,42 @@ def pink_table(seed, rate, rms, frames):
         size *= 2
     out = np.empty(frames)
     out[0::2], out[1::2] = z_re, z_im
-    squares = 0.0
-    for y in out.tolist():  # in order, as the program adds them
-        squares += y * y
-    highest = float(np.max(np.abs(out)))
-    scale = ((FULL * decibel_ratio(rms)) * SQRT_HALF) / math.sqrt(squares / frames)
-    if highest * scale > FULL:
-        scale = FULL / highest
-    return [sample(y) for y in (out * scale).tolist()]
+    return out
+
+
+def pink_tables(seed, rate, rms, frames, streams):
+    """Each stream's period, all at the first one's scale for the RMS asked
+    for, or, when any stream's peak would pass full scale, at the largest
+    scale that fits them all."""
+    first, last = pink_lines(rate, frames)
+    phases, outs, fits, clamped = [], [], [], False
+    for stream in range(streams):
+        phases.append(turned_phases(channel_seed(seed, stream), first, last, phases))
+        out = pink_signal(rate, frames, phases[-1])
+        squares = 0.0
+        for y in out.tolist():  # in order, as the program adds them
+            squares += y * y
+        highest = float(np.max(np.abs(out)))
+        asked = ((FULL * decibel_ratio(rms)) * SQRT_HALF) / math.sqrt(squares / frames)
+        scale = asked if stream == 0 else scale
+        fits.append(FULL / highest)
+        clamped = clamped or highest * asked > FULL
+        outs.append(out)
+    if clamped:
+        scale = min(fits)
+    return [[sample(y) for y in (out * scale).tolist()] for out in outs]
+
+
+def streams(o, s):
+    return check_samples.frame_layout(s)[1] if o["decorrelate"] else 1
 
 
 def pink(o, s):
     frames = o["period"] if o["signal"] == "pink-pn" else pink_period(s["rate"])
-    table = pink_table(o["seed"], s["rate"], o["rms"], frames)
-    return lambda n: table[n % frames]
+    tables = pink_tables(o["seed"], s["rate"], o["rms"], frames, streams(o, s))
+    if len(tables) == 1:
+        return lambda n: tables[0][n % frames]
+    return lambda n: tuple(t[n % frames] for t in tables)
 
 
 def sweep_law(o, s):
@@ -294,7 +362,8 @@ def jtest(s):
 
 def options(words, s):
     o = {"signal": "sine", "seed": 1, "rms": -1850, "from": 20, "to": 20000, "ms": 10000,
-         "linear": False, "period": 1 << 16, "analyse": False, "gap": 1000, "lead": 0}
+         "linear": False, "period": 1 << 16, "analyse": False, "gap": 1000, "lead": 0,
+         "decorrelate": False}
     for w in words:
         name, _, value = w[2:].partition("=")
         if name == "signal":
@@ -316,8 +385,8 @@ def options(words, s):
             o["linear"] = value == "linear"
         elif name == "period":
             o["period"] = int(value)
-        elif name == "analyse":
-            o["analyse"] = True
+        elif name in ("analyse", "decorrelate"):
+            o[name] = True
         else:
             sys.exit(f"check_signals.py: unknown option {w}")
     highest = max(1, s["rate"] // 2 - 1)
@@ -327,6 +396,9 @@ def options(words, s):
 
 def model(o, s):
     peak = float(check_samples.amplitude(s["attenuation"]))
+    if o["signal"] == "white" and streams(o, s) > 1:
+        channels = [white(o, channel_seed(o["seed"], c)) for c in range(streams(o, s))]
+        return lambda n: tuple(value(n) for value in channels)
     if o["signal"] == "white":
         return white(o)
     if o["signal"] in ("pink", "pink-pn"):
@@ -416,6 +488,26 @@ def analyse_sweep(values, o, s):
     return None
 
 
+def analyse_streams(values, o, s):
+    """Decorrelated channels: each pink channel as analyse_pink sees it, and
+    numpy's correlation of every pair of channels below 0.05 over a period
+    (white noise: over the recording)."""
+    channels = np.array(values, dtype=np.float64).T
+    frames = len(values)
+    if o["signal"] in ("pink", "pink-pn"):
+        for c, channel in enumerate(channels):
+            problem = analyse_pink([int(v) for v in channel], o, s)
+            if problem:
+                return f"channel {c + 1}: {problem}"
+        frames = o["period"] if o["signal"] == "pink-pn" else pink_period(s["rate"])
+    correlation = np.corrcoef(channels[:, :frames])
+    for a in range(len(channels)):
+        for b in range(a + 1, len(channels)):
+            if abs(correlation[a, b]) >= 0.05:
+                return f"channels {a + 1} and {b + 1} correlated {correlation[a, b]:.4f} over {frames} frames"
+    return None
+
+
 # --- The check --------------------------------------------------------------------
 
 CHANNEL_OPTIONS = ("--mute=", "--invert=", "--walk")
@@ -436,13 +528,22 @@ def check(path, text, words):
     value = model(o, s)
     values = []
     for frame in range(frames):
-        x = value(frame) & 0xFFFFFFFF
-        values.append(signed32(x))
-        want = check_samples.encode(s, x, check_samples.walk_audible(s, frame))
+        audible = check_samples.walk_audible(s, frame)
+        v = value(frame)
+        if isinstance(v, tuple):  # a value for each channel: each its channel's bytes
+            want = b"".join(check_samples.encode(s, x & 0xFFFFFFFF, audible)[c * width:(c + 1) * width]
+                            for c, x in enumerate(v))
+            values.append(v)
+        else:
+            x = v & 0xFFFFFFFF
+            values.append(signed32(x))
+            want = check_samples.encode(s, x, audible)
         at = start + frame * frame_bytes
         got = wav[at:at + frame_bytes]
         if got != want:
             return f"frame {frame} of {frames}: {got.hex()}, expected {want.hex()}"
+    if o["analyse"] and values and isinstance(values[0], tuple):
+        return analyse_streams(values, o, s)
     if o["analyse"] and o["signal"] in ("pink", "pink-pn"):
         return analyse_pink(values, o, s)
     if o["analyse"] and o["signal"] == "sweep":
