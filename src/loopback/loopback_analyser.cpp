@@ -27,9 +27,11 @@ constexpr double kLeastMatching = 0.9;
 // scale on every channel still follow the signal: they are told by what
 // they change (a level, the low bits, sound mixed in), not as lost.
 constexpr double kNearPart = 1.0 / 32;
-// Captured sound left over, beyond this part of full scale (-72 dB), is
+// Captured sound left over, beyond this part of full scale (-72 dB) and
+// beyond kOtherSoundCodes (rounding to a gain leaves a third of a code), is
 // other sound; below it, a change of the low bits.
 constexpr double kOtherSoundPart = 1.0 / 4096;
+constexpr double kOtherSoundCodes = 2;
 
 // What a stretch of the followed signal came back as, per channel.
 struct StretchTally {
@@ -146,16 +148,10 @@ class LoopbackAnalyser::Follower {
   bool Place(std::int64_t at, ULONG length) {
     const auto [low, high] = SearchRange(at, length);
     std::optional<std::int64_t> found = FoundExactly(at, length, low, high);
-    PathModel model;
-    if (found) {
-      model = PathModel(channels_, full_, sentAt_, gotAt_, *found, at - *found, length);
-    } else {
-      found = FoundByCorrelation(at, length, low, high);
-      if (!found) return false;
-      model = PathModel(channels_, full_, sentAt_, gotAt_, *found, at - *found, length);
-      if (!model.AnySignal()) return false;
-    }
+    if (!found) found = FoundByCorrelation(at, length, low, high);
+    if (!found) return false;
     std::int64_t offset = at - *found;
+    PathModel model(channels_, full_, sentAt_, gotAt_, *found, offset, length);
     Rebase(model, offset);
     if (!model.AnySignal()) return false;
     offset_ = offset;
@@ -362,11 +358,17 @@ class LoopbackAnalyser::Follower {
       if (sources.size() == 1) {
         const ULONG i = sources[0];
         const double gain = m.gains[i];
-        if (i != j) out.push_back(Of(Change::kSwapped, j)), out.back().source = i;
+        if (i != j) {
+          out.push_back(Of(Change::kSwapped, j));
+          out.back().source = i;
+        }
         if (gain < 0) out.push_back(Of(Change::kInverted, j));
-        const double decibels = 20 * std::log10(std::abs(gain));
-        bUnity = std::abs(m.gains[i]) == 1 && std::abs(decibels) < 0.00005;
-        if (!bUnity) out.push_back(Of(Change::kLevel, j)), out.back().decibels = decibels;
+        // The model makes a gain within rounding of 1 exactly 1.
+        bUnity = std::abs(gain) == 1;
+        if (!bUnity) {
+          out.push_back(Of(Change::kLevel, j));
+          out.back().decibels = 20 * std::log10(std::abs(gain));
+        }
       } else {
         Alteration mixed = Of(Change::kMixed, j);
         mixed.gains = m.gains;
@@ -387,7 +389,7 @@ class LoopbackAnalyser::Follower {
       }
       if (t.changed == 0 || t.frames == 0) continue;
       const double rms = std::sqrt(t.residualSquares / static_cast<double>(t.frames));
-      if (rms > kOtherSoundPart * full_) {
+      if (rms > std::max(kOtherSoundPart * full_, kOtherSoundCodes)) {
         out.push_back(Of(Change::kOtherSound, j));
         out.back().decibels = 10 * std::log10(t.predictedSquares / t.residualSquares);
       } else if (bUnity) {
@@ -459,7 +461,10 @@ class LoopbackAnalyser::Follower {
       // A block that came back silent places nothing: told in blocks.
       const auto from = got.begin() + (expected - low);
       if (std::all_of(from, from + size, [](LONG v) { return v == 0; })) {
-        if (!silentFrom_) CloseDrifting(block_), silentFrom_ = block_;
+        if (!silentFrom_) {
+          CloseDrifting(block_);
+          silentFrom_ = block_;
+        }
         block_ += size;
         window_.DropBefore(block_ + std::llround(blockOffset_) - 2 * size);
         continue;
@@ -583,11 +588,8 @@ class LoopbackAnalyser::Follower {
         tryFrom_ = walk_ + tryStep_;
         tryStep_ = std::min<std::int64_t>(2 * tryStep_, format_.ulSamplesPerSec);
       }
-      KeepFrom(lostAt_);
-    }
-    if (bFinal && matching_ > 0) {
-      Resume(walk_ - offset_ - matching_, offset_, model_, true);
-      return true;
+      // The frames of an open run of changed ones before it too.
+      KeepFrom(lostAt_ - JoinFrames() - kResumeFrames);
     }
     if (bFinal && soundFrom_ && window_.End() - *soundFrom_ >= kResumeFrames) {
       const auto length = static_cast<ULONG>(window_.End() - *soundFrom_);
@@ -628,19 +630,19 @@ class LoopbackAnalyser::Follower {
       if (!model.AnySignal() || !Matching(*found, offset, model, length)) return false;
     }
     // Where it came back: the first of kResumeFrames frames that match,
-    // from where the capture was lost on.
+    // from where the capture was lost on (never before it, so that the
+    // signal is followed on and not again).
     std::int64_t from = std::max(lostFrom_, lostAt_ - offset);
     from = std::max(from, window_.Begin() - offset);
-    std::int64_t resume = *found, run = 0;
+    std::int64_t run = 0;
     for (std::int64_t f = from; f < *found + length; ++f) {
       run = Near(f, offset, model) ? run + 1 : 0;
       if (run == kResumeFrames) {
-        resume = f - kResumeFrames + 1;
-        break;
+        Resume(f - kResumeFrames + 1, offset, std::move(model), bSameModel);
+        return true;
       }
     }
-    Resume(resume, offset, std::move(model), bSameModel);
-    return true;
+    return false;
   }
 
   // The signal is followed again from frame `resume`, at `offset` in the

@@ -179,6 +179,15 @@ TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
               StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
   EXPECT_THAT(verdict.answer, HasSubstr("path delay 2400 frames (50.0 ms)"));
 
+  // At 8 bits the rounding to the gain is a third of a code: no other sound.
+  const CheckSignal narrow({8, 2, kRate}, kFrames, kSeed);
+  verdict = Analyse(narrow, Captured(Each(Sent(narrow),
+                                          [](std::int64_t v, ULONG) { return std::llround(v * 0.5); }),
+                                     8, 2));
+  // (rounding half away from 0 lifts the level to about -5.97 dB).
+  EXPECT_THAT(verdict.findings,
+              ElementsAre(AllOf(StartsWith("level -5.97"), Not(HasSubstr("other sound")))))
+      << Joined(verdict);
   // 98% on the left, 100% on the right; a small level, 0.0015 dB, on its own.
   verdict = Analyse(
       signal, Captured(Each(sent, [](std::int64_t v,
