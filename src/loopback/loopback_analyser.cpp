@@ -32,10 +32,16 @@ constexpr double kNearPart = 1.0 / 32;
 // other sound; below it, a change of the low bits.
 constexpr double kOtherSoundPart = 1.0 / 4096;
 constexpr double kOtherSoundCodes = 2;
+// A level told, in dB: what shows at 0.0001 dB.
+constexpr double kLeastLevel = 0.00005;
 
 // What a stretch of the followed signal came back as, per channel.
 struct StretchTally {
   double predictedSquares = 0, residualSquares = 0;
+  // Of the samples not held at a limit: the prediction before rounding
+  // times what came back, its square, and what came back squared, which
+  // give the level of the stretch against the model's.
+  double predictedTimesGot = 0, predictedSquaresUnheld = 0, gotSquaresUnheld = 0;
   ULONGLONG changed = 0, clipped = 0, frames = 0, sound = 0, far = 0;
   std::int64_t largest = 0;
   LONG heldAt = 0;
@@ -304,6 +310,10 @@ class LoopbackAnalyser::Follower {
       if (bHeld) {
         ++t.clipped;
         t.heldAt = std::max<LONG>(t.heldAt, std::abs(got == -full_ ? got + 1 : got));
+      } else {
+        t.predictedTimesGot += predicted * got;
+        t.predictedSquaresUnheld += predicted * predicted;
+        t.gotSquaresUnheld += static_cast<double>(got) * got;
       }
       t.predictedSquares += static_cast<double>(expected) * expected;
       t.residualSquares += static_cast<double>(difference) * static_cast<double>(difference);
@@ -345,8 +355,6 @@ class LoopbackAnalyser::Follower {
     for (ULONG j = 0; j < channels_; ++j) {
       const ChannelModel& m = model_.Channels()[j];
       const StretchTally& t = tallies_[j];
-      predicted += t.predictedSquares;
-      residual += t.residualSquares;
       if (!m.bSignal) {
         out.push_back(Of(t.sound == 0 ? Change::kSilent : Change::kNoSignal, j));
         continue;
@@ -354,10 +362,25 @@ class LoopbackAnalyser::Follower {
       std::vector<ULONG> sources;
       for (ULONG i = 0; i < channels_; ++i)
         if (m.gains[i] != 0) sources.push_back(i);
+      // A level other than the model's over the stretch (a volume moved by
+      // less than the frames' tolerance since the model was fitted) is a
+      // level, and what is left beyond it the residual.
+      double scale = 1, residualSquares = t.residualSquares;
+      if (t.predictedSquaresUnheld > 0) {
+        const double level = t.predictedTimesGot / t.predictedSquaresUnheld;
+        const double left = t.gotSquaresUnheld - level * t.predictedTimesGot;
+        if (std::abs(20 * std::log10(std::abs(level))) >= kLeastLevel &&
+            left < residualSquares / 2) {
+          scale = level;
+          residualSquares = std::max(left, 0.0);
+        }
+      }
+      predicted += t.predictedSquares;
+      residual += residualSquares;
       bool bUnity = false;
       if (sources.size() == 1) {
         const ULONG i = sources[0];
-        const double gain = m.gains[i];
+        const double gain = m.gains[i] * scale;
         if (i != j) {
           out.push_back(Of(Change::kSwapped, j));
           out.back().source = i;
@@ -371,7 +394,7 @@ class LoopbackAnalyser::Follower {
         }
       } else {
         Alteration mixed = Of(Change::kMixed, j);
-        mixed.gains = m.gains;
+        for (double g : m.gains) mixed.gains.push_back(g * scale);
         out.push_back(mixed);
       }
       if (m.lag != 0) {
@@ -388,10 +411,10 @@ class LoopbackAnalyser::Follower {
         out.back().count = t.far;
       }
       if (t.changed == 0 || t.frames == 0) continue;
-      const double rms = std::sqrt(t.residualSquares / static_cast<double>(t.frames));
+      const double rms = std::sqrt(residualSquares / static_cast<double>(t.frames));
       if (rms > std::max(kOtherSoundPart * full_, kOtherSoundCodes)) {
         out.push_back(Of(Change::kOtherSound, j));
-        out.back().decibels = 10 * std::log10(t.predictedSquares / t.residualSquares);
+        out.back().decibels = 10 * std::log10(t.predictedSquares / residualSquares);
       } else if (bUnity) {
         out.push_back(Bits(j, t));
       }
