@@ -27,13 +27,21 @@ constexpr double kLeastMatching = 0.9;
 // scale on every channel still follow the signal: they are told by what
 // they change (a level, the low bits, sound mixed in), not as lost.
 constexpr double kNearPart = 1.0 / 32;
-// Captured sound left over, beyond this part of full scale (-72 dB), is
+// Captured sound left over, beyond this part of full scale (-72 dB) and
+// beyond kOtherSoundCodes (rounding to a gain leaves a third of a code), is
 // other sound; below it, a change of the low bits.
 constexpr double kOtherSoundPart = 1.0 / 4096;
+constexpr double kOtherSoundCodes = 2;
+// A level told, in dB: what shows at 0.0001 dB.
+constexpr double kLeastLevel = 0.00005;
 
 // What a stretch of the followed signal came back as, per channel.
 struct StretchTally {
   double predictedSquares = 0, residualSquares = 0;
+  // Of the samples not held at a limit: the prediction before rounding
+  // times what came back, its square, and what came back squared, which
+  // give the level of the stretch against the model's.
+  double predictedTimesGot = 0, predictedSquaresUnheld = 0, gotSquaresUnheld = 0;
   ULONGLONG changed = 0, clipped = 0, frames = 0, sound = 0, far = 0;
   std::int64_t largest = 0;
   LONG heldAt = 0;
@@ -146,16 +154,10 @@ class LoopbackAnalyser::Follower {
   bool Place(std::int64_t at, ULONG length) {
     const auto [low, high] = SearchRange(at, length);
     std::optional<std::int64_t> found = FoundExactly(at, length, low, high);
-    PathModel model;
-    if (found) {
-      model = PathModel(channels_, full_, sentAt_, gotAt_, *found, at - *found, length);
-    } else {
-      found = FoundByCorrelation(at, length, low, high);
-      if (!found) return false;
-      model = PathModel(channels_, full_, sentAt_, gotAt_, *found, at - *found, length);
-      if (!model.AnySignal()) return false;
-    }
+    if (!found) found = FoundByCorrelation(at, length, low, high);
+    if (!found) return false;
     std::int64_t offset = at - *found;
+    PathModel model(channels_, full_, sentAt_, gotAt_, *found, offset, length);
     Rebase(model, offset);
     if (!model.AnySignal()) return false;
     offset_ = offset;
@@ -308,6 +310,10 @@ class LoopbackAnalyser::Follower {
       if (bHeld) {
         ++t.clipped;
         t.heldAt = std::max<LONG>(t.heldAt, std::abs(got == -full_ ? got + 1 : got));
+      } else {
+        t.predictedTimesGot += predicted * got;
+        t.predictedSquaresUnheld += predicted * predicted;
+        t.gotSquaresUnheld += static_cast<double>(got) * got;
       }
       t.predictedSquares += static_cast<double>(expected) * expected;
       t.residualSquares += static_cast<double>(difference) * static_cast<double>(difference);
@@ -349,8 +355,6 @@ class LoopbackAnalyser::Follower {
     for (ULONG j = 0; j < channels_; ++j) {
       const ChannelModel& m = model_.Channels()[j];
       const StretchTally& t = tallies_[j];
-      predicted += t.predictedSquares;
-      residual += t.residualSquares;
       if (!m.bSignal) {
         out.push_back(Of(t.sound == 0 ? Change::kSilent : Change::kNoSignal, j));
         continue;
@@ -358,18 +362,39 @@ class LoopbackAnalyser::Follower {
       std::vector<ULONG> sources;
       for (ULONG i = 0; i < channels_; ++i)
         if (m.gains[i] != 0) sources.push_back(i);
+      // A level other than the model's over the stretch (a volume moved by
+      // less than the frames' tolerance since the model was fitted) is a
+      // level, and what is left beyond it the residual.
+      double scale = 1, residualSquares = t.residualSquares;
+      if (t.predictedSquaresUnheld > 0) {
+        const double level = t.predictedTimesGot / t.predictedSquaresUnheld;
+        const double left = t.gotSquaresUnheld - level * t.predictedTimesGot;
+        if (std::abs(20 * std::log10(std::abs(level))) >= kLeastLevel &&
+            left < residualSquares / 2) {
+          scale = level;
+          residualSquares = std::max(left, 0.0);
+        }
+      }
+      predicted += t.predictedSquares;
+      residual += residualSquares;
       bool bUnity = false;
       if (sources.size() == 1) {
         const ULONG i = sources[0];
-        const double gain = m.gains[i];
-        if (i != j) out.push_back(Of(Change::kSwapped, j)), out.back().source = i;
+        const double gain = m.gains[i] * scale;
+        if (i != j) {
+          out.push_back(Of(Change::kSwapped, j));
+          out.back().source = i;
+        }
         if (gain < 0) out.push_back(Of(Change::kInverted, j));
-        const double decibels = 20 * std::log10(std::abs(gain));
-        bUnity = std::abs(m.gains[i]) == 1 && std::abs(decibels) < 0.00005;
-        if (!bUnity) out.push_back(Of(Change::kLevel, j)), out.back().decibels = decibels;
+        // The model makes a gain within rounding of 1 exactly 1.
+        bUnity = std::abs(gain) == 1;
+        if (!bUnity) {
+          out.push_back(Of(Change::kLevel, j));
+          out.back().decibels = 20 * std::log10(std::abs(gain));
+        }
       } else {
         Alteration mixed = Of(Change::kMixed, j);
-        mixed.gains = m.gains;
+        for (double g : m.gains) mixed.gains.push_back(g * scale);
         out.push_back(mixed);
       }
       if (m.lag != 0) {
@@ -386,10 +411,10 @@ class LoopbackAnalyser::Follower {
         out.back().count = t.far;
       }
       if (t.changed == 0 || t.frames == 0) continue;
-      const double rms = std::sqrt(t.residualSquares / static_cast<double>(t.frames));
-      if (rms > kOtherSoundPart * full_) {
+      const double rms = std::sqrt(residualSquares / static_cast<double>(t.frames));
+      if (rms > std::max(kOtherSoundPart * full_, kOtherSoundCodes)) {
         out.push_back(Of(Change::kOtherSound, j));
-        out.back().decibels = 10 * std::log10(t.predictedSquares / t.residualSquares);
+        out.back().decibels = 10 * std::log10(t.predictedSquares / residualSquares);
       } else if (bUnity) {
         out.push_back(Bits(j, t));
       }
@@ -459,7 +484,10 @@ class LoopbackAnalyser::Follower {
       // A block that came back silent places nothing: told in blocks.
       const auto from = got.begin() + (expected - low);
       if (std::all_of(from, from + size, [](LONG v) { return v == 0; })) {
-        if (!silentFrom_) CloseDrifting(block_), silentFrom_ = block_;
+        if (!silentFrom_) {
+          CloseDrifting(block_);
+          silentFrom_ = block_;
+        }
         block_ += size;
         window_.DropBefore(block_ + std::llround(blockOffset_) - 2 * size);
         continue;
@@ -583,11 +611,8 @@ class LoopbackAnalyser::Follower {
         tryFrom_ = walk_ + tryStep_;
         tryStep_ = std::min<std::int64_t>(2 * tryStep_, format_.ulSamplesPerSec);
       }
-      KeepFrom(lostAt_);
-    }
-    if (bFinal && matching_ > 0) {
-      Resume(walk_ - offset_ - matching_, offset_, model_, true);
-      return true;
+      // The frames of an open run of changed ones before it too.
+      KeepFrom(lostAt_ - JoinFrames() - kResumeFrames);
     }
     if (bFinal && soundFrom_ && window_.End() - *soundFrom_ >= kResumeFrames) {
       const auto length = static_cast<ULONG>(window_.End() - *soundFrom_);
@@ -628,19 +653,19 @@ class LoopbackAnalyser::Follower {
       if (!model.AnySignal() || !Matching(*found, offset, model, length)) return false;
     }
     // Where it came back: the first of kResumeFrames frames that match,
-    // from where the capture was lost on.
+    // from where the capture was lost on (never before it, so that the
+    // signal is followed on and not again).
     std::int64_t from = std::max(lostFrom_, lostAt_ - offset);
     from = std::max(from, window_.Begin() - offset);
-    std::int64_t resume = *found, run = 0;
+    std::int64_t run = 0;
     for (std::int64_t f = from; f < *found + length; ++f) {
       run = Near(f, offset, model) ? run + 1 : 0;
       if (run == kResumeFrames) {
-        resume = f - kResumeFrames + 1;
-        break;
+        Resume(f - kResumeFrames + 1, offset, std::move(model), bSameModel);
+        return true;
       }
     }
-    Resume(resume, offset, std::move(model), bSameModel);
-    return true;
+    return false;
   }
 
   // The signal is followed again from frame `resume`, at `offset` in the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What a path did to the check signal: what came back is aligned with what
-// was sent by any stretch of the signal and compared, and each difference is
+// What a path did to the check signal, for a capture held whole: it is
+// given to the analyser (loopback_analyser.h) at once, and each difference
 // named in words a person can act on, with its figures. Pure: no device, no
 // clock.
 #include <span>

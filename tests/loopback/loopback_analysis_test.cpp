@@ -179,6 +179,16 @@ TEST(LoopbackAnalysis, AGainIsALevelInDecibelsPerChannel) {
               StartsWith("not bit-perfect: level changed; 24-bit 48000 Hz stereo, "));
   EXPECT_THAT(verdict.answer, HasSubstr("path delay 2400 frames (50.0 ms)"));
 
+  // At 8 bits what a gain leaves of a code (here cut toward 0) is no other sound.
+  const CheckSignal narrow({8, 2, kRate}, kFrames, kSeed);
+  verdict = Analyse(narrow, Captured(Each(Sent(narrow),
+                                          [](std::int64_t v, ULONG) {
+                                            return static_cast<std::int64_t>(v * 0.7);
+                                          }),
+                                     8, 2));
+  EXPECT_THAT(verdict.findings,
+              ElementsAre(AllOf(StartsWith("level -3."), Not(HasSubstr("other sound")))))
+      << Joined(verdict);
   // 98% on the left, 100% on the right; a small level, 0.0015 dB, on its own.
   verdict = Analyse(
       signal, Captured(Each(sent, [](std::int64_t v,

@@ -172,19 +172,24 @@ TEST(Timeline, ALevelIsMeasuredToATenThousandthOfADecibelAndClippingCounted) {
   }
 }
 
+// From a volume control turned far down to one a step below 100%: a level,
+// not other sound.
 TEST(Timeline, AGainChangedHalfwayIsTwoStretchesEachAtItsLevel) {
   const CheckSignal signal({16, 2, 48000}, 96000, kSeed);
-  Capture capture(signal);
-  for (std::int64_t f = 48000; f < capture.Frames(); ++f)
-    for (ULONG c = 0; c < 2; ++c) capture.At(f, c) = std::llround(capture.At(f, c) * 0.5);
-  const Analysed analysed = Analyse(signal, capture);
-  ASSERT_EQ(analysed.segments.size(), 2u) << analysed.verdict.answer;
-  EXPECT_EQ(analysed.segments[0].happened, Happened::kIdentical);
-  const Segment& second = analysed.segments[1];
-  EXPECT_EQ(second.ullFrom, 48000u);
-  EXPECT_EQ(second.ullTo, 96000u);
-  // Rounding ties away from 0 lifts the level by up to about 0.0003 dB at 16 bits.
-  EXPECT_NEAR(Find(second, Change::kLevel, 0)->decibels, Db(0.5), 0.0005);
+  for (double gain : {0.5, 0.97, 0.9999}) {
+    Capture capture(signal);
+    for (std::int64_t f = 48000; f < capture.Frames(); ++f)
+      for (ULONG c = 0; c < 2; ++c) capture.At(f, c) = std::llround(capture.At(f, c) * gain);
+    const Analysed analysed = Analyse(signal, capture);
+    ASSERT_EQ(analysed.segments.size(), 2u) << gain << ": " << analysed.verdict.answer;
+    EXPECT_EQ(analysed.segments[0].happened, Happened::kIdentical);
+    const Segment& second = analysed.segments[1];
+    EXPECT_EQ(second.ullFrom, 48000u) << gain;
+    EXPECT_EQ(second.ullTo, 96000u) << gain;
+    // Rounding ties away from 0 lifts the level by up to about 0.0003 dB at 16 bits.
+    EXPECT_NEAR(Find(second, Change::kLevel, 0)->decibels, Db(gain), 0.0005) << gain;
+    EXPECT_FALSE(Find(second, Change::kOtherSound, std::nullopt)) << gain;
+  }
 }
 
 TEST(Timeline, AChannelOneFrameLateIsASkewNotASilentChannel) {
