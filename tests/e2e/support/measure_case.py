@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Replayed captures of a known path, and the check of what tonegen measured
+on them against the path's truth (measure_truth.py):
+
+  make <sequence.wav> <capture.raw> <format> <delay frames> <change> [parameters]
+      the sequence tonegen played (-o), changed by the known change, delayed
+      by the frames given (silence before it), written as the raw
+      interleaved little-endian samples ALSA's file plugin serves as a
+      capture: format s16, s24 (24 bits in 32) or s32; rounded to the
+      format's step and limited to its range, as a converter does.
+  check <report.json> <rate> <groups> <change> [parameters]
+      each figure the change fixes in the groups named (response, noise,
+      thd, ...: the report's parts, comma-separated, or all), in the report,
+      within its tolerance of the truth; one line per figure out of it,
+      status 1.
+
+Changes: none; filter <low Hz> <high Hz>; noise <dBFS>; polynomial
+<k:c,...> (y = x + sum c x^k); crosstalk <dBFS>; jitter <seconds> <Hz>;
+and for real paths' checks, peaking <Hz> <dB> <Q>, one-pole <Hz>, fir
+<WAV of its taps> mix <gain> <leak> and floor <bits> (an exact digital loop; see
+measure_truth.py);
+and bad captures: silent, clipped <dB of gain>, other (noise in place of
+the sequence), halfway (the capture stops half way through).
+"""
+import json
+import math
+import sys
+
+import numpy as np
+import scipy.io.wavfile
+
+import measure_truth as truth
+
+FORMATS = {"s16": (16, np.int16, 15), "s24": (24, np.int32, 31), "s32": (32, np.int32, 31)}
+
+
+def read_sequence(path):
+    rate, data = scipy.io.wavfile.read(path)
+    if data.ndim == 1:
+        data = data[:, None]
+    if data.dtype.kind == "f":
+        return rate, data.astype(np.float64)
+    return rate, data.astype(np.float64) / float(-np.iinfo(data.dtype).min)
+
+
+def change_of(words, rate):
+    name, args = words[0], words[1:]
+    if name == "filter":
+        return truth.Filter.band(float(args[0]), float(args[1]), rate)
+    if name == "peaking":
+        return truth.Filter.peaking(float(args[0]), float(args[1]), float(args[2]), rate)
+    if name == "one-pole":
+        return truth.Filter.one_pole_lowpass(float(args[0]), rate)
+    if name == "fir":
+        return truth.Filter.fir(read_sequence(args[0])[1][:, 0], rate)
+    if name == "floor":
+        return truth.Floor(int(args[0]), rate)
+    if name == "mix":
+        return truth.Mix(float(args[0]), float(args[1]), rate)
+    if name == "noise":
+        return truth.Noise(float(args[0]), rate)
+    if name == "polynomial":
+        return truth.Polynomial((int(k), float(c)) for k, c in (p.split(":") for p in args[0].split(",")), rate)
+    if name == "crosstalk":
+        return truth.Crosstalk(float(args[0]), rate)
+    if name == "jitter":
+        return truth.Jitter(float(args[0]), float(args[1]), rate)
+    return None
+
+
+def changed(x, rate, words):
+    name = words[0]
+    if name == "silent":
+        return np.zeros_like(x)
+    if name == "clipped":
+        return np.clip(x * truth.amplitude(float(words[1])), -1.0, 1.0)
+    if name == "other":
+        return np.random.default_rng(7).normal(0.0, 0.1, x.shape)
+    if name == "halfway":
+        y = x.copy()
+        y[len(y) // 2:] = 0.0
+        return y
+    if name == "none":
+        return x
+    return change_of(words, rate).apply(x)
+
+
+def write_capture(path, x, format_name):
+    bits, dtype, shift = FORMATS[format_name]
+    steps = 2.0 ** (bits - 1)
+    codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64) << (shift + 1 - bits)
+    codes.astype(dtype).astype(np.dtype(dtype).newbyteorder("<")).tofile(path)
+
+
+def make(sequence, capture, format_name, delay, words):
+    rate, x = read_sequence(sequence)
+    y = changed(x, rate, words)
+    y = np.concatenate([np.zeros((int(delay), y.shape[1])), y])
+    write_capture(capture, y, format_name)
+
+
+def figure_of(report, figure):
+    value = report
+    for key in figure.split("."):
+        if not isinstance(value, dict) or key not in value:
+            return None
+        value = value[key]
+    return value
+
+
+def off_by(value, want, tolerance, percent):
+    kind, limit = tolerance
+    if kind == "at_most":
+        return value > want + limit, f"{value - want:+.4f} dB above it (at most {limit:g})"
+    if kind == "relative":
+        return abs(value / want - 1) > limit, f"{100 * (value / want - 1):+.3f}% (at most {100 * limit:g}%)"
+    # A ratio in percent is within so many dB of the truth.
+    error = truth.db(value / want) if percent else value - want
+    unit = {"db": "dB", "hz": "Hz"}[kind]
+    return abs(error) > limit, f"{error:+.4f} {unit} (at most {limit:g})"
+
+
+def check_curve(report, row):
+    """The response curve's every point in the band within its tolerance of
+    the filter's formula."""
+    curve = figure_of(report, row["figure"])
+    if not curve:
+        return [f"{row['figure']}: not in the report"]
+    hz = np.array([p[0] for p in curve], dtype=float)
+    got = np.array([p[1] for p in curve], dtype=float)
+    low, high = truth.band_edges(row["formula"].rate)
+    band = (hz >= low) & (hz <= high)
+    error = got[band] - row["formula"].gain_db(hz[band])
+    worst = int(np.argmax(np.abs(error)))
+    if abs(error[worst]) > row["tolerance"][1]:
+        return [f"{row['figure']}: {got[band][worst]:.4f} dB at {hz[band][worst]:.1f} Hz, the formula "
+                f"{got[band][worst] - error[worst]:.4f} dB ({error[worst]:+.4f}, at most "
+                f"{row['tolerance'][1]:g})"]
+    return []
+
+
+def check(report_path, rate, groups, words):
+    with open(report_path) as f:
+        report = json.load(f)
+    rows = [row for row in change_of(words, rate).truth()
+            if groups == "all" or row["figure"].split(".")[0] in groups.split(",")]
+    problems = []
+    for row in rows:
+        if "formula" in row:
+            problems += check_curve(report, row)
+            continue
+        value = figure_of(report, row["figure"])
+        if not isinstance(value, (int, float)) or isinstance(value, bool):
+            problems.append(f"{row['figure']}: {value!r} in the report, the truth {row['value']:.4f}")
+            continue
+        bad, how = off_by(value, row["value"], row["tolerance"], row["figure"].endswith("percent"))
+        if bad or not math.isfinite(value):
+            problems.append(f"{row['figure']}: {value:.6g}, the truth {row['value']:.6g}: {how}")
+    return problems
+
+
+def agree(first_path, second_path, response_db, noise_db):
+    reports = []
+    for path in (first_path, second_path):
+        with open(path) as f:
+            reports.append(json.load(f))
+    problems = []
+    curves = [np.array(figure_of(r, "response.curve"), dtype=float) for r in reports]
+    if curves[0].shape != curves[1].shape or not np.array_equal(curves[0][:, 0], curves[1][:, 0]):
+        problems.append("the response curves are not at the same frequencies")
+    else:
+        error = np.abs(curves[0][:, 1] - curves[1][:, 1])
+        worst = int(np.argmax(error))
+        if error[worst] > response_db:
+            problems.append(f"the responses differ by {error[worst]:.4f} dB at {curves[0][worst, 0]:.1f} Hz")
+    for name in ("unweighted_dbfs", "a_weighted_dbfs"):
+        a, b = (figure_of(r, f"noise.{name}") for r in reports)
+        if abs(a - b) > noise_db:
+            problems.append(f"noise.{name}: {a} and {b}")
+    return problems
+
+
+def main():
+    command, args = sys.argv[1], sys.argv[2:]
+    if command == "make":
+        make(args[0], args[1], args[2], args[3], args[4:])
+        return
+    if command == "agree":
+        problems = agree(args[0], args[1], float(args[2]), float(args[3]))
+    else:
+        problems = [f"{' '.join(args[3:])}: {p}" for p in check(args[0], int(args[1]), args[2], args[3:])]
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    sys.exit(1 if problems else 0)
+
+
+main()
