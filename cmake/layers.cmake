@@ -5,6 +5,7 @@
 # no others: an include across a forbidden edge fails the build.
 #
 #   control (the program, the command line)
+#     -> measure (the measurement sequence and its figures)
 #     -> loopback (the check signal and what a path did to it)
 #     -> output (recording, playback, streaming)
 #       -> synth (oscillator, encoder)
@@ -77,7 +78,8 @@ tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_
 tonegen_layer(tonegen_loopback loopback LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
 # The correlation's transforms (double precision).
 target_link_libraries(tonegen_loopback PRIVATE PkgConfig::FFTW)
-tonegen_layer(tonegen_control control LINKS tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
+tonegen_layer(tonegen_measure measure LINKS tonegen_loopback tonegen_synth tonegen_records tonegen_platform)
+tonegen_layer(tonegen_control control LINKS tonegen_measure tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
 
 # The one version, shown by --version (and used by the package); only the
 # file that shows it is rebuilt when it changes.

@@ -26,6 +26,10 @@ struct LongOptionValues {
   std::optional<ChannelChoice> muteChannels, invertChannels, soloChannel;
   std::optional<unsigned long> walkMs;  // --walk: each turn in milliseconds
   std::string loopbackCapture;  // --loopback: the capture device; "" for no check
+  std::string measureCapture;   // --measure: the capture device; "" for no measurement
+  std::optional<unsigned char> measureTests;  // --tests, as measure/sequence.h numbers them
+  // --report, --plot, --save-capture and --response-file: "" when not given.
+  std::string sReport, sPlot, sSaveCapture, sResponseFile;
 };
 
 struct LongOption {

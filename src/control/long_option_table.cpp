@@ -17,6 +17,7 @@
 #include "control/signal_options.h"
 #include "control/sweep_options.h"
 #include "control/loopback_option.h"
+#include "control/measure_option.h"
 #include "control/usage.h"
 #include "control/walk_option.h"
 #include "platform/audio_outputs.h"
@@ -137,6 +138,26 @@ constexpr LongOption kLongOptions[] = {
      .help = "play a check signal (--seconds, else /r seconds, else 5 s) and compare what the "
              "ALSA capture "
              "device CAPTURE records with it: bit-perfect (exit 0) or what the path changed (exit 1)"},
+    {.name = "measure",
+     .Take = TakeMeasure,
+     .valueName = "CAPTURE",
+     .help = "play the measurement sequence and measure what the ALSA capture device CAPTURE "
+             "records of it: level, latency, response, noise, THD, IMD, crosstalk, jitter "
+             "(exit 0, 1 when nothing usable came back); -o FILE records the sequence"},
+    {.name = "tests", .Take = TakeTests, .valueName = "LIST",
+     .help = "--measure's tests, a comma between each: all (the default), level, response, "
+             "noise, thd, imd, crosstalk, jitter; level always runs"},
+    {.name = "report", .Take = TakeReport, .valueName = "json|FILE.json",
+     .help = "--measure's figures and curves as JSON, on standard output in place of the table "
+             "or into FILE.json"},
+    {.name = "plot", .Take = TakePlot, .valueName = "FILE",
+     .help = "--measure draws the frequency response and the THD+N spectrum into FILE.png or "
+             "FILE.svg"},
+    {.name = "save-capture", .Take = TakeSaveCapture, .valueName = "FILE",
+     .help = "--measure keeps what came back in FILE.wav"},
+    {.name = "response-file", .Take = TakeResponseFile, .valueName = "FILE",
+     .help = "--measure writes the frequency response into FILE, a line of \"frequency dB "
+             "phase\" for each frequency"},
 };
 
 }  // namespace

@@ -7,10 +7,6 @@
 #include "control/unheeded_options.h"
 #include "records/settings.h"
 
-namespace {
-
-// The long options given that shape the tone, which the check's own signal
-// does not take: "--signal, --fade"; "" for none.
 std::string UnusedToneOptions(const LongOptionValues& values) {
   const SignalOptionValues& signal = values.signal;
   const std::pair<bool, const char*> options[] = {
@@ -33,8 +29,6 @@ std::string UnusedToneOptions(const LongOptionValues& values) {
   }
   return names;
 }
-
-}  // namespace
 
 std::string TakeLoopback(std::string_view value, LongOptionValues& values) {
   if (value.empty()) return "name the ALSA capture device to compare with, as arecord -L shows it";

@@ -11,6 +11,10 @@
 // The longest check: what /r takes.
 inline constexpr unsigned kLongestCheckSeconds = 300;
 
+// The long options given that shape the tone, which the check's and the
+// measurement's own signals do not take: "--signal, --fade"; "" for none.
+std::string UnusedToneOptions(const LongOptionValues& values);
+
 std::string TakeLoopback(std::string_view value, LongOptionValues& values);
 // The loopback stage: refuses /r0 with the check, which compares the
 // run's length (/r or --seconds; 5 s without either), and a length over

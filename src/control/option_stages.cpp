@@ -8,6 +8,7 @@
 #include "control/device_option.h"
 #include "control/fade_option.h"
 #include "control/loopback_option.h"
+#include "control/measure_option.h"
 #include "control/output_option.h"
 #include "control/seconds_option.h"
 #include "control/signal_options.h"
@@ -19,7 +20,7 @@ bool ApplyLongOptions(const LongOptionValues& values) {
   RunLength length;
   std::string reason = ApplyDevice(values.device);
   if (reason.empty()) {
-    reason = ApplyRunLength(LengthAsked(values), !values.sOutput.empty(), length);
+    reason = ApplyRunLength(MeasureLengthAsked(values), !values.sOutput.empty(), length);
   }
   if (reason.empty()) reason = ApplyOutput(values.sOutput, length);
   if (reason.empty()) reason = ApplyFade(values.ulFadeMs, length);
@@ -29,6 +30,7 @@ bool ApplyLongOptions(const LongOptionValues& values) {
   if (reason.empty()) reason = ApplyWalk(values.walkMs);
   if (reason.empty()) reason = ApplyLoopback(values, length);
   if (reason.empty()) reason = ApplyInverse(values);
+  if (reason.empty()) reason = ApplyMeasure(values);
   // --strict: every line told on a value that does not hold refuses the run,
   // before any device or file is opened.
   if (reason.empty()) return !(values.bStrict && AnyUnheeded());

@@ -5,10 +5,10 @@
 // stages whose order is set here, not by --help's list, each given what the
 // stages before it settled: the output device; the run's length (--seconds,
 // else --sweeps without /r, or all that a WAV file holds for --output without
-// one); the recording's file; the fades, which fit in that length; the
-// signal; the channels muted and inverted; the walk; the loopback check,
-// which compares that length; --inverse's file, for the sweep the signal
-// stage settled.
+// one; with --measure, its whole sequence); the recording's file; the fades,
+// which fit in that length; the signal; the channels muted and inverted; the
+// walk; the loopback check, which compares that length; --inverse's file,
+// for the sweep the signal stage settled; the measurement.
 #include "control/long_option.h"
 
 // Returns false, with the reason told on standard error, when a value

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "control/long_options.h"
 #include "control/loopback_run.h"
+#include "control/measure_run.h"
 #include "control/option_stages.h"
 #include "control/options.h"
 #include "output/playback.h"
@@ -18,6 +19,7 @@ ULONG ProgramEntry(const char* pszArguments) {
   // A value the scanned text cannot take refuses the run before anything starts.
   if (!ApplyLongOptions(CommandLineValues)) DosExit(EXIT_PROCESS, kExitBadOption);
   if (Settings.pszLoopbackCapture != nullptr) return RunLoopbackCheck(ExitRoutine);
+  if (Settings.measure.pszCapture != nullptr) return RunMeasurement(ExitRoutine);
   WriteProgress(Progress::kStarted);
   OpenPlayback();
   if (Settings.ulRecordLimit != 0 && ReportStatus(CreateRecording())) {
@@ -35,6 +37,7 @@ void ExitRoutine(ULONG /*ulReason*/) {
   ClosePlayback();
   WriteProgress(Progress::kStopped);
   WriteLoopbackAnswer();
+  WriteMeasurementAnswer();
   // A recording left without its final header is a failure, however far the
   // run got; a break key still ends the process as its signal does.
   if (bUnfinished) DosExit(EXIT_PROCESS, kExitFailed);

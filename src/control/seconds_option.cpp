@@ -89,6 +89,12 @@ std::string ApplyFrames(ULONGLONG ullFrames, const std::string& asked, const std
 
 // The run's length from --seconds, else from --sweeps when no /r gives one.
 std::string ApplyLengthAsked(const LENGTH_ASKED& asked, bool bOutput) {
+  if (asked.ullSequenceFrames != 0) {
+    // /r or --output records the whole sequence, whatever /r's length.
+    if (!bOutput && Settings.ulRecordLimit == 0) return "";
+    Settings.ulRecordLimit = 0;
+    return ApplyFrames(asked.ullSequenceFrames, "the measurement sequence", "", /*bOutput=*/true);
+  }
   if (asked.ullSecondsTimes1e9 != 0) {
     return ApplyFrames(FramesOfSeconds(asked.ullSecondsTimes1e9, Settings.ulSamplesPerSec),
                        "--seconds=" + asked.sSeconds, asked.sSeconds, bOutput);

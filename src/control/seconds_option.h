@@ -30,9 +30,12 @@ struct LENGTH_ASKED {
   std::string sSeconds;              // as written
   ULONG ulSweeps = 0;                // --sweeps; 0: not given
   ULONGLONG ullSweepFrames = 0;      // the frames of those sweeps, with their silences
+  ULONGLONG ullSequenceFrames = 0;   // --measure: the whole sequence's; 0: no measurement
 };
 
-// The length stage. With --seconds, or else with --sweeps and no /r, sets
+// The length stage. With --measure, sets the recording's limit (with /r or
+// --output) to the whole sequence, over /r's. With --seconds, or else with
+// --sweeps and no /r, sets
 // the recording limit (or, without /r or --output, the play limit) in bytes
 // for the scanned format; refuses a length of no frame, and one longer than
 // a WAV file holds. With --output and no length, the recording's limit is

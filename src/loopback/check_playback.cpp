@@ -11,7 +11,7 @@
 #include "records/exit_status.h"
 #include "records/settings.h"
 
-ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
+ULONG PlayWhileCapturing(const PlayedSignal& signal, ULONG* pulLeadFrames) {
   const bool bRecording = Settings.ulRecordLimit != 0;
   if (bRecording && StartRecording()) return kExitFailed;
   const ULONG cbFrame = signal.FrameBytes();
@@ -25,8 +25,8 @@ ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames) {
     // A capture that failed has nothing more to compare: stop at once.
     if (CaptureSoFar().bFailed) return kExitFailed;
     BYTE* const pbSamples = static_cast<BYTE*>(pCurrentBuffer->pBuffer);
-    const auto cFrames =
-        static_cast<ULONG>(std::min<std::int64_t>(cFramesPerBuffer, signal.Frames() - frame));
+    const auto cFrames = static_cast<ULONG>(
+        std::min<std::int64_t>(cFramesPerBuffer, std::int64_t{signal.Frames()} - frame));
     signal.Write(frame, cFrames, pbSamples);
     std::memset(pbSamples + cFrames * cbFrame, bSilent,
                 BufferParms.ulBufferSize - cFrames * cbFrame);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Plays the check signal through the open playback device's ring while the
-// capture runs, after a lead-in, and records the signal into test.wav when
-// recording.
-#include "loopback/check_signal.h"
+// Plays a signal (the check signal, the measurement sequence) through the
+// open playback device's ring while the capture runs, after a lead-in, and
+// records the signal into test.wav when recording.
+#include "loopback/played_signal.h"
 #include "platform/types.h"
 
 // The lead-in before the signal: a path that mutes its first frames while it
@@ -20,4 +20,4 @@ inline ULONG LeadInFrames(const CaptureFormat& format) {
 // signal's first buffer went to the output. Returns kExitAsAsked, or kExitFailed after a
 // failed file write, a mixer that stopped handing buffers back or a capture
 // that failed.
-ULONG PlayCheckSignal(const CheckSignal& signal, ULONG* pulLeadFrames);
+ULONG PlayWhileCapturing(const PlayedSignal& signal, ULONG* pulLeadFrames);

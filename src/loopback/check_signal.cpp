@@ -34,14 +34,18 @@ LONG CheckSignal::Sample(std::int64_t frame, ULONG channel) const {
 }
 
 void CheckSignal::Write(std::int64_t first, ULONG count, BYTE* out) const {
-  const ULONG bytes = format_.ulBitsPerSample / 8;
   for (std::int64_t frame = first; frame < first + count; ++frame) {
     for (ULONG channel = 0; channel < format_.ulChannels; ++channel) {
-      auto value = static_cast<std::uint32_t>(Sample(frame, channel));
-      if (bytes == 1) value ^= 0x80;  // offset binary
-      for (ULONG b = 0; b < bytes; ++b) *out++ = static_cast<BYTE>(value >> (8 * b));
+      out = WriteSample(Sample(frame, channel), format_.ulBitsPerSample, out);
     }
   }
+}
+
+BYTE* WriteSample(LONG sample, ULONG bits, BYTE* out) {
+  auto value = static_cast<std::uint32_t>(sample);
+  if (bits == 8) value ^= 0x80;  // offset binary
+  for (ULONG b = 0; b < bits / 8; ++b) *out++ = static_cast<BYTE>(value >> (8 * b));
+  return out;
 }
 
 LONG ReadSample(const BYTE* in, ULONG bits) {

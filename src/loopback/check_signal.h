@@ -14,21 +14,20 @@
 // path that moves a code at the edge of the range is seen.
 #include <cstdint>
 
+#include "loopback/played_signal.h"
 #include "platform/audio_capture.h"
 #include "platform/types.h"
 
 inline constexpr ULONG kMarkerFrames = 4096;
 inline constexpr ULONG kExtremeEvery = 32;
 
-class CheckSignal {
+class CheckSignal final : public PlayedSignal {
  public:
   CheckSignal(const CaptureFormat& format, ULONG ulFrames, ULONGLONG ullSeed);
 
-  const CaptureFormat& Format() const { return format_; }
-  ULONG Frames() const { return frames_; }
+  const CaptureFormat& Format() const override { return format_; }
+  ULONG Frames() const override { return frames_; }
   ULONGLONG Seed() const { return seed_; }
-  // Bytes of one frame in the program's sample format.
-  ULONG FrameBytes() const { return format_.ulBitsPerSample / 8 * format_.ulChannels; }
 
   // The sample of `channel` in frame `frame`, signed: -2^(bits-1) to
   // 2^(bits-1)-1 (8-bit samples too, before their offset). Frames before 0
@@ -36,9 +35,7 @@ class CheckSignal {
   // late loses it and not the signal: the same generator, at counts of its own.
   LONG Sample(std::int64_t frame, ULONG channel) const;
 
-  // Writes `count` frames from frame `first` at `out` as the program's
-  // sample format has them: 8 bits unsigned, wider ones signed little-endian.
-  void Write(std::int64_t first, ULONG count, BYTE* out) const;
+  void Write(std::int64_t first, ULONG count, BYTE* out) const override;
 
  private:
   CaptureFormat format_;
@@ -49,3 +46,6 @@ class CheckSignal {
 
 // One sample of the program's format at `in`, signed as CheckSignal::Sample.
 LONG ReadSample(const BYTE* in, ULONG bits);
+// Writes `sample`, signed as CheckSignal::Sample, in the program's format at
+// `out`; returns the position after it.
+BYTE* WriteSample(LONG sample, ULONG bits, BYTE* out);

@@ -35,6 +35,17 @@ struct SIGNAL_SETTINGS {
   double dRmsDb = 0;
 };
 
+// What --measure and its options ask for (control/measure_option.h).
+struct MEASURE_SETTINGS {
+  const char* pszCapture = nullptr;  // the capture device; nullptr: no measurement
+  BYTE bTests = 0;                   // the tests, as measure/sequence.h numbers them
+  bool bJsonOnStdout = false;        // --report=json: the JSON in place of the table
+  const char* pszReportFile = nullptr;    // --report=FILE.json
+  const char* pszPlotFile = nullptr;      // --plot
+  const char* pszCaptureFile = nullptr;   // --save-capture
+  const char* pszResponseFile = nullptr;  // --response-file
+};
+
 struct SETTINGS {
   char szDeviceName[9] = "Ampmix03";  // eighth character: the device digit
   ULONG ulBitsPerSample = 32;
@@ -63,6 +74,7 @@ struct SETTINGS {
   bool bWaveformGiven = false;              // the text has /w
   const char* pszLoopbackCapture = nullptr; // --loopback: the capture device compared with
   ULONGLONG ullCheckSeed = 0;  // --loopback: the check signal's seed, --seed's or a fresh one
+  MEASURE_SETTINGS measure;
 };
 
 extern SETTINGS Settings;
