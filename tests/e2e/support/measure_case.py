@@ -15,7 +15,8 @@ on them against the path's truth (measure_truth.py):
       within its tolerance of the truth; one line per figure out of it,
       status 1.
 
-Changes: none; filter <low Hz> <high Hz>; noise <dBFS>; polynomial
+Changes: exact <bits> <delay> (the capture unchanged, its delay the
+latency); filter <low Hz> <high Hz>; noise <dBFS>; polynomial
 <k:c,...> (y = x + sum c x^k); crosstalk <dBFS>; jitter <seconds> <Hz>;
 and for real paths' checks, peaking <Hz> <dB> <Q>, one-pole <Hz>, fir
 <WAV of its taps> mix <gain> <leak> and floor <bits> (an exact digital loop; see
@@ -56,12 +57,14 @@ def change_of(words, rate):
         return truth.Filter.fir(read_sequence(args[0])[1][:, 0], rate)
     if name == "floor":
         return truth.Floor(int(args[0]), rate)
+    if name == "exact":
+        return truth.Floor(int(args[0]), rate, int(args[1]))
     if name == "mix":
         return truth.Mix(float(args[0]), float(args[1]), rate)
     if name == "noise":
         return truth.Noise(float(args[0]), rate)
     if name == "polynomial":
-        return truth.Polynomial((int(k), float(c)) for k, c in (p.split(":") for p in args[0].split(",")), rate)
+        return truth.Polynomial([(int(k), float(c)) for k, c in (p.split(":") for p in args[0].split(","))], rate)
     if name == "crosstalk":
         return truth.Crosstalk(float(args[0]), rate)
     if name == "jitter":
@@ -81,7 +84,7 @@ def changed(x, rate, words):
         y = x.copy()
         y[len(y) // 2:] = 0.0
         return y
-    if name == "none":
+    if name == "exact":
         return x
     return change_of(words, rate).apply(x)
 
@@ -117,13 +120,13 @@ def off_by(value, want, tolerance, percent):
         return abs(value / want - 1) > limit, f"{100 * (value / want - 1):+.3f}% (at most {100 * limit:g}%)"
     # A ratio in percent is within so many dB of the truth.
     error = truth.db(value / want) if percent else value - want
-    unit = {"db": "dB", "hz": "Hz"}[kind]
+    unit = {"db": "dB", "hz": "Hz", "ms": "ms"}[kind]
     return abs(error) > limit, f"{error:+.4f} {unit} (at most {limit:g})"
 
 
 def check_curve(report, row):
     """The response curve's every point in the band within its tolerance of
-    the filter's formula."""
+    the formula's, both relative to their level at 1 kHz."""
     curve = figure_of(report, row["figure"])
     if not curve:
         return [f"{row['figure']}: not in the report"]
@@ -131,7 +134,8 @@ def check_curve(report, row):
     got = np.array([p[1] for p in curve], dtype=float)
     low, high = truth.band_edges(row["formula"].rate)
     band = (hz >= low) & (hz <= high)
-    error = got[band] - row["formula"].gain_db(hz[band])
+    formula = row["formula"]
+    error = got[band] - (formula.gain_db(hz[band]) - formula.gain_db(1000.0)[0])
     worst = int(np.argmax(np.abs(error)))
     if abs(error[worst]) > row["tolerance"][1]:
         return [f"{row['figure']}: {got[band][worst]:.4f} dB at {hz[band][worst]:.1f} Hz, the formula "
@@ -151,12 +155,18 @@ def check(report_path, rate, groups, words):
             problems += check_curve(report, row)
             continue
         value = figure_of(report, row["figure"])
-        if not isinstance(value, (int, float)) or isinstance(value, bool):
-            problems.append(f"{row['figure']}: {value!r} in the report, the truth {row['value']:.4f}")
-            continue
-        bad, how = off_by(value, row["value"], row["tolerance"], row["figure"].endswith("percent"))
-        if bad or not math.isfinite(value):
-            problems.append(f"{row['figure']}: {value:.6g}, the truth {row['value']:.6g}: {how}")
+        # A figure per channel is checked on each; none (-inf in JSON's
+        # terms) is below any bound.
+        for i, one in enumerate(value if isinstance(value, list) else [value]):
+            name = row["figure"] + (f"[{i}]" if isinstance(value, list) else "")
+            if one is None and row["tolerance"][0] == "at_most":
+                continue
+            if not isinstance(one, (int, float)) or isinstance(one, bool) or not math.isfinite(one):
+                problems.append(f"{name}: {one!r} in the report, the truth {row['value']:.6g}")
+                continue
+            bad, how = off_by(one, row["value"], row["tolerance"], row["figure"].endswith("percent"))
+            if bad:
+                problems.append(f"{name}: {one:.6g}, the truth {row['value']:.6g}: {how}")
     return problems
 
 

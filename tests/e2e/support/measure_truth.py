@@ -24,6 +24,7 @@ SMPTE_TONES = ((60, 7000), 4.0, -1.0)  # frequencies, ratio of the low to the hi
 CCIF_TONES = ((19000, 20000), -1.0)  # each at half the peak of the sum
 CROSSTALK_FREQUENCIES = (100, 1000, 10000)
 CROSSTALK_LEVEL = -1.0
+SWEEP_LEVEL = -6.0
 BAND = (20.0, 20000.0)
 
 
@@ -78,6 +79,14 @@ def add_rows(rows, figure, value, tolerance):
     rows.append({"figure": figure, "value": value, "tolerance": tolerance})
 
 
+def response_rows(formula, tolerance_db):
+    """A linear path's response: its curve relative to 1 kHz, and its gain
+    there."""
+    return [{"figure": "response.curve", "formula": formula, "tolerance": ("db", tolerance_db)},
+            {"figure": "response.reference_gain_db", "value": float(formula.gain_db(1000.0)[0]),
+             "tolerance": ("db", tolerance_db)}]
+
+
 class Filter:
     """A known linear filter on every channel, given by its second-order
     sections: the truth is their transfer function."""
@@ -123,7 +132,7 @@ class Filter:
         return 20 * np.log10(np.abs(h))
 
     def truth(self):
-        rows = [{"figure": "response.curve", "formula": self, "tolerance": ("db", 0.02)}]
+        rows = response_rows(self, 0.02)
         if not self.edges:
             return rows
         reference = float(self.gain_db(1000.0)[0])
@@ -190,6 +199,13 @@ class Polynomial:
         add_rows(rows, "thd.percent", 100 * total, ("db", 0.5))
         in_band = math.sqrt(sum(a * a for h, a in harmonics.items() if h * f <= band_edges(rate)[1]))
         add_rows(rows, "thd_n.db", db(in_band / fundamental), ("db", 0.5))
+        # The sweep's harmonic responses: the harmonics a sine of the sweep's
+        # level makes, the same at every frequency; where they stand well
+        # above a 24-bit capture's floor.
+        lines = trig_lines(self.curve, [(f, amplitude(SWEEP_LEVEL))], self.degree)
+        for h in (2, 3):
+            if lines(h * f) > 1e-4 * lines(f):
+                add_rows(rows, f"response.h{h}_db", db(lines(h * f) / lines(f)), ("db", 0.5))
         # SMPTE (DIN IEC 60268-3): each order's sideband pair summed
         # relative to the high tone, the second and third orders' RSS.
         (low_f, high_f), ratio, peak = SMPTE_TONES
@@ -249,7 +265,7 @@ class Mix:
         return np.full(np.shape(np.atleast_1d(f)), db(self.gain))
 
     def truth(self):
-        rows = [{"figure": "response.curve", "formula": self, "tolerance": ("db", 0.02)}]
+        rows = response_rows(self, 0.02)
         for f in CROSSTALK_FREQUENCIES:
             add_rows(rows, f"crosstalk.{f}_hz_db", db(self.leak / self.gain), ("db", 0.5))
         return rows
@@ -257,22 +273,26 @@ class Mix:
 
 class Floor:
     """An exact digital loop at a format of so many bits: what comes back is
-    what was played, flat; the sequence's rounding to the format's step q,
-    noise of power q^2 / 12 spread evenly up to rate/2, is all the THD+N of
-    the -1 dBFS tone, and the noise is at most that."""
+    what was played, flat, at a gain of 0 dB; the sequence's rounding to the
+    format's step q, noise of power q^2 / 12 spread evenly up to rate/2, is
+    all the THD+N of the -1 dBFS tone, and the noise is at most that. With a
+    delay (frames), the latency is that delay."""
 
-    def __init__(self, bits, rate):
+    def __init__(self, bits, rate, delay=None):
         self.sigma = 2.0 ** (1 - bits) / math.sqrt(12)
-        self.rate = rate
+        self.rate, self.delay = rate, delay
 
     def gain_db(self, f):
         return np.zeros(np.shape(np.atleast_1d(f)))
 
     def truth(self):
-        rows = [{"figure": "response.curve", "formula": self, "tolerance": ("db", 0.001)}]
+        rows = response_rows(self, 0.001)
         floor = white_noise_dbfs(self.sigma, self.rate, False)
         add_rows(rows, "thd_n.db", floor - THD_TONE[1], ("db", 1.5))
         add_rows(rows, "noise.unweighted_dbfs", floor, ("at_most", 0.5))
+        add_rows(rows, "level.gain_db", 0.0, ("db", 0.001))
+        if self.delay is not None:
+            add_rows(rows, "level.latency_ms", 1000 * self.delay / self.rate, ("ms", 0.05))
         return rows
 
 
