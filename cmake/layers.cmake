@@ -5,12 +5,14 @@
 # no others: an include across a forbidden edge fails the build.
 #
 #   control (the program, the command line)
-#     -> measure (the measurement sequence and its figures)
+#     -> measure (the measurement sequence, and its figures from captured samples)
 #     -> loopback (the check signal and what a path did to it)
 #     -> output (recording, playback, streaming)
 #       -> synth (oscillator, encoder)
 #         -> console (what the person is told), records (the shared records)
 #           -> platform (the interfaces)
+#   numeric (the Fourier transforms) is used by loopback and measure and
+#   uses nothing of the program's.
 #   platform/posix and platform/alsa implement the interfaces and see nothing
 #   but them; platform/system puts them in place for a real process.
 
@@ -75,10 +77,14 @@ target_link_libraries(tonegen_synth PRIVATE tonegen_exact_arithmetic)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/synth/value_block.cpp PROPERTIES
                             COMPILE_OPTIONS -falign-loops=32)
 tonegen_layer(tonegen_output output LINKS tonegen_synth tonegen_console tonegen_records tonegen_platform)
-tonegen_layer(tonegen_loopback loopback LINKS tonegen_output tonegen_console tonegen_records tonegen_platform)
-# The correlation's transforms (double precision).
-target_link_libraries(tonegen_loopback PRIVATE PkgConfig::FFTW)
-tonegen_layer(tonegen_measure measure LINKS tonegen_loopback tonegen_synth tonegen_records tonegen_platform)
+# The measurement's pictures.
+target_link_libraries(tonegen_output PRIVATE PkgConfig::PLPLOT)
+# Every transform, in double precision.
+tonegen_layer(tonegen_numeric numeric)
+target_link_libraries(tonegen_numeric PRIVATE PkgConfig::FFTW)
+tonegen_layer(tonegen_loopback loopback LINKS tonegen_numeric tonegen_output tonegen_console tonegen_records tonegen_platform)
+# The sequence's marker is the loopback check's signal.
+tonegen_layer(tonegen_measure measure LINKS tonegen_numeric tonegen_loopback tonegen_synth tonegen_records tonegen_platform)
 tonegen_layer(tonegen_control control LINKS tonegen_measure tonegen_loopback tonegen_output tonegen_console tonegen_records tonegen_platform)
 
 # The one version, shown by --version (and used by the package); only the

@@ -28,7 +28,7 @@ struct LongOptionValues {
   std::string loopbackCapture;  // --loopback: the capture device; "" for no check
   std::string measureCapture;   // --measure: the capture device; "" for no measurement
   std::optional<unsigned char> measureTests;  // --tests, as measure/sequence.h numbers them
-  // --report, --plot, --save-capture and --response-file: "" when not given.
+  // --report, --plot, --save-capture and --response: "" when not given.
   std::string sReport, sPlot, sSaveCapture, sResponseFile;
 };
 

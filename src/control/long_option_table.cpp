@@ -147,15 +147,15 @@ constexpr LongOption kLongOptions[] = {
     {.name = "tests", .Take = TakeTests, .valueName = "LIST",
      .help = "--measure's tests, a comma between each: all (the default), level, response, "
              "noise, thd, imd, crosstalk, jitter; level always runs"},
-    {.name = "report", .Take = TakeReport, .valueName = "json|FILE.json",
+    {.name = "report", .Take = TakeReport, .valueName = "json|FILE",
      .help = "--measure's figures and curves as JSON, on standard output in place of the table "
              "or into FILE.json"},
     {.name = "plot", .Take = TakePlot, .valueName = "FILE",
      .help = "--measure draws the frequency response and the THD+N spectrum into FILE.png or "
              "FILE.svg"},
-    {.name = "save-capture", .Take = TakeSaveCapture, .valueName = "FILE",
-     .help = "--measure keeps what came back in FILE.wav"},
-    {.name = "response-file", .Take = TakeResponseFile, .valueName = "FILE",
+    {.name = "save-capture", .Take = TakeSaveCapture, .valueName = "WAV",
+     .help = "--measure keeps what came back in the file WAV"},
+    {.name = "response", .Take = TakeResponse, .valueName = "FILE",
      .help = "--measure writes the frequency response into FILE, a line of \"frequency dB "
              "phase\" for each frequency"},
 };

@@ -36,7 +36,7 @@ std::string MeasureOnlyOptions(const LongOptionValues& values) {
       {!values.sReport.empty(), "--report"},
       {!values.sPlot.empty(), "--plot"},
       {!values.sSaveCapture.empty(), "--save-capture"},
-      {!values.sResponseFile.empty(), "--response-file"},
+      {!values.sResponseFile.empty(), "--response"},
   };
   std::string names;
   for (const auto& [bGiven, pszName] : options) {
@@ -87,12 +87,12 @@ std::string TakePlot(std::string_view value, LongOptionValues& values) {
 }
 
 std::string TakeSaveCapture(std::string_view value, LongOptionValues& values) {
-  if (value.empty() || value == "-") return "a file name (the capture's header is written again at the end)";
+  if (value.empty() || value == "-") return "a file name (standard output carries the figures)";
   values.sSaveCapture = value;
   return "";
 }
 
-std::string TakeResponseFile(std::string_view value, LongOptionValues& values) {
+std::string TakeResponse(std::string_view value, LongOptionValues& values) {
   if (value.empty()) return "a file name";
   values.sResponseFile = value;
   return "";
@@ -109,7 +109,7 @@ LENGTH_ASKED MeasureLengthAsked(const LongOptionValues& values) {
 std::string ApplyMeasure(const LongOptionValues& values) {
   if (values.measureCapture.empty()) {
     if (const std::string unused = MeasureOnlyOptions(values); !unused.empty()) {
-      ReportUnheeded(unused + " belong to --measure: not used");
+      ReportUnheeded(unused + " not used without --measure");
     }
     return "";
   }

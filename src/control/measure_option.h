@@ -5,7 +5,7 @@
 // the output while the ALSA capture device CAPTURE records it. --tests=LIST
 // picks the tests, --report=json (or FILE.json) writes the figures as JSON,
 // --plot=FILE.png or FILE.svg draws them, --save-capture=FILE.wav keeps what
-// came back and --response-file=FILE writes the frequency response as text;
+// came back and --response=FILE writes the frequency response as text;
 // -o FILE (or /r, into test.wav) records the sequence that played.
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ std::string TakeReport(std::string_view value, LongOptionValues& values);
 // A name ending ".png" or ".svg".
 std::string TakePlot(std::string_view value, LongOptionValues& values);
 std::string TakeSaveCapture(std::string_view value, LongOptionValues& values);
-std::string TakeResponseFile(std::string_view value, LongOptionValues& values);
+std::string TakeResponse(std::string_view value, LongOptionValues& values);
 
 // The length the measurement asks of the length stage: the whole sequence's
 // frames for the scanned format, so that -o (or /r) records all of it; the

@@ -124,8 +124,9 @@ std::string ApplySignal(const LongOptionValues& values) {
                    (uses(kUsesRms) ? ": --rms sets its level" : ""));
   }
   const bool bRmsUnused = v.rmsHundredths && !uses(kUsesRms);
-  // With --loopback, --seed is the check signal's.
-  const bool bSeedUnused = v.seed && !uses(kUsesSeed) && values.loopbackCapture.empty();
+  // With --loopback, --seed is the check signal's; the measurement tells of it itself.
+  const bool bSeedUnused = v.seed && !uses(kUsesSeed) && values.loopbackCapture.empty() &&
+                           values.measureCapture.empty();
   if (bRmsUnused || bSeedUnused) {
     ReportUnheeded(std::string(bRmsUnused ? "--rms" : "--seed") + " is not used by " + name);
   }

@@ -70,7 +70,8 @@ LENGTH_ASKED LengthAsked(const LongOptionValues& values) {
 
 std::string ApplyInverse(const LongOptionValues& values) {
   const std::string& file = values.signal.inverseFile;
-  if (file.empty() || Settings.signal.id != SIGNAL_ID::kSweep || !values.loopbackCapture.empty()) {
+  if (file.empty() || Settings.signal.id != SIGNAL_ID::kSweep || !values.loopbackCapture.empty() ||
+      !values.measureCapture.empty()) {
     return "";
   }
   const SWEEP sweep = SweepFor(SweepParameters(Settings));

@@ -19,5 +19,6 @@ std::string TakeInverse(std::string_view value, LongOptionValues& values);
 // frames of lead + N x (sweep + gap) when a sweep plays.
 LENGTH_ASKED LengthAsked(const LongOptionValues& values);
 
-// After the signal stage: writes --inverse's file for the sweep that plays.
+// After the signal stage: writes --inverse's file for the sweep that plays (none plays
+// in the loopback check or the measurement).
 std::string ApplyInverse(const LongOptionValues& values);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "loopback/correlation.h"
+#include "numeric/cross_correlation.h"
 
 namespace {
 

@@ -44,11 +44,12 @@ MeasureSequence::MeasureSequence(const CaptureFormat& format, BYTE bTests)
   Add(PART_KIND::kLevel, MsFrames(kLevelMs, rate), kHighDb, kToneHz);
   if (tests_ & kTestResponse) {
     const ULONG ulTo = std::min(kSweepToHz, std::max<ULONG>(rate / 2, 2) - 1);
-    sweep_ = SweepFor({false, kSweepFromHz, ulTo, kSweepMs, rate, PeakOf(kSweepDb), kSweepTailMs});
-    sweepPart_ = std::make_unique<Sweep>(
-        SWEEP_PARAMETERS{false, kSweepFromHz, ulTo, kSweepMs, rate, PeakOf(kSweepDb), kSweepTailMs});
-    Add(PART_KIND::kResponse, static_cast<ULONG>(sweep_.ullFrames + sweep_.ullGapFrames),
-        kSweepDb);
+    const SWEEP_PARAMETERS parameters{false, kSweepFromHz, ulTo,         kSweepMs,
+                                      rate,  PeakOf(kSweepDb), kSweepTailMs, kSettleMs};
+    sweep_ = SweepFor(parameters);
+    sweepPart_ = std::make_unique<Sweep>(parameters);
+    Add(PART_KIND::kResponse,
+        static_cast<ULONG>(sweep_.ullLeadFrames + sweep_.ullFrames + sweep_.ullGapFrames), kSweepDb);
   }
   if (tests_ & kTestNoise) {
     Add(PART_KIND::kNoise, MsFrames(kNoiseMs, rate), 0);

@@ -11,9 +11,10 @@
 //   settle      250 ms of silence
 //   level       997 Hz sine at -1 dBFS, 1 s, every channel: the loop's gain
 //               and whether it clips at the sequence's highest level
-//   response    synchronised log sweep 20 Hz to 20 kHz (rate / 2 - 1 Hz
-//               below 40 kHz) at -6 dBFS asked 5 s long (its own length
-//               a little over), then 1 s of silence for its tail
+//   response    250 ms of silence, then a synchronised log sweep 20 Hz to
+//               20 kHz (rate / 2 - 1 Hz below 40 kHz) at -6 dBFS asked 5 s
+//               long (its own length a little over), then 1 s of silence
+//               for its tail
 //   noise       silence, 3 s; then 997 Hz at -60 dBFS, 2 s (dynamic range)
 //   thd         997 Hz at -1 dBFS, 2 s
 //   imd         SMPTE 60 Hz + 7 kHz 4:1 at -1 dBFS peak, 2 s (above 14 kHz
@@ -26,7 +27,7 @@
 //
 // A part left out by --tests takes no time; level (and the marker and the
 // settle before it) always plays. Every part starts at phase 0 at its first
-// frame. At 48 kHz in stereo the whole is 23.93 s of sound.
+// frame. At 48 kHz in stereo the whole is 24.18 s of sound.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,7 +105,8 @@ class MeasureSequence final : public PlayedSignal {
   // The tests asked for that the rate or the channels leave out, with why:
   // "CCIF IMD needs a rate above 40000 Hz".
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
-  // The response part's sweep (its inverse deconvolves what came back).
+  // The response part's sweep, its lead the part's first 250 ms (its
+  // inverse deconvolves what came back).
   const SWEEP& ResponseSweep() const { return sweep_; }
 
   // The marker's sample of `channel` at its frame `frame` (below kMarkerLength),

@@ -43,7 +43,7 @@ struct MEASURE_SETTINGS {
   const char* pszReportFile = nullptr;    // --report=FILE.json
   const char* pszPlotFile = nullptr;      // --plot
   const char* pszCaptureFile = nullptr;   // --save-capture
-  const char* pszResponseFile = nullptr;  // --response-file
+  const char* pszResponseFile = nullptr;  // --response
 };
 
 struct SETTINGS {

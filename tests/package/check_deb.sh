@@ -36,7 +36,7 @@ arch=$(field Architecture)
 [ "$(basename "$DEB")" = "tonegen_${version}_${arch}.deb" ] || fail "file name $(basename "$DEB") for $version on $arch"
 [ "$(field Section)" = sound ] || fail "section '$(field Section)'"
 depends=$(field Depends)
-for library in libasound2 libfftw3-double3 libc6 libstdc++6 libgcc-s1; do
+for library in libasound2 libfftw3-double3 libplplot17 plplot-driver-cairo libc6 libstdc++6 libgcc-s1; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$library" || fail "Depends lacks $library: $depends"
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"

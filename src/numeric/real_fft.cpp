@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "loopback/correlation.h"
+#include "numeric/real_fft.h"
 
 #include <fftw3.h>
 
 #include <algorithm>
-#include <complex>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +19,6 @@ using RealArray = std::unique_ptr<double[], FftwFree>;
 using SpectrumArray = std::unique_ptr<fftw_complex[], FftwFree>;
 
 RealArray Reals(std::size_t size) { return RealArray(fftw_alloc_real(size)); }
-// The non-negative frequencies of `size` reals, all that a real transform keeps.
 SpectrumArray Spectrum(std::size_t size) { return SpectrumArray(fftw_alloc_complex(size / 2 + 1)); }
 
 // The transforms of one length, real to complex and back.
@@ -70,51 +68,44 @@ Plans PlansFor(std::size_t size) {
   return cache.For(size);
 }
 
-bool OnlyFactorsUpTo7(std::size_t n) {
+// A real transform of an odd length takes about twice as long.
+bool IsFast(std::size_t n) {
+  if (n == 0 || n % 2 != 0) return false;
   for (std::size_t factor : {2, 3, 5, 7})
     while (n % factor == 0) n /= factor;
   return n == 1;
 }
 
-// The first length from `least` on that FFTW transforms fast: a product of
-// 2, 3, 5 and 7, and even (a real transform of an odd length takes about
-// twice as long).
+}  // namespace
+
 std::size_t FastLength(std::size_t least) {
-  while (least % 2 != 0 || !OnlyFactorsUpTo7(least)) ++least;
+  while (!IsFast(least)) ++least;
   return least;
 }
 
-// The transform of `values`, padded with zeros to `size`, into `spectrum`.
-void Transform(const Plans& plans, std::span<const double> values, std::size_t size,
-               double* reals, fftw_complex* spectrum) {
-  std::copy(values.begin(), values.end(), reals);
-  std::fill(reals + values.size(), reals + size, 0.0);
-  fftw_execute_dft_r2c(plans.forward, reals, spectrum);
+std::size_t FastLengthAtMost(std::size_t most) {
+  while (most >= 2 && !IsFast(most)) --most;
+  return most < 2 ? 0 : most;
 }
 
-}  // namespace
-
-std::vector<double> CrossCorrelate(std::span<const double> pattern,
-                                   std::span<const double> signal) {
-  if (pattern.empty() || signal.size() < pattern.size()) return {};
-  // The transforms correlate circularly; no lag wraps around as long as the
-  // length holds the signal, since pattern[n] meets signal[d + n] only for
-  // d + n within the signal.
-  const std::size_t size = FastLength(signal.size());
+std::vector<std::complex<double>> RealSpectrum(std::span<const double> values, std::size_t size) {
   const Plans plans = PlansFor(size);
   const RealArray reals = Reals(size);
-  const SpectrumArray of_pattern = Spectrum(size), of_signal = Spectrum(size);
-  Transform(plans, pattern, size, reals.get(), of_pattern.get());
-  Transform(plans, signal, size, reals.get(), of_signal.get());
-  // The signal's spectrum times the pattern's conjugate is the spectrum of
-  // the correlation.
-  for (std::size_t k = 0; k < size / 2 + 1; ++k) {
-    auto& s = reinterpret_cast<std::complex<double>&>(of_signal[k]);
-    s *= std::conj(reinterpret_cast<const std::complex<double>&>(of_pattern[k]));
-  }
-  fftw_execute_dft_c2r(plans.backward, of_signal.get(), reals.get());
-  std::vector<double> result(signal.size() - pattern.size() + 1);
-  for (std::size_t d = 0; d < result.size(); ++d)
-    result[d] = reals[d] / static_cast<double>(size);
-  return result;
+  const SpectrumArray spectrum = Spectrum(size);
+  std::copy(values.begin(), values.end(), reals.get());
+  std::fill(reals.get() + values.size(), reals.get() + size, 0.0);
+  fftw_execute_dft_r2c(plans.forward, reals.get(), spectrum.get());
+  const auto* first = reinterpret_cast<const std::complex<double>*>(spectrum.get());
+  return std::vector<std::complex<double>>(first, first + size / 2 + 1);
+}
+
+std::vector<double> RealFromSpectrum(std::span<const std::complex<double>> spectrum,
+                                     std::size_t size) {
+  const Plans plans = PlansFor(size);
+  const SpectrumArray in = Spectrum(size);
+  const RealArray reals = Reals(size);
+  std::copy(spectrum.begin(), spectrum.end(), reinterpret_cast<std::complex<double>*>(in.get()));
+  // The backward transform overwrites its input; the copy keeps the caller's.
+  fftw_execute_dft_c2r(plans.backward, in.get(), reals.get());
+  return std::vector<double>(reals.get(), reals.get() + size);
 }

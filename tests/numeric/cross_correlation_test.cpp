@@ -3,7 +3,7 @@
 // lengths that the transforms handle differently (odd, prime, already fast,
 // the pattern as long as the signal), with values as large as 32-bit
 // samples; and from several threads at once, each with lengths of its own.
-#include "loopback/correlation.h"
+#include "numeric/cross_correlation.h"
 
 #include <gtest/gtest.h>
 
