@@ -15,8 +15,7 @@ on them against the path's truth (measure_truth.py):
       within its tolerance of the truth; one line per figure out of it,
       status 1.
 
-Changes: exact <bits> <delay> (the capture unchanged, its delay the
-latency); filter <low Hz> <high Hz>; noise <dBFS>; polynomial
+Changes: exact <bits> (the capture unchanged); filter <low Hz> <high Hz>; noise <dBFS>; polynomial
 <k:c,...> (y = x + sum c x^k); crosstalk <dBFS>; jitter <seconds> <Hz>;
 and for real paths' checks, peaking <Hz> <dB> <Q>, one-pole <Hz>, fir
 <WAV of its taps> mix <gain> <leak> and floor <bits> (an exact digital loop; see
@@ -58,7 +57,7 @@ def change_of(words, rate):
     if name == "floor":
         return truth.Floor(int(args[0]), rate)
     if name == "exact":
-        return truth.Floor(int(args[0]), rate, int(args[1]))
+        return truth.Floor(int(args[0]), rate)
     if name == "mix":
         return truth.Mix(float(args[0]), float(args[1]), rate)
     if name == "noise":
@@ -104,16 +103,22 @@ def make(sequence, capture, format_name, delay, words):
 
 
 def figure_of(report, figure):
-    value = report
-    for key in figure.split("."):
-        if not isinstance(value, dict) or key not in value:
-            return None
-        value = value[key]
-    return value
+    """A figure of the report, <test>.<key>: its value in each of the test's
+    entries that has it (a channel's, or a pair of channels'); None when the
+    report has none."""
+    test, key = figure.split(".")
+    entries = report.get("tests", {}).get(test, {}).get("entries", [])
+    values = [entry[key] for entry in entries if key in entry]
+    return values or None
 
 
 def off_by(value, want, tolerance, percent):
-    kind, limit = tolerance
+    kind, limit = tolerance[:2]
+    if kind == "hz_from":
+        error = abs(value - tolerance[2]) - want
+        return abs(error) > limit, f"{error:+.3f} Hz from {want:g} Hz off the tone (at most {limit:g})"
+    if kind == "count":
+        return value != want, f"not {want}"
     if kind == "at_most":
         return value > want + limit, f"{value - want:+.4f} dB above it (at most {limit:g})"
     if kind == "relative":
@@ -125,23 +130,25 @@ def off_by(value, want, tolerance, percent):
 
 
 def check_curve(report, row):
-    """The response curve's every point in the band within its tolerance of
-    the formula's, both relative to their level at 1 kHz."""
-    curve = figure_of(report, row["figure"])
-    if not curve:
-        return [f"{row['figure']}: not in the report"]
-    hz = np.array([p[0] for p in curve], dtype=float)
-    got = np.array([p[1] for p in curve], dtype=float)
-    low, high = truth.band_edges(row["formula"].rate)
-    band = (hz >= low) & (hz <= high)
-    formula = row["formula"]
-    error = got[band] - (formula.gain_db(hz[band]) - formula.gain_db(1000.0)[0])
-    worst = int(np.argmax(np.abs(error)))
-    if abs(error[worst]) > row["tolerance"][1]:
-        return [f"{row['figure']}: {got[band][worst]:.4f} dB at {hz[band][worst]:.1f} Hz, the formula "
-                f"{got[band][worst] - error[worst]:.4f} dB ({error[worst]:+.4f}, at most "
-                f"{row['tolerance'][1]:g})"]
-    return []
+    """A curve of each channel, every point in the band within its
+    tolerance of the truth's."""
+    name, limit = row["figure"].split(".")[1], row["tolerance"][1]
+    entries = report.get("tests", {}).get("response", {}).get("entries", [])
+    curves = [entry["curves"][name] for entry in entries if name in entry.get("curves", {})]
+    if not curves:
+        return [f"the {name} curve: not in the report"]
+    problems = []
+    for channel, curve in enumerate(curves, 1):
+        hz, got = np.array(curve["frequency_hz"], dtype=float), np.array(curve["level_db"], dtype=float)
+        band = (hz >= truth.BAND[0]) & (hz <= truth.BAND[1]) & (row["curve"](hz) > truth.CURVE_FLOOR_DB)
+        want = row["curve"](hz[band])
+        error = got[band] - want
+        worst = int(np.argmax(np.abs(error)))
+        if abs(error[worst]) > limit:
+            problems.append(f"the {name} curve, channel {channel}: {got[band][worst]:.4f} dB at "
+                            f"{hz[band][worst]:.1f} Hz, the truth {want[worst]:.4f} dB "
+                            f"({error[worst]:+.4f}, at most {limit:g})")
+    return problems
 
 
 def check(report_path, rate, groups, words):
@@ -151,14 +158,21 @@ def check(report_path, rate, groups, words):
             if groups == "all" or row["figure"].split(".")[0] in groups.split(",")]
     problems = []
     for row in rows:
-        if "formula" in row:
+        if "curve" in row:
             problems += check_curve(report, row)
             continue
-        value = figure_of(report, row["figure"])
-        # A figure per channel is checked on each; none (-inf in JSON's
-        # terms) is below any bound.
-        for i, one in enumerate(value if isinstance(value, list) else [value]):
-            name = row["figure"] + (f"[{i}]" if isinstance(value, list) else "")
+        values = figure_of(report, row["figure"])
+        if row["value"] is None:
+            if values is None or any(v is not None for v in values):
+                problems.append(f"{row['figure']}: {values!r} in the report, where there is none")
+            continue
+        if values is None:
+            problems.append(f"{row['figure']}: not in the report, the truth {row['value']:.6g}")
+            continue
+        # Checked in every entry; none (-inf, in JSON's terms) is below any
+        # bound.
+        for i, one in enumerate(values, 1):
+            name = f"{row['figure']} (entry {i})"
             if one is None and row["tolerance"][0] == "at_most":
                 continue
             if not isinstance(one, (int, float)) or isinstance(one, bool) or not math.isfinite(one):
@@ -176,18 +190,21 @@ def agree(first_path, second_path, response_db, noise_db):
         with open(path) as f:
             reports.append(json.load(f))
     problems = []
-    curves = [np.array(figure_of(r, "response.curve"), dtype=float) for r in reports]
-    if curves[0].shape != curves[1].shape or not np.array_equal(curves[0][:, 0], curves[1][:, 0]):
-        problems.append("the response curves are not at the same frequencies")
-    else:
-        error = np.abs(curves[0][:, 1] - curves[1][:, 1])
+    entries = [r["tests"]["response"]["entries"] for r in reports]
+    for channel, (a, b) in enumerate(zip(*entries), 1):
+        a, b = a["curves"]["response"], b["curves"]["response"]
+        if a["frequency_hz"] != b["frequency_hz"]:
+            problems.append(f"channel {channel}: the response curves are not at the same frequencies")
+            continue
+        error = np.abs(np.array(a["level_db"]) - np.array(b["level_db"]))
         worst = int(np.argmax(error))
         if error[worst] > response_db:
-            problems.append(f"the responses differ by {error[worst]:.4f} dB at {curves[0][worst, 0]:.1f} Hz")
-    for name in ("unweighted_dbfs", "a_weighted_dbfs"):
-        a, b = (figure_of(r, f"noise.{name}") for r in reports)
-        if abs(a - b) > noise_db:
-            problems.append(f"noise.{name}: {a} and {b}")
+            problems.append(f"channel {channel}: the responses differ by {error[worst]:.4f} dB at "
+                            f"{a['frequency_hz'][worst]:.1f} Hz")
+    for key in ("noise_dbfs", "noise_a_dbfs"):
+        for channel, (a, b) in enumerate(zip(*(figure_of(r, f"noise.{key}") for r in reports)), 1):
+            if (a is None) != (b is None) or (a is not None and abs(a - b) > noise_db):
+                problems.append(f"channel {channel}: noise {key}: {a} and {b}")
     return problems
 
 

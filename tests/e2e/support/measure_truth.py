@@ -25,6 +25,7 @@ CCIF_TONES = ((19000, 20000), -1.0)  # each at half the peak of the sum
 CROSSTALK_FREQUENCIES = (100, 1000, 10000)
 CROSSTALK_LEVEL = -1.0
 SWEEP_LEVEL = -6.0
+CURVE_FLOOR_DB = -40.0
 BAND = (20.0, 20000.0)
 
 
@@ -79,27 +80,36 @@ def add_rows(rows, figure, value, tolerance):
     rows.append({"figure": figure, "value": value, "tolerance": tolerance})
 
 
+def curve_row(name, want, tolerance_db):
+    """A curve of the response test (response, h2, h3): at every point in
+    the band, within tolerance_db of want(frequencies), where that stands
+    above CURVE_FLOOR_DB (a stop band's depths are beyond any capture's
+    floor)."""
+    return {"figure": f"response.{name}", "curve": want, "tolerance": ("db", tolerance_db)}
+
+
 def response_rows(formula, tolerance_db):
     """A linear path's response: its curve relative to 1 kHz, and its gain
     there."""
-    return [{"figure": "response.curve", "formula": formula, "tolerance": ("db", tolerance_db)},
-            {"figure": "response.reference_gain_db", "value": float(formula.gain_db(1000.0)[0]),
-             "tolerance": ("db", tolerance_db)}]
+    reference = float(formula.gain_db(1000.0)[0])
+    return [curve_row("response", lambda f: formula.gain_db(f) - reference, tolerance_db),
+            {"figure": "response.gain_1khz_db", "value": reference, "tolerance": ("db", tolerance_db)}]
 
 
 class Filter:
-    """A known linear filter on every channel, given by its second-order
-    sections: the truth is their transfer function."""
+    """A known linear filter on every channel, stages of numerator and
+    denominator coefficients in series: the truth is their transfer
+    function."""
 
-    def __init__(self, sos, rate, edges=True):
-        self.sos, self.rate, self.edges = np.atleast_2d(sos), rate, edges
+    def __init__(self, stages, rate):
+        self.stages, self.rate = stages, rate
 
     @classmethod
     def band(cls, low_hz, high_hz, rate):
         """A second-order Butterworth high-pass and low-pass in series
         (scipy's bilinear designs, used as coefficients)."""
-        return cls(np.vstack([scipy.signal.butter(2, low_hz, "highpass", fs=rate, output="sos"),
-                              scipy.signal.butter(2, high_hz, "lowpass", fs=rate, output="sos")]), rate)
+        return cls([scipy.signal.butter(2, low_hz, "highpass", fs=rate),
+                    scipy.signal.butter(2, high_hz, "lowpass", fs=rate)], rate)
 
     @classmethod
     def peaking(cls, hz, gain_db, q, rate):
@@ -109,7 +119,7 @@ class Filter:
         alpha = math.sin(w) / (2 * q)
         b = [1 + alpha * big_a, -2 * math.cos(w), 1 - alpha * big_a]
         a = [1 + alpha / big_a, -2 * math.cos(w), 1 - alpha / big_a]
-        return cls(scipy.signal.tf2sos(b, a), rate, edges=False)
+        return cls([(b, a)], rate)
 
     @classmethod
     def one_pole_lowpass(cls, hz, rate):
@@ -118,31 +128,34 @@ class Filter:
         example low-pass)."""
         c = 2 - math.cos(2 * math.pi * hz / rate)
         p = c - math.sqrt(c * c - 1)
-        return cls(scipy.signal.tf2sos([1 - p, 0.0], [1.0, -p]), rate, edges=False)
+        return cls([([1 - p], [1.0, -p])], rate)
 
     @classmethod
     def fir(cls, taps, rate):
-        return cls(scipy.signal.tf2sos(taps, [1.0] + [0.0] * (len(taps) - 1)), rate, edges=False)
+        return cls([(taps, [1.0])], rate)
 
     def apply(self, x):
-        return scipy.signal.sosfilt(self.sos, x, axis=0)
+        for b, a in self.stages:
+            x = scipy.signal.lfilter(b, a, x, axis=0)
+        return x
 
     def gain_db(self, f):
-        _, h = scipy.signal.sosfreqz(self.sos, worN=np.atleast_1d(np.asarray(f, dtype=float)), fs=self.rate)
-        return 20 * np.log10(np.abs(h))
+        f = np.atleast_1d(np.asarray(f, dtype=float))
+        return sum(20 * np.log10(np.abs(scipy.signal.freqz(b, a, worN=f, fs=self.rate)[1])) for b, a in self.stages)
 
     def truth(self):
         rows = response_rows(self, 0.02)
-        if not self.edges:
-            return rows
         reference = float(self.gain_db(1000.0)[0])
-        # Where the response is 3 dB below its level at 1 kHz, on either side.
+        # Where the response first falls 3 dB below its level at 1 kHz,
+        # going down and going up from it; none where it does not in the
+        # band.
         def below(f):
             return float(self.gain_db(f)[0]) - reference + 3.0
-        low = scipy.optimize.brentq(below, 1.0, 1000.0, xtol=1e-9)
-        high = scipy.optimize.brentq(below, 1000.0, self.rate / 2 * 0.999, xtol=1e-9)
-        add_rows(rows, "response.minus_3_db_low_hz", low, ("relative", 0.01))
-        add_rows(rows, "response.minus_3_db_high_hz", high, ("relative", 0.01))
+        for name, ends in (("low_3db_hz", (1000.0, BAND[0])), ("high_3db_hz", (1000.0, BAND[1]))):
+            grid = np.geomspace(*ends, 2000)
+            falls = np.nonzero(self.gain_db(grid) - reference + 3.0 < 0)[0]
+            edge = scipy.optimize.brentq(below, grid[falls[0] - 1], grid[falls[0]], xtol=1e-9) if len(falls) else None
+            add_rows(rows, f"response.{name}", edge, ("relative", 0.01))
         return rows
 
 
@@ -161,18 +174,20 @@ class Noise:
         rows = []
         flat = white_noise_dbfs(self.sigma, self.rate, False)
         weighted = white_noise_dbfs(self.sigma, self.rate, True)
-        add_rows(rows, "noise.unweighted_dbfs", flat, ("db", 0.5))
-        add_rows(rows, "noise.a_weighted_dbfs", weighted, ("db", 0.5))
+        add_rows(rows, "noise.noise_dbfs", flat, ("db", 0.5))
+        add_rows(rows, "noise.noise_a_dbfs", weighted, ("db", 0.5))
         # AES17: THD+N of the -60 dBFS tone, which here is the noise alone,
-        # plus 60 dB; A-weighted, as the standard reports it.
-        add_rows(rows, "dynamic_range.db", -weighted, ("db", 0.5))
+        # plus 60 dB: the noise below full scale, unweighted and A-weighted.
+        add_rows(rows, "noise.dynamic_range_db", -flat, ("db", 0.5))
+        add_rows(rows, "noise.dynamic_range_a_db", -weighted, ("db", 0.5))
         # The -1 dBFS tone's THD+N: the band's noise relative to the tone.
-        add_rows(rows, "thd_n.db", flat - THD_TONE[1], ("db", 0.5))
+        add_rows(rows, "thd.thd_n_db", flat - THD_TONE[1], ("db", 0.5))
         return rows
 
 
 class Polynomial:
-    """A memoryless nonlinearity y = x + sum c_k x^k on every channel."""
+    """A memoryless nonlinearity y = x + sum c_k x^k on every channel, at a
+    rate of 48 kHz."""
 
     def __init__(self, coefficients, rate):
         self.coefficients = dict(coefficients)
@@ -183,7 +198,13 @@ class Polynomial:
         return x + sum(c * x ** k for k, c in self.coefficients.items())
 
     def apply(self, x):
-        return self.curve(x)
+        # At four times the rate, as an analogue stage before a converter's
+        # anti-alias filter: the harmonics above half the rate are filtered
+        # out, not folded back into the band (where they would arrive at no
+        # harmonic's time). Both filters are flat to 1e-6 dB up to 21 kHz.
+        h = scipy.signal.firwin(1201, 24000, window=("kaiser", 14), fs=192000)
+        high = scipy.signal.resample_poly(x, 4, 1, axis=0, window=h)
+        return scipy.signal.resample_poly(self.curve(high), 1, 4, axis=0, window=h)
 
     def truth(self):
         rows, rate = [], self.rate
@@ -193,19 +214,19 @@ class Polynomial:
         harmonics = {h: lines(h * f) for h in range(2, 11) if h * f < rate / 2}
         for h, a in harmonics.items():
             if a > fundamental * 1e-12:
-                add_rows(rows, f"thd.harmonic_{h}_db", db(a / fundamental), ("db", 0.5))
+                add_rows(rows, f"thd.h{h}_db", db(a / fundamental), ("db", 0.5))
         total = math.sqrt(sum(a * a for a in harmonics.values())) / fundamental
-        add_rows(rows, "thd.db", db(total), ("db", 0.5))
-        add_rows(rows, "thd.percent", 100 * total, ("db", 0.5))
+        add_rows(rows, "thd.thd_db", db(total), ("db", 0.5))
+        add_rows(rows, "thd.thd_percent", 100 * total, ("db", 0.5))
         in_band = math.sqrt(sum(a * a for h, a in harmonics.items() if h * f <= band_edges(rate)[1]))
-        add_rows(rows, "thd_n.db", db(in_band / fundamental), ("db", 0.5))
+        add_rows(rows, "thd.thd_n_db", db(in_band / fundamental), ("db", 0.5))
         # The sweep's harmonic responses: the harmonics a sine of the sweep's
-        # level makes, the same at every frequency; where they stand well
-        # above a 24-bit capture's floor.
+        # level makes, the same at every frequency.
         lines = trig_lines(self.curve, [(f, amplitude(SWEEP_LEVEL))], self.degree)
         for h in (2, 3):
-            if lines(h * f) > 1e-4 * lines(f):
-                add_rows(rows, f"response.h{h}_db", db(lines(h * f) / lines(f)), ("db", 0.5))
+            level = db(lines(h * f) / lines(f)) if lines(h * f) > 0 else None
+            if level is not None and level > -100:
+                rows.append(curve_row(f"h{h}", lambda hz, level=level: np.full(np.shape(hz), level), 0.5))
         # SMPTE (DIN IEC 60268-3): each order's sideband pair summed
         # relative to the high tone, the second and third orders' RSS.
         (low_f, high_f), ratio, peak = SMPTE_TONES
@@ -220,12 +241,11 @@ class Polynomial:
         (f1, f2), peak = CCIF_TONES
         lines = trig_lines(self.curve, [(f1, amplitude(peak) / 2), (f2, amplitude(peak) / 2)], self.degree)
         both = 2 * lines(f2)
-        products = {"difference": lines(f2 - f1), "lower_third": lines(2 * f1 - f2),
-                    "upper_third": lines(2 * f2 - f1)}
-        for name, a in products.items():
+        products = {at: lines(at) for at in (f2 - f1, 2 * f1 - f2, 2 * f2 - f1)}
+        for at, a in products.items():
             if a > both * 1e-12:
-                add_rows(rows, f"imd.ccif_{name}_db", db(a / both), ("db", 0.5))
-        ccif = math.hypot(products["difference"], products["lower_third"] + products["upper_third"]) / both
+                add_rows(rows, f"imd.ccif_{at // 1000}khz_db", db(a / both), ("db", 0.5))
+        ccif = math.hypot(products[f2 - f1], products[2 * f1 - f2] + products[2 * f2 - f1]) / both
         add_rows(rows, "imd.ccif_percent", 100 * ccif, ("db", 0.5))
         return rows
 
@@ -246,7 +266,7 @@ class Crosstalk:
     def truth(self):
         rows = []
         for f in CROSSTALK_FREQUENCIES:
-            add_rows(rows, f"crosstalk.{f}_hz_db", db(self.gain * math.sin(math.pi * f / self.rate)), ("db", 0.5))
+            add_rows(rows, f"crosstalk.crosstalk_{f}hz_db", db(self.gain * math.sin(math.pi * f / self.rate)), ("db", 0.5))
         return rows
 
 
@@ -267,7 +287,7 @@ class Mix:
     def truth(self):
         rows = response_rows(self, 0.02)
         for f in CROSSTALK_FREQUENCIES:
-            add_rows(rows, f"crosstalk.{f}_hz_db", db(self.leak / self.gain), ("db", 0.5))
+            add_rows(rows, f"crosstalk.crosstalk_{f}hz_db", db(self.leak / self.gain), ("db", 0.5))
         return rows
 
 
@@ -275,12 +295,11 @@ class Floor:
     """An exact digital loop at a format of so many bits: what comes back is
     what was played, flat, at a gain of 0 dB; the sequence's rounding to the
     format's step q, noise of power q^2 / 12 spread evenly up to rate/2, is
-    all the THD+N of the -1 dBFS tone, and the noise is at most that. With a
-    delay (frames), the latency is that delay."""
+    all the THD+N of the -1 dBFS tone, and the noise is at most that."""
 
-    def __init__(self, bits, rate, delay=None):
+    def __init__(self, bits, rate):
         self.sigma = 2.0 ** (1 - bits) / math.sqrt(12)
-        self.rate, self.delay = rate, delay
+        self.rate = rate
 
     def gain_db(self, f):
         return np.zeros(np.shape(np.atleast_1d(f)))
@@ -288,11 +307,10 @@ class Floor:
     def truth(self):
         rows = response_rows(self, 0.001)
         floor = white_noise_dbfs(self.sigma, self.rate, False)
-        add_rows(rows, "thd_n.db", floor - THD_TONE[1], ("db", 1.5))
-        add_rows(rows, "noise.unweighted_dbfs", floor, ("at_most", 0.5))
+        add_rows(rows, "thd.thd_n_db", floor - THD_TONE[1], ("db", 1.5))
+        add_rows(rows, "noise.noise_dbfs", floor, ("at_most", 0.5))
         add_rows(rows, "level.gain_db", 0.0, ("db", 0.001))
-        if self.delay is not None:
-            add_rows(rows, "level.latency_ms", 1000 * self.delay / self.rate, ("ms", 0.05))
+        add_rows(rows, "level.clipped_samples", 0, ("count", 0))
         return rows
 
 
@@ -315,6 +333,7 @@ class Jitter:
     def truth(self):
         f0 = self.rate / 4
         rows = []
-        add_rows(rows, "jitter.sideband_db", db(math.pi * f0 * self.seconds), ("db", 1.0))
-        add_rows(rows, "jitter.sideband_offset_hz", self.hz, ("hz", 2.0))
+        add_rows(rows, "jitter.highest_sideband_dbc", db(math.pi * f0 * self.seconds), ("db", 1.0))
+        # Either sideband may be the higher: each is as far from the tone.
+        add_rows(rows, "jitter.highest_sideband_hz", self.hz, ("hz_from", 2.0, f0))
         return rows

@@ -1,0 +1,106 @@
+# SPDX-License-Identifier: MIT
+# The measurement on replayed captures whose truth is known: the sequence
+# tonegen plays (-o) goes through one known change (support/measure_case.py:
+# a filter, added noise, a polynomial nonlinearity, crosstalk, jitter),
+# delayed, and is served back as the capture by ALSA's file plugin, behind
+# a device that takes 32-bit samples only, as many interfaces do. Each figure
+# of the JSON report is compared with the change's formula
+# (support/measure_truth.py), not with a second measurement. The same capture
+# gives the same figures to the last digit; a capture that is silent,
+# clipped, another signal or stops half way is refused with its reason,
+# exit 1, and no figures.
+source "$(dirname "$0")/lib.bash"
+MEASURE_CASE=$(dirname "$SAMPLE_CHECK")/measure_case.py
+rate=48000
+format="/b24/s$rate"
+delay=1234
+
+# ALSA's configuration: `replayed` records capture.raw of the current folder.
+write_replay_config() {
+  cat /usr/share/alsa/alsa.conf - >replay.conf <<CONF
+pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
+pcm.only_32 { type only_format slave.pcm "null" format S32_LE }
+pcm.replayed { type file slave.pcm "only_32" file "/dev/null" infile "$PWD/capture.raw" }
+CONF
+}
+
+# Measures capture.raw into report.json, out.txt and err.txt; sets status.
+# measure_replayed [option]...
+measure_replayed() {
+  write_replay_config
+  status=0
+  ALSA_CONFIG_PATH=$PWD/replay.conf "$TONEGEN" -q -D null --measure=replayed --report=report.json "$@" \
+    "$format" >out.txt 2>err.txt || status=$?
+}
+
+# The sequence as played, made once: a run on a silent capture writes it too.
+make_sequence() {
+  : >capture.raw
+  measure_replayed -o "$WORK/sequence.wav"
+  [ -s "$WORK/sequence.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
+}
+
+# replay_case <change> [parameter]...: the change's capture measured, each
+# figure against the truth.
+replay_case() {
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence.wav" capture.raw s24 $delay "$@" ||
+    { fail "$*: no capture made"; return; }
+  measure_replayed
+  [ "$status" -eq 0 ] || { fail "$*: exit status $status: $(cat err.txt)"; return; }
+  /usr/bin/python3 "$MEASURE_CASE" check report.json $rate all "$@" 2>check.txt || fail "$(cat check.txt)"
+}
+
+# The capture unchanged: an exact loop at 24 bits; two runs give the same
+# table and report to the last digit; --save-capture keeps what came back,
+# a WAV of the run's format whose frames are the capture's.
+exact_case() {
+  replay_case exact 24
+  cp report.json first.json
+  cp out.txt first.txt
+  measure_replayed --save-capture=back.wav
+  cmp -s report.json first.json || fail "two runs on one capture: the reports differ"
+  cmp -s out.txt first.txt || fail "two runs on one capture: the tables differ: $(diff first.txt out.txt)"
+  /usr/bin/python3 - back.wav capture.raw $rate <<'PY' 2>check.txt || fail "--save-capture: $(cat check.txt)"
+import sys
+import numpy as np
+import scipy.io.wavfile
+try:
+    rate, saved = scipy.io.wavfile.read(sys.argv[1])
+except ValueError as error:
+    sys.exit(f"not a WAV that reads: {error}")
+captured = np.fromfile(sys.argv[2], "<i4").reshape(-1, 2)
+assert rate == int(sys.argv[3]) and saved.dtype == np.int32 and saved.shape[1] == 2, (rate, saved.dtype, saved.shape)
+assert len(captured) <= len(saved) and np.array_equal(saved[:len(captured)], captured), "not the capture's frames"
+PY
+}
+
+# bad_case <change> <reason pattern> [parameter]...
+bad_case() {
+  local change=$1 reason=$2
+  shift 2
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence.wav" capture.raw s24 $delay "$change" "$@" ||
+    { fail "$change: no capture made"; return; }
+  rm -f report.json
+  measure_replayed
+  [ "$status" -eq 1 ] || fail "$change capture: exit status $status, not 1: $(cat out.txt err.txt)"
+  grep -qiE "$reason" err.txt || fail "$change capture: no reason /$reason/ in: $(cat err.txt)"
+  [ ! -s report.json ] || ! grep -q '"thd"' report.json || fail "$change capture: figures reported"
+}
+
+make_sequence
+start_case exact exact_case
+start_case filter replay_case filter 50 10000
+start_case noise-80 replay_case noise -80
+start_case noise-110 replay_case noise -110
+# H2 at -100 dB and H3 at -120 dB of the 997 Hz tone.
+start_case faint-harmonics replay_case polynomial 2:2.244e-05,3:5.0357e-06
+# Strong enough for every IMD product to stand out.
+start_case distortion replay_case polynomial 2:0.01,3:0.003
+start_case crosstalk replay_case crosstalk -60
+start_case jitter replay_case jitter 1e-9 2500
+wait_for_cases
+start_case silent bad_case silent "silen|nothing"
+start_case clipped bad_case clipped "clip" 12
+start_case other bad_case other "not the sequence|another|recogni"
+start_case halfway bad_case halfway "stop|half|ended|short"
+finish
