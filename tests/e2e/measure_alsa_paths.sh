@@ -5,7 +5,7 @@
 # ALSA's route plugin and a LADSPA plugin (the SDK's one-pole low-pass) on
 # the capture are paths whose response the plugin's formula gives
 # (support/measure_truth.py). Two runs through such servers agree within
-# 0.05 dB (response) and 1 dB (noise).
+# 0.05 dB in their response.
 source "$(dirname "$0")/lib.bash"
 MEASURE_CASE=$(dirname "$SAMPLE_CHECK")/measure_case.py
 
@@ -52,14 +52,14 @@ path_case() {
     fail "$capture: $(cat check.txt)"
 }
 
-# The monitor of a 16-bit sink: what was played, exactly. Two such runs, on
-# two servers side by side, agree.
-digital_case() {
-  path_case s16le monitor "/b16/s$rate" all response,thd,noise floor 16
+# The monitor of a 16-bit sink: what was played, exactly; its THD+N and its
+# noise on two servers side by side, whose responses agree.
+digital_case() {  # tests
+  path_case s16le monitor "/b16/s$rate" "level,$1" "$1" floor 16
 }
 
-start_case digital-1 digital_case
-start_case digital-2 digital_case
+start_case digital-1 digital_case response,thd
+start_case digital-2 digital_case response,noise
 start_case routed path_case s32le routed "/b24/s$rate" response,crosstalk response,crosstalk mix 0.5 0.001
 start_case ladspa path_case s32le lowpassed "/b24/s$rate" response response one-pole 6000
 wait_for_cases

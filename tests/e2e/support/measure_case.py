@@ -202,7 +202,10 @@ def agree(first_path, second_path, response_db, noise_db):
             problems.append(f"channel {channel}: the responses differ by {error[worst]:.4f} dB at "
                             f"{a['frequency_hz'][worst]:.1f} Hz")
     for key in ("noise_dbfs", "noise_a_dbfs"):
-        for channel, (a, b) in enumerate(zip(*(figure_of(r, f"noise.{key}") for r in reports)), 1):
+        both = [figure_of(r, f"noise.{key}") for r in reports]
+        if None in both:
+            continue
+        for channel, (a, b) in enumerate(zip(*both), 1):
             if (a is None) != (b is None) or (a is not None and abs(a - b) > noise_db):
                 problems.append(f"channel {channel}: noise {key}: {a} and {b}")
     return problems

@@ -295,7 +295,8 @@ class Floor:
     """An exact digital loop at a format of so many bits: what comes back is
     what was played, flat, at a gain of 0 dB; the sequence's rounding to the
     format's step q, noise of power q^2 / 12 spread evenly up to rate/2, is
-    all the THD+N of the -1 dBFS tone, and the noise is at most that."""
+    all the THD+N of the -1 dBFS tone and of the -60 dBFS one (the dynamic
+    range), and the noise is at most that."""
 
     def __init__(self, bits, rate):
         self.sigma = 2.0 ** (1 - bits) / math.sqrt(12)
@@ -309,6 +310,9 @@ class Floor:
         floor = white_noise_dbfs(self.sigma, self.rate, False)
         add_rows(rows, "thd.thd_n_db", floor - THD_TONE[1], ("db", 1.5))
         add_rows(rows, "noise.noise_dbfs", floor, ("at_most", 0.5))
+        # The -60 dBFS tone's rounding is the dynamic range's noise.
+        add_rows(rows, "noise.dynamic_range_db", -floor, ("db", 1.5))
+        add_rows(rows, "noise.dynamic_range_a_db", -white_noise_dbfs(self.sigma, self.rate, True), ("db", 1.5))
         add_rows(rows, "level.gain_db", 0.0, ("db", 0.001))
         add_rows(rows, "level.clipped_samples", 0, ("count", 0))
         return rows
