@@ -93,7 +93,7 @@ CapturePlacement PlaceSequence(const MeasureSequence& sequence, const CapturedCh
         const double r = s == c ? 0 : std::abs(Correlation(sent[s], back));
         if (r > other) other = r, from = s;
       }
-      best = std::max(best, std::abs(own));
+      best = std::max({best, std::abs(own), other});
       const std::string name = "channel " + std::to_string(c + 1);
       if (own <= -kLeastMatch) placement.notes.push_back(name + " came back inverted");
       else if (own < kLeastMatch && other >= kLeastMatch)

@@ -98,8 +98,10 @@ class Figures {
     const auto [guard, frames] = Guarded(part, true);
     const int shift = 32 - static_cast<int>(sequence_.Format().ulBitsPerSample);
     const double full = std::ldexp(1.0, static_cast<int>(sequence_.Format().ulBitsPerSample) - 1);
+    std::vector<LONG> values(frames);
+    sequence_.PartValues(part, guard, values.data(), frames);
     std::vector<double> played(frames);
-    for (ULONG i = 0; i < frames; ++i) played[i] = (sequence_.PartValue(part, guard + i) >> shift) / full;
+    for (ULONG i = 0; i < frames; ++i) played[i] = (values[i] >> shift) / full;
     return played;
   }
 
@@ -236,7 +238,8 @@ class Figures {
       curve.z = response.phase_degrees;
       entry.curves = {curve, CurveOf("h2", response.h2.level, "level_db"),
                       CurveOf("h3", response.h3.level, "level_db")};
-      deviations_.push_back(std::max(response.deviation_plus_db, -response.deviation_minus_db));
+      deviationsPlus_.push_back(response.deviation_plus_db);
+      deviationsMinus_.push_back(response.deviation_minus_db);
     }
   }
 
@@ -380,7 +383,8 @@ class Figures {
                                 : *std::min_element(values.begin(), values.end());
       line += Printed(format, v);
     };
-    worst(deviations_, ", response within +-%.2f dB", true);
+    worst(deviationsPlus_, ", response %+.2f", true);
+    worst(deviationsMinus_, "/%+.2f dB", false);
     worst(noise_, ", noise %.1f dBFS(A)", true);
     worst(ranges_, ", dynamic range %.1f dB(A)", false);
     worst(thdN_, ", THD+N %.1f dB", true);
@@ -396,7 +400,7 @@ class Figures {
   const ULONG rate_;
   const ULONG channels_;
   MeasureOutcome outcome_;
-  std::vector<double> gains_, deviations_, noise_, ranges_, thdN_, smpte_, crosstalk_, sidebands_;
+  std::vector<double> gains_, deviationsPlus_, deviationsMinus_, noise_, ranges_, thdN_, smpte_, crosstalk_, sidebands_;
 };
 
 }  // namespace

@@ -117,9 +117,9 @@ std::string ApplyMeasure(const LongOptionValues& values) {
     return "--loopback and --measure are runs of their own: give one of them";
   }
   const bool bJsonOut = values.sReport == "json";
-  if (bJsonOut && Settings.bConsoleOnStderr) {
-    return "--report=json writes on standard output, and so does -o -: give the report or the "
-           "recording a file";
+  if (Settings.bConsoleOnStderr) {
+    return "--measure writes its figures on standard output, and -o - the recording: give -o a "
+           "file";
   }
   if (const std::string unused = UnusedToneOptions(values); !unused.empty()) {
     ReportUnheeded("--measure plays its own sequence: " + unused + " not used");

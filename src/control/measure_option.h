@@ -29,7 +29,7 @@ std::string TakeResponse(std::string_view value, LongOptionValues& values);
 LENGTH_ASKED MeasureLengthAsked(const LongOptionValues& values);
 
 // The measurement stage, after the loopback one: refuses --measure with
-// --loopback, and a report on standard output with a recording there; tells
+// --loopback, and -o - (the figures take standard output); tells
 // the options the measurement leaves unused (and its own options given
 // without it); sets Settings.measure.
 std::string ApplyMeasure(const LongOptionValues& values);

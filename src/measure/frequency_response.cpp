@@ -150,10 +150,13 @@ HarmonicResponse HarmonicOf(int order, const SweepDeconvolution& deconvolved, st
 FrequencyResponse MeasureFrequencyResponse(std::span<const double> captured,
                                            std::size_t sweep_start, const SWEEP& sweep,
                                            double rate_hz) {
-  const SweepDeconvolution deconvolved = DeconvolveSweep(captured, sweep);
   const std::ptrdiff_t frames = static_cast<std::ptrdiff_t>(sweep.ullFrames);
   const std::ptrdiff_t expected = static_cast<std::ptrdiff_t>(sweep_start) + frames - 1;
-  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(deconvolved.captured.size());
+  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(captured.size());
+  if (end <= expected)
+    return {{}, {}, {}, -INFINITY, NAN, NAN, std::nullopt, std::nullopt, NAN, NAN,
+            {2, {}, -INFINITY, 0.0}, {3, {}, -INFINITY, 0.0}};
+  const SweepDeconvolution deconvolved = DeconvolveSweep(captured, sweep);
   // L, the frames in which the log sweep's frequency grows e times.
   const double frames_per_e = sweep.bLinear ? 0.0 : 1.0 / std::fabs(sweep.dC);
   const std::ptrdiff_t before =

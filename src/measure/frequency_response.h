@@ -87,7 +87,9 @@ struct FrequencyResponse {
 // lead); captured[sweep_start] is where its first frame would be with no
 // delay. The capture should run at least the loop's delay plus its
 // response's length past the sweep's end: what follows the peak in the
-// capture is the window of the linear response.
+// capture is the window of the linear response. A capture that ends before
+// the sweep would (one that stopped) gives no points, no figures (NaN) and a
+// reference gain of -inf.
 FrequencyResponse MeasureFrequencyResponse(std::span<const double> captured,
                                            std::size_t sweep_start, const SWEEP& sweep,
                                            double rate_hz);

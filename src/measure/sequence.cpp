@@ -13,10 +13,10 @@ namespace {
 
 constexpr ULONG kSettleMs = 250;
 constexpr ULONG kLevelMs = 1000;
-constexpr ULONG kSweepMs = 5000;
+constexpr ULONG kSweepMs = 6000;
 constexpr ULONG kSweepTailMs = 1000;
-constexpr ULONG kSweepFromHz = 20;
-constexpr ULONG kSweepToHz = 20000;
+constexpr ULONG kSweepFromHz = 10;
+constexpr ULONG kSweepToHz = 22000;
 constexpr ULONG kNoiseMs = 3000;
 constexpr ULONG kSteadyMs = 2000;  // dynamic range, THD, each IMD pair, J-test
 constexpr ULONG kCrosstalkMs = 500;
@@ -131,12 +131,6 @@ void MeasureSequence::PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plVal
     case PART_KIND::kSilence:
     case PART_KIND::kNoise: std::fill_n(plValues, cFrames, 0); return;
   }
-}
-
-LONG MeasureSequence::PartValue(const SEQUENCE_PART& part, ULONG n) const {
-  LONG value = 0;
-  PartValues(part, n, &value, 1);
-  return value;
 }
 
 void MeasureSequence::Write(std::int64_t first, ULONG count, BYTE* out) const {

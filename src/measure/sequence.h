@@ -11,10 +11,12 @@
 //   settle      250 ms of silence
 //   level       997 Hz sine at -1 dBFS, 1 s, every channel: the loop's gain
 //               and whether it clips at the sequence's highest level
-//   response    250 ms of silence, then a synchronised log sweep 20 Hz to
-//               20 kHz (rate / 2 - 1 Hz below 40 kHz) at -6 dBFS asked 5 s
+//   response    250 ms of silence, then a synchronised log sweep 10 Hz to
+//               22 kHz (rate / 2 - 1 Hz below 44.1 kHz) at -6 dBFS asked 6 s
 //               long (its own length a little over), then 1 s of silence
-//               for its tail
+//               for its tail: it starts an octave below the band and ends
+//               above its top, past the last 1/24 octave it fades over, so
+//               that 20 Hz and 20 kHz are read in full (frequency_response.h)
 //   noise       silence, 3 s; then 997 Hz at -60 dBFS, 2 s (dynamic range)
 //   thd         997 Hz at -1 dBFS, 2 s
 //   imd         SMPTE 60 Hz + 7 kHz 4:1 at -1 dBFS peak, 2 s (above 14 kHz
@@ -27,7 +29,7 @@
 //
 // A part left out by --tests takes no time; level (and the marker and the
 // settle before it) always plays. Every part starts at phase 0 at its first
-// frame. At 48 kHz in stereo the whole is 24.18 s of sound.
+// frame. At 48 kHz in stereo the whole is 25.50 s of sound.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,15 +114,13 @@ class MeasureSequence final : public PlayedSignal {
   // The marker's sample of `channel` at its frame `frame` (below kMarkerLength),
   // signed in the format's width as CheckSignal::Sample gives them.
   LONG MarkerSample(ULONG frame, ULONG channel) const;
-  // The 32-bit value (full scale 2^31) of a part's frame `n` from its start,
-  // on a channel it plays on (the marker's: channel 0's).
-  LONG PartValue(const SEQUENCE_PART& part, ULONG n) const;
+  // The 32-bit values (full scale 2^31) of cFrames frames of a part from its
+  // frame `n`, on a channel it plays on (the marker's: channel 0's).
+  void PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plValues, ULONG cFrames) const;
 
  private:
   void Add(PART_KIND kind, ULONG ulFrames, int iPeakDb, ULONG ulHz = 0,
            ULONG ulChannel = kEveryChannel);
-  // cFrames values of `part` from its frame n, one value for its channels.
-  void PartValues(const SEQUENCE_PART& part, ULONG n, LONG* plValues, ULONG cFrames) const;
 
   CaptureFormat format_;
   BYTE tests_;

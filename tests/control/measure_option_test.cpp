@@ -159,10 +159,10 @@ TEST(MeasureOption, RefusesWhatCannotGoTogetherAndNamesWhatItLeavesUnused) {
       {{"--measure=x", "--loopback=y", "/s48000/b16"},
        false,
        {"tonegen: --loopback and --measure are runs of their own: give one of them"}},
-      {{"--measure=x", "--report=json", "-o", "-", "/s48000/b16"},
+      {{"--measure=x", "-o", "-", "/s48000/b16"},
        false,
-       {"tonegen: --report=json writes on standard output, and so does -o -: give the report or "
-        "the recording a file"}},
+       {"tonegen: --measure writes its figures on standard output, and -o - the recording: give -o "
+        "a file"}},
       {{"--measure=x", "--signal=pink", "--fade=10", "/s48000/b16"},
        true,
        {"tonegen: --measure plays its own sequence: --signal, --fade not used"}},

@@ -17,10 +17,13 @@ CONF
 export ALSA_CONFIG_PATH=$WORK/asound.conf
 text=/s48000/b24
 
-# The sequence, and a capture of it that starts 0.1 s late and runs on 1 s.
+# The sequence, and a capture of it that runs on 1 s. It starts with the
+# sequence: the capture holds it before the null output has taken its first
+# frame, so every run finds the latency unknown (a replay has none) and the
+# figures are the same.
 "$TONEGEN" -q -D null --measure=null -o sequence.wav "$text" 2>/dev/null && fail "a silent capture measured"
 header=$(wav_header_bytes sequence.wav)
-{ head -c $((4800 * 6)) /dev/zero; tail -c +$((header + 1)) sequence.wav; head -c $((48000 * 6)) /dev/zero; } >capture.raw
+{ tail -c +$((header + 1)) sequence.wav; head -c $((48000 * 6)) /dev/zero; } >capture.raw
 
 measure() {  # <output prefix> <options>...
   local prefix=$1 status=0

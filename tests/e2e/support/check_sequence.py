@@ -34,9 +34,9 @@ def layout(rate, channels, tests):
     parts = [("marker", MARKER_FRAMES, {}), ("silence", frames_of_ms(250, rate), {}),
              ("tone", frames_of_ms(1000, rate), {"hz": 997, "db": -1})]
     if "response" in tests:
-        top = min(20000, max(rate // 2, 2) - 1)
-        k = round(20 * 5.0 / math.log(top / 20))
-        length = round(k / 20 * math.log(top / 20) * rate)
+        top = min(22000, max(rate // 2, 2) - 1)
+        k = round(10 * 6.0 / math.log(top / 10))
+        length = round(k / 10 * math.log(top / 10) * rate)
         lead, gap = frames_of_ms(250, rate), frames_of_ms(1000, rate)
         parts.append(("sweep", lead + length + gap,
                       {"k": k, "top": top, "n": length, "lead": lead, "db": -6}))
@@ -139,7 +139,7 @@ def check_part(kind, details, block, rate, bits, where):
         assert not block[:lead].any(), f"{where}: the lead is not silent"
         assert not block[lead + length:].any(), f"{where}: the tail is not silent"
         m = np.arange(length, dtype=np.float64)
-        c_rate = 20.0 / (k * rate)
+        c_rate = 10.0 / (k * rate)
         turns = k * np.expm1(m * c_rate)
         value = 10 ** (details["db"] / 20) * np.sin(2 * np.pi * (turns - np.floor(turns)))
         fade = round(math.log(2) / (24 * c_rate))
