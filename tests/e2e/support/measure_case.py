@@ -140,7 +140,7 @@ def check_curve(report, row):
     problems = []
     for channel, curve in enumerate(curves, 1):
         hz, got = np.array(curve["frequency_hz"], dtype=float), np.array(curve["level_db"], dtype=float)
-        band = (hz >= truth.BAND[0]) & (hz <= truth.BAND[1]) & (row["curve"](hz) > truth.CURVE_FLOOR_DB)
+        band = (hz >= truth.BAND[0]) & (hz <= truth.BAND[1]) & (row["curve"](hz) > row["floor"])
         want = row["curve"](hz[band])
         error = got[band] - want
         worst = int(np.argmax(np.abs(error)))

@@ -25,7 +25,9 @@ CCIF_TONES = ((19000, 20000), -1.0)  # each at half the peak of the sum
 CROSSTALK_FREQUENCIES = (100, 1000, 10000)
 CROSSTALK_LEVEL = -1.0
 SWEEP_LEVEL = -6.0
-CURVE_FLOOR_DB = -40.0
+# A stop band's depths below this (relative to 1 kHz) are beyond any
+# capture's floor: the response is checked above it.
+STOP_BAND_DB = -40.0
 BAND = (20.0, 20000.0)
 
 
@@ -80,19 +82,18 @@ def add_rows(rows, figure, value, tolerance):
     rows.append({"figure": figure, "value": value, "tolerance": tolerance})
 
 
-def curve_row(name, want, tolerance_db):
+def curve_row(name, want, tolerance_db, floor_db=-math.inf):
     """A curve of the response test (response, h2, h3): at every point in
-    the band, within tolerance_db of want(frequencies), where that stands
-    above CURVE_FLOOR_DB (a stop band's depths are beyond any capture's
-    floor)."""
-    return {"figure": f"response.{name}", "curve": want, "tolerance": ("db", tolerance_db)}
+    the band where want(frequencies) stands above floor_db, within
+    tolerance_db of it."""
+    return {"figure": f"response.{name}", "curve": want, "tolerance": ("db", tolerance_db), "floor": floor_db}
 
 
 def response_rows(formula, tolerance_db):
     """A linear path's response: its curve relative to 1 kHz, and its gain
     there."""
     reference = float(formula.gain_db(1000.0)[0])
-    return [curve_row("response", lambda f: formula.gain_db(f) - reference, tolerance_db),
+    return [curve_row("response", lambda f: formula.gain_db(f) - reference, tolerance_db, STOP_BAND_DB),
             {"figure": "response.gain_1khz_db", "value": reference, "tolerance": ("db", tolerance_db)}]
 
 
