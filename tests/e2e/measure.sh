@@ -12,7 +12,6 @@
 source "$(dirname "$0")/lib.bash"
 MEASURE_CASE=$(dirname "$SAMPLE_CHECK")/measure_case.py
 rate=48000
-format="/b24/s$rate"
 delay=1234
 
 # ALSA's configuration: `replayed` records capture.raw of the current folder.
@@ -30,20 +29,28 @@ measure_replayed() {
   write_replay_config
   status=0
   ALSA_CONFIG_PATH=$PWD/replay.conf "$TONEGEN" -q -D null --measure=replayed --report=report.json "$@" \
-    "$format" >out.txt 2>err.txt || status=$?
+    "/b24/s$rate" >out.txt 2>err.txt || status=$?
 }
 
-# The sequence as played, made once: a run on a silent capture writes it too.
-make_sequence() {
+# The sequence as played at each rate, made once: a run on a silent capture
+# writes it too. The cases run at 48 kHz, the last, unless at_rate says.
+for rate in 44100 96000 48000; do
   : >capture.raw
-  measure_replayed -o "$WORK/sequence.wav"
-  [ -s "$WORK/sequence.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
+  measure_replayed -o "$WORK/sequence-$rate.wav"
+  [ -s "$WORK/sequence-$rate.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
+done
+
+# Runs a case at another rate than 48 kHz: at_rate <rate> <command>...
+at_rate() {
+  rate=$1
+  shift
+  "$@"
 }
 
 # replay_case <change> [parameter]...: the change's capture measured, each
 # figure against the truth.
 replay_case() {
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence.wav" capture.raw s24 $delay "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate.wav" capture.raw s24 $delay "$@" ||
     { fail "$*: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 0 ] || { fail "$*: exit status $status: $(cat err.txt)"; return; }
@@ -78,7 +85,7 @@ PY
 bad_case() {
   local change=$1 reason=$2
   shift 2
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence.wav" capture.raw s24 $delay "$change" "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate.wav" capture.raw s24 $delay "$change" "$@" ||
     { fail "$change: no capture made"; return; }
   rm -f report.json
   measure_replayed
@@ -87,7 +94,6 @@ bad_case() {
   [ ! -s report.json ] || ! grep -q '"thd"' report.json || fail "$change capture: figures reported"
 }
 
-make_sequence
 start_case exact exact_case
 start_case filter replay_case filter 50 10000
 start_case noise-80 replay_case noise -80
@@ -98,6 +104,11 @@ start_case faint-harmonics replay_case polynomial 2:2.244e-05,3:5.0357e-06
 start_case distortion replay_case polynomial 2:0.01,3:0.003
 start_case crosstalk replay_case crosstalk -60
 start_case jitter replay_case jitter 1e-9 2500
+# The parts' frequencies and bands where the rate moves them.
+start_case filter-96k at_rate 96000 replay_case filter 50 10000
+start_case distortion-44k at_rate 44100 replay_case polynomial 2:0.01,3:0.003
+start_case jitter-44k at_rate 44100 replay_case jitter 1e-9 2500
+start_case noise-96k at_rate 96000 replay_case noise -90
 wait_for_cases
 start_case silent bad_case silent "silen|nothing"
 start_case clipped bad_case clipped "clip" 12

@@ -187,8 +187,7 @@ class Noise:
 
 
 class Polynomial:
-    """A memoryless nonlinearity y = x + sum c_k x^k on every channel, at a
-    rate of 48 kHz."""
+    """A memoryless nonlinearity y = x + sum c_k x^k on every channel."""
 
     def __init__(self, coefficients, rate):
         self.coefficients = dict(coefficients)
@@ -202,8 +201,9 @@ class Polynomial:
         # At four times the rate, as an analogue stage before a converter's
         # anti-alias filter: the harmonics above half the rate are filtered
         # out, not folded back into the band (where they would arrive at no
-        # harmonic's time). Both filters are flat to 1e-6 dB up to 21 kHz.
-        h = scipy.signal.firwin(1201, 24000, window=("kaiser", 14), fs=192000)
+        # harmonic's time). Both filters are flat to 1e-6 dB up to 21 kHz
+        # from 44.1 kHz up.
+        h = scipy.signal.firwin(1201, self.rate / 2, window=("kaiser", 14), fs=4 * self.rate)
         high = scipy.signal.resample_poly(x, 4, 1, axis=0, window=h)
         return scipy.signal.resample_poly(self.curve(high), 1, 4, axis=0, window=h)
 
