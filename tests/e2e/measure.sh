@@ -11,7 +11,7 @@
 # exit 1, and no figures.
 source "$(dirname "$0")/lib.bash"
 MEASURE_CASE=$(dirname "$SAMPLE_CHECK")/measure_case.py
-rate=48000
+rate=48000 channels=2
 delay=1234
 
 # ALSA's configuration: `replayed` records capture.raw of the current folder.
@@ -29,28 +29,30 @@ measure_replayed() {
   write_replay_config
   status=0
   ALSA_CONFIG_PATH=$PWD/replay.conf "$TONEGEN" -q -D null --measure=replayed --report=report.json "$@" \
-    "/b24/s$rate" >out.txt 2>err.txt || status=$?
+    "/b24/s$rate/c$channels" >out.txt 2>err.txt || status=$?
 }
 
-# The sequence as played at each rate, made once: a run on a silent capture
-# writes it too. The cases run at 48 kHz, the last, unless at_rate says.
-for rate in 44100 96000 48000; do
+# The sequence as played in each format, made once: a run on a silent
+# capture writes it too. The cases run at 48 kHz in stereo, the last, unless
+# in_format says.
+for format in 44100:2 96000:2 48000:4 48000:2; do
+  IFS=: read -r rate channels <<<"$format"
   : >capture.raw
-  measure_replayed -o "$WORK/sequence-$rate.wav"
-  [ -s "$WORK/sequence-$rate.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
+  measure_replayed -o "$WORK/sequence-$rate-$channels.wav"
+  [ -s "$WORK/sequence-$rate-$channels.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
 done
 
-# Runs a case at another rate than 48 kHz: at_rate <rate> <command>...
-at_rate() {
-  rate=$1
-  shift
+# Runs a case in another format: in_format <rate> <channels> <command>...
+in_format() {
+  rate=$1 channels=$2
+  shift 2
   "$@"
 }
 
 # replay_case <change> [parameter]...: the change's capture measured, each
 # figure against the truth.
 replay_case() {
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate.wav" capture.raw s24 $delay "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw s24 $delay "$@" ||
     { fail "$*: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 0 ] || { fail "$*: exit status $status: $(cat err.txt)"; return; }
@@ -85,7 +87,7 @@ PY
 bad_case() {
   local change=$1 reason=$2
   shift 2
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate.wav" capture.raw s24 $delay "$change" "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw s24 $delay "$change" "$@" ||
     { fail "$change: no capture made"; return; }
   rm -f report.json
   measure_replayed
@@ -105,10 +107,12 @@ start_case distortion replay_case polynomial 2:0.01,3:0.003
 start_case crosstalk replay_case crosstalk -60
 start_case jitter replay_case jitter 1e-9 2500
 # The parts' frequencies and bands where the rate moves them.
-start_case filter-96k at_rate 96000 replay_case filter 50 10000
-start_case distortion-44k at_rate 44100 replay_case polynomial 2:0.01,3:0.003
-start_case jitter-44k at_rate 44100 replay_case jitter 1e-9 2500
-start_case noise-96k at_rate 96000 replay_case noise -90
+start_case filter-96k in_format 96000 2 replay_case filter 50 10000
+start_case distortion-44k in_format 44100 2 replay_case polynomial 2:0.01,3:0.003
+start_case jitter-44k in_format 44100 2 replay_case jitter 1e-9 2500
+start_case noise-96k in_format 96000 2 replay_case noise -90
+# Crosstalk between every pair of four channels.
+start_case crosstalk-4 in_format 48000 4 replay_case crosstalk -60
 wait_for_cases
 start_case silent bad_case silent "silen|nothing"
 start_case clipped bad_case clipped "clip" 12
