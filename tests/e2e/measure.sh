@@ -83,17 +83,18 @@ assert len(captured) <= len(saved) and np.array_equal(saved[:len(captured)], cap
 PY
 }
 
-# bad_case <change> <reason pattern> [parameter]...
+# A bad capture is refused with its reason on stderr, exit 1, and neither a
+# table nor a report. bad_case <change> <reason> [parameter]...
 bad_case() {
   local change=$1 reason=$2
   shift 2
   /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw s24 $delay "$change" "$@" ||
     { fail "$change: no capture made"; return; }
-  rm -f report.json
   measure_replayed
   [ "$status" -eq 1 ] || fail "$change capture: exit status $status, not 1: $(cat out.txt err.txt)"
-  grep -qiE "$reason" err.txt || fail "$change capture: no reason /$reason/ in: $(cat err.txt)"
-  [ ! -s report.json ] || ! grep -q '"thd"' report.json || fail "$change capture: figures reported"
+  grep -qE "^tonegen: $reason.*; nothing was measured$" err.txt ||
+    fail "$change capture: no reason /$reason/ in: $(cat err.txt)"
+  [ ! -s out.txt ] && [ ! -e report.json ] || fail "$change capture: figures made: $(cat out.txt)"
 }
 
 start_case exact exact_case
@@ -114,8 +115,8 @@ start_case noise-96k in_format 96000 2 replay_case noise -90
 # Crosstalk between every pair of four channels.
 start_case crosstalk-4 in_format 48000 4 replay_case crosstalk -60
 wait_for_cases
-start_case silent bad_case silent "silen|nothing"
-start_case clipped bad_case clipped "clip" 12
-start_case other bad_case other "not the sequence|another|recogni"
-start_case halfway bad_case halfway "stop|half|ended|short"
+start_case silent bad_case silent "nothing came back: the capture held only silence"
+start_case clipped bad_case clipped "the loop clips: [0-9]+ samples of channel 1 at full scale" 12
+start_case other bad_case other "nothing recognisable came back"
+start_case halfway bad_case halfway "the loop stops halfway: nothing came back on channel 1 from [0-9.]+ s into"
 finish
