@@ -67,5 +67,5 @@ timed() {
 }
 
 timed whole 40 -D tone_out --measure=monitor --report=whole.json -o sequence.wav
-/usr/bin/python3 "$root/tests/e2e/support/measure_case.py" make sequence.wav capture.raw s24 0 exact
+/usr/bin/python3 "$root/tests/e2e/support/measure_case.py" make sequence.wav capture.raw 0 exact
 timed analysis 3 -D null --measure=replayed --report=analysis.json

@@ -52,7 +52,7 @@ in_format() {
 # replay_case <change> [parameter]...: the change's capture measured, each
 # figure against the truth.
 replay_case() {
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw s24 $delay "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw $delay "$@" ||
     { fail "$*: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 0 ] || { fail "$*: exit status $status: $(cat err.txt)"; return; }
@@ -88,7 +88,7 @@ PY
 bad_case() {
   local change=$1 reason=$2
   shift 2
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw s24 $delay "$change" "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw $delay "$change" "$@" ||
     { fail "$change: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 1 ] || fail "$change capture: exit status $status, not 1: $(cat out.txt err.txt)"

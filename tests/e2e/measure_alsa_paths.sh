@@ -55,7 +55,7 @@ path_case() {
 # The monitor of a 16-bit sink: what was played, exactly; its THD+N and its
 # noise on two servers side by side, whose responses agree.
 digital_case() {  # tests
-  path_case s16le monitor "/b16/s$rate" "level,$1" "$1" floor 16
+  path_case s16le monitor "/b16/s$rate" "level,$1" "$1" exact 16
 }
 
 start_case digital-1 digital_case response,thd
@@ -63,6 +63,6 @@ start_case digital-2 digital_case response,noise
 start_case routed path_case s32le routed "/b24/s$rate" response,crosstalk response,crosstalk mix 0.5 0.001
 start_case ladspa path_case s32le lowpassed "/b24/s$rate" response response one-pole 6000
 wait_for_cases
-/usr/bin/python3 "$MEASURE_CASE" agree digital-1/report.json digital-2/report.json 0.05 1 2>agree.txt ||
+/usr/bin/python3 "$MEASURE_CASE" agree digital-1/report.json digital-2/report.json 0.05 2>agree.txt ||
   fail "the digital loop, two runs: $(cat agree.txt)"
 finish

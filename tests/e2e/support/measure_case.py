@@ -3,25 +3,28 @@
 """Replayed captures of a known path, and the check of what tonegen measured
 on them against the path's truth (measure_truth.py):
 
-  make <sequence.wav> <capture.raw> <format> <delay frames> <change> [parameters]
+  make <sequence.wav> <capture.raw> <delay frames> <change> [parameters]
       the sequence tonegen played (-o), changed by the known change, delayed
       by the frames given (silence before it), written as the raw
-      interleaved little-endian samples ALSA's file plugin serves as a
-      capture: format s16, s24 (24 bits in 32) or s32; rounded to the
-      format's step and limited to its range, as a converter does.
+      interleaved samples ALSA's file plugin serves as a capture: 24 bits
+      in 32-bit little-endian containers, rounded to the 24-bit step and
+      limited to its range, as a converter does.
   check <report.json> <rate> <groups> <change> [parameters]
       each figure the change fixes in the groups named (response, noise,
-      thd, ...: the report's parts, comma-separated, or all), in the report,
+      thd, ...: the report's tests, comma-separated, or all), in the report,
       within its tolerance of the truth; one line per figure out of it,
       status 1.
+  agree <report.json> <report.json> <dB>
+      two runs through a real path: their response curves within so many
+      dB of each other at every point.
 
-Changes: exact <bits> (the capture unchanged); filter <low Hz> <high Hz>; noise <dBFS>; polynomial
+Changes: exact <bits> (the capture unchanged, or an exact digital loop at
+so many bits); filter <low Hz> <high Hz>; noise <dBFS>; polynomial
 <k:c,...> (y = x + sum c x^k); crosstalk <dBFS>; jitter <seconds> <Hz>;
-and for real paths' checks, peaking <Hz> <dB> <Q>, one-pole <Hz>, fir
-<WAV of its taps> mix <gain> <leak> and floor <bits> (an exact digital loop; see
-measure_truth.py);
-and bad captures: silent, clipped <dB of gain>, other (noise in place of
-the sequence), halfway (the capture stops half way through).
+for real paths, peaking <Hz> <dB> <Q>, one-pole <Hz>, fir <WAV of its
+taps> and mix <gain> <leak> (see measure_truth.py); and bad captures:
+silent, clipped <dB of gain>, other (noise in place of the sequence),
+halfway (the capture stops half way through).
 """
 import json
 import math
@@ -31,9 +34,6 @@ import numpy as np
 import scipy.io.wavfile
 
 import measure_truth as truth
-
-FORMATS = {"s16": (16, np.int16, 15), "s24": (24, np.int32, 31), "s32": (32, np.int32, 31)}
-
 
 def read_sequence(path):
     rate, data = scipy.io.wavfile.read(path)
@@ -54,8 +54,6 @@ def change_of(words, rate):
         return truth.Filter.one_pole_lowpass(float(args[0]), rate)
     if name == "fir":
         return truth.Filter.fir(read_sequence(args[0])[1][:, 0], rate)
-    if name == "floor":
-        return truth.Floor(int(args[0]), rate)
     if name == "exact":
         return truth.Floor(int(args[0]), rate)
     if name == "mix":
@@ -88,18 +86,16 @@ def changed(x, rate, words):
     return change_of(words, rate).apply(x)
 
 
-def write_capture(path, x, format_name):
-    bits, dtype, shift = FORMATS[format_name]
-    steps = 2.0 ** (bits - 1)
-    codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64) << (shift + 1 - bits)
-    codes.astype(dtype).astype(np.dtype(dtype).newbyteorder("<")).tofile(path)
+def write_capture(path, x):
+    steps = 2.0 ** 23
+    codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64) << 8
+    codes.astype("<i4").tofile(path)
 
 
-def make(sequence, capture, format_name, delay, words):
+def make(sequence, capture, delay, words):
     rate, x = read_sequence(sequence)
     y = changed(x, rate, words)
-    y = np.concatenate([np.zeros((int(delay), y.shape[1])), y])
-    write_capture(capture, y, format_name)
+    write_capture(capture, np.concatenate([np.zeros((int(delay), y.shape[1])), y]))
 
 
 def figure_of(report, figure):
@@ -125,7 +121,7 @@ def off_by(value, want, tolerance, percent):
         return abs(value / want - 1) > limit, f"{100 * (value / want - 1):+.3f}% (at most {100 * limit:g}%)"
     # A ratio in percent is within so many dB of the truth.
     error = truth.db(value / want) if percent else value - want
-    unit = {"db": "dB", "hz": "Hz", "ms": "ms"}[kind]
+    unit = {"db": "dB", "hz": "Hz"}[kind]
     return abs(error) > limit, f"{error:+.4f} {unit} (at most {limit:g})"
 
 
@@ -184,7 +180,7 @@ def check(report_path, rate, groups, words):
     return problems
 
 
-def agree(first_path, second_path, response_db, noise_db):
+def agree(first_path, second_path, response_db):
     reports = []
     for path in (first_path, second_path):
         with open(path) as f:
@@ -201,23 +197,16 @@ def agree(first_path, second_path, response_db, noise_db):
         if error[worst] > response_db:
             problems.append(f"channel {channel}: the responses differ by {error[worst]:.4f} dB at "
                             f"{a['frequency_hz'][worst]:.1f} Hz")
-    for key in ("noise_dbfs", "noise_a_dbfs"):
-        both = [figure_of(r, f"noise.{key}") for r in reports]
-        if None in both:
-            continue
-        for channel, (a, b) in enumerate(zip(*both), 1):
-            if (a is None) != (b is None) or (a is not None and abs(a - b) > noise_db):
-                problems.append(f"channel {channel}: noise {key}: {a} and {b}")
     return problems
 
 
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "make":
-        make(args[0], args[1], args[2], args[3], args[4:])
+        make(args[0], args[1], args[2], args[3:])
         return
     if command == "agree":
-        problems = agree(args[0], args[1], float(args[2]), float(args[3]))
+        problems = agree(args[0], args[1], float(args[2]))
     else:
         problems = [f"{' '.join(args[3:])}: {p}" for p in check(args[0], int(args[1]), args[2], args[3:])]
     for problem in problems:

@@ -19,12 +19,10 @@ import scipy.signal
 # The sequence's parts as tonegen documents them: frequencies (Hz) and peak
 # levels (dBFS).
 THD_TONE = (997, -1.0)
-DYNAMIC_RANGE_TONE = (997, -60.0)
 SMPTE_TONES = ((60, 7000), 4.0, -1.0)  # frequencies, ratio of the low to the high, peak of the sum
 CCIF_TONES = ((19000, 20000), -1.0)  # each at half the peak of the sum
 CROSSTALK_FREQUENCIES = (100, 1000, 10000)
-CROSSTALK_LEVEL = -1.0
-SWEEP_LEVEL = -6.0
+SWEEP_LEVEL = -6.0  # the response's sweep
 # A stop band's depths below this (relative to 1 kHz) are beyond any
 # capture's floor: the response is checked above it.
 STOP_BAND_DB = -40.0
