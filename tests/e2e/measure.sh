@@ -3,7 +3,8 @@
 # tonegen plays (-o) goes through one known change (support/measure_case.py:
 # a filter, added noise, a polynomial nonlinearity, crosstalk, jitter),
 # delayed, and is served back as the capture by ALSA's file plugin, behind
-# a device that takes 32-bit samples only, as many interfaces do. Each figure
+# a device that takes 32-bit samples only, as many interfaces do (16-bit
+# ones for a 16-bit run). Each figure
 # of the JSON report is compared with the change's formula
 # (support/measure_truth.py), not with a second measurement. The same capture
 # gives the same figures to the last digit; a capture that is silent,
@@ -11,15 +12,17 @@
 # exit 1, and no figures.
 source "$(dirname "$0")/lib.bash"
 MEASURE_CASE=$(dirname "$SAMPLE_CHECK")/measure_case.py
-rate=48000 channels=2
+rate=48000 channels=2 bits=24
 delay=1234
 
 # ALSA's configuration: `replayed` records capture.raw of the current folder.
 write_replay_config() {
+  local container=S32_LE
+  [ "$bits" -eq 16 ] && container=S16_LE
   cat /usr/share/alsa/alsa.conf - >replay.conf <<CONF
 pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
-pcm.only_32 { type only_format slave.pcm "null" format S32_LE }
-pcm.replayed { type file slave.pcm "only_32" file "/dev/null" infile "$PWD/capture.raw" }
+pcm.only_one { type only_format slave.pcm "null" format $container }
+pcm.replayed { type file slave.pcm "only_one" file "/dev/null" infile "$PWD/capture.raw" }
 CONF
 }
 
@@ -29,30 +32,30 @@ measure_replayed() {
   write_replay_config
   status=0
   ALSA_CONFIG_PATH=$PWD/replay.conf "$TONEGEN" -q -D null --measure=replayed --report=report.json "$@" \
-    "/b24/s$rate/c$channels" >out.txt 2>err.txt || status=$?
+    "/b$bits/s$rate/c$channels" >out.txt 2>err.txt || status=$?
 }
 
 # The sequence as played in each format, made once: a run on a silent
 # capture writes it too. The cases run at 48 kHz in stereo, the last, unless
 # in_format says.
-for format in 44100:2 96000:2 48000:4 48000:2; do
-  IFS=: read -r rate channels <<<"$format"
+for format in 44100:2:24 96000:2:24 48000:4:24 48000:2:16 48000:2:24; do
+  IFS=: read -r rate channels bits <<<"$format"
   : >capture.raw
-  measure_replayed -o "$WORK/sequence-$rate-$channels.wav"
-  [ -s "$WORK/sequence-$rate-$channels.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
+  measure_replayed -o "$WORK/sequence-$format.wav"
+  [ -s "$WORK/sequence-$format.wav" ] || { echo "no sequence from -o: $(cat err.txt)" >&2; exit 1; }
 done
 
-# Runs a case in another format: in_format <rate> <channels> <command>...
+# Runs a case in another format: in_format <rate> <channels> <bits> <command>...
 in_format() {
-  rate=$1 channels=$2
-  shift 2
+  rate=$1 channels=$2 bits=$3
+  shift 3
   "$@"
 }
 
 # replay_case <change> [parameter]...: the change's capture measured, each
 # figure against the truth.
 replay_case() {
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw $delay "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate:$channels:$bits.wav" capture.raw $delay "$@" ||
     { fail "$*: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 0 ] || { fail "$*: exit status $status: $(cat err.txt)"; return; }
@@ -88,7 +91,7 @@ PY
 bad_case() {
   local change=$1 reason=$2
   shift 2
-  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate-$channels.wav" capture.raw $delay "$change" "$@" ||
+  /usr/bin/python3 "$MEASURE_CASE" make "$WORK/sequence-$rate:$channels:$bits.wav" capture.raw $delay "$change" "$@" ||
     { fail "$change: no capture made"; return; }
   measure_replayed
   [ "$status" -eq 1 ] || fail "$change capture: exit status $status, not 1: $(cat out.txt err.txt)"
@@ -108,12 +111,17 @@ start_case distortion replay_case polynomial 2:0.01,3:0.003
 start_case crosstalk replay_case crosstalk -60
 start_case jitter replay_case jitter 1e-9 2500
 # The parts' frequencies and bands where the rate moves them.
-start_case filter-96k in_format 96000 2 replay_case filter 50 10000
-start_case distortion-44k in_format 44100 2 replay_case polynomial 2:0.01,3:0.003
-start_case jitter-44k in_format 44100 2 replay_case jitter 1e-9 2500
-start_case noise-96k in_format 96000 2 replay_case noise -90
+start_case filter-96k in_format 96000 2 24 replay_case filter 50 10000
+start_case distortion-44k in_format 44100 2 24 replay_case polynomial 2:0.01,3:0.003
+start_case jitter-44k in_format 44100 2 24 replay_case jitter 1e-9 2500
+start_case noise-96k in_format 96000 2 24 replay_case noise -90
 # Crosstalk between every pair of four channels.
-start_case crosstalk-4 in_format 48000 4 replay_case crosstalk -60
+start_case crosstalk-4 in_format 48000 4 24 replay_case crosstalk -60
+# At 16 bits the J-test's own lines stand about -125 dB from the tone, far
+# above a 24-bit floor: the jitter is read beside them, and the exact loop's
+# figures at the 16-bit floor.
+start_case jitter-16 in_format 48000 2 16 replay_case jitter 1e-9 2500
+start_case exact-16 in_format 48000 2 16 replay_case exact 16
 wait_for_cases
 start_case silent bad_case silent "nothing came back: the capture held only silence"
 start_case clipped bad_case clipped "the loop clips: [0-9]+ samples of channel 1 at full scale" 12

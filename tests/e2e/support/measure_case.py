@@ -6,9 +6,10 @@ on them against the path's truth (measure_truth.py):
   make <sequence.wav> <capture.raw> <delay frames> <change> [parameters]
       the sequence tonegen played (-o), changed by the known change, delayed
       by the frames given (silence before it), written as the raw
-      interleaved samples ALSA's file plugin serves as a capture: 24 bits
-      in 32-bit little-endian containers, rounded to the 24-bit step and
-      limited to its range, as a converter does.
+      interleaved samples ALSA's file plugin serves as a capture: 16-bit
+      little-endian for a 16-bit sequence, else 24 bits in 32-bit
+      containers; rounded to the width's step and limited to its range, as
+      a converter does.
   check <report.json> <rate> <groups> <change> [parameters]
       each figure the change fixes in the groups named (response, noise,
       thd, ...: the report's tests, comma-separated, or all), in the report,
@@ -35,13 +36,15 @@ import scipy.io.wavfile
 
 import measure_truth as truth
 
+
 def read_sequence(path):
+    """The rate, the frames (full scale 1.0) and whether they are 16-bit."""
     rate, data = scipy.io.wavfile.read(path)
     if data.ndim == 1:
         data = data[:, None]
     if data.dtype.kind == "f":
-        return rate, data.astype(np.float64)
-    return rate, data.astype(np.float64) / float(-np.iinfo(data.dtype).min)
+        return rate, data.astype(np.float64), False
+    return rate, data.astype(np.float64) / float(-np.iinfo(data.dtype).min), data.dtype == np.int16
 
 
 def change_of(words, rate):
@@ -86,16 +89,19 @@ def changed(x, rate, words):
     return change_of(words, rate).apply(x)
 
 
-def write_capture(path, x):
-    steps = 2.0 ** 23
-    codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64) << 8
-    codes.astype("<i4").tofile(path)
+def write_capture(path, x, bits):
+    steps = 2.0 ** (bits - 1)
+    codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64)
+    if bits == 16:
+        codes.astype("<i2").tofile(path)
+    else:
+        (codes << 8).astype("<i4").tofile(path)
 
 
 def make(sequence, capture, delay, words):
-    rate, x = read_sequence(sequence)
+    rate, x, sixteen = read_sequence(sequence)
     y = changed(x, rate, words)
-    write_capture(capture, np.concatenate([np.zeros((int(delay), y.shape[1])), y]))
+    write_capture(capture, np.concatenate([np.zeros((int(delay), y.shape[1])), y]), 16 if sixteen else 24)
 
 
 def figure_of(report, figure):
