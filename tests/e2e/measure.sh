@@ -62,16 +62,22 @@ replay_case() {
   /usr/bin/python3 "$MEASURE_CASE" check report.json $rate all "$@" 2>check.txt || fail "$(cat check.txt)"
 }
 
-# The capture unchanged: an exact loop at 24 bits; two runs give the same
-# table and report to the last digit; --save-capture keeps what came back,
-# a WAV of the run's format whose frames are the capture's.
-exact_case() {
-  replay_case exact 24
+# The change's capture measured twice gives the same table and report to
+# the last digit. repeat_case <change> [parameter]...
+repeat_case() {
+  replay_case "$@"
   cp report.json first.json
   cp out.txt first.txt
+  measure_replayed
+  cmp -s report.json first.json || fail "$*, two runs on one capture: the reports differ"
+  cmp -s out.txt first.txt || fail "$*, two runs on one capture: the tables differ: $(diff first.txt out.txt)"
+}
+
+# The capture unchanged: an exact loop at 24 bits; --save-capture keeps what
+# came back, a WAV of the run's format whose frames are the capture's.
+exact_case() {
+  replay_case exact 24
   measure_replayed --save-capture=back.wav
-  cmp -s report.json first.json || fail "two runs on one capture: the reports differ"
-  cmp -s out.txt first.txt || fail "two runs on one capture: the tables differ: $(diff first.txt out.txt)"
   /usr/bin/python3 - back.wav capture.raw $rate <<'PY' 2>check.txt || fail "--save-capture: $(cat check.txt)"
 import sys
 import numpy as np
@@ -102,12 +108,12 @@ bad_case() {
 
 start_case exact exact_case
 start_case filter replay_case filter 50 10000
-start_case noise-80 replay_case noise -80
+start_case noise-80 repeat_case noise -80
 start_case noise-110 replay_case noise -110
 # H2 at -100 dB and H3 at -120 dB of the 997 Hz tone.
 start_case faint-harmonics replay_case polynomial 2:2.244e-05,3:5.0357e-06
 # Strong enough for every IMD product to stand out.
-start_case distortion replay_case polynomial 2:0.01,3:0.003
+start_case distortion repeat_case polynomial 2:0.01,3:0.003
 start_case crosstalk replay_case crosstalk -60
 start_case jitter replay_case jitter 1e-9 2500
 # The parts' frequencies and bands where the rate moves them.
