@@ -339,4 +339,6 @@ class Jitter:
         add_rows(rows, "jitter.highest_sideband_dbc", db(math.pi * f0 * self.seconds), ("db", 1.0))
         # Either sideband may be the higher: each is as far from the tone.
         add_rows(rows, "jitter.highest_sideband_hz", self.hz, ("hz_from", 2.0, f0))
+        # A jitter of one frequency spreads nothing around the tone.
+        add_rows(rows, "jitter.skirt_spread_hz", 0, ("count", 0))
         return rows
