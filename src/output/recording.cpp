@@ -38,11 +38,6 @@ APIRET WriteHeader() {
 APIRET CreateRecording() {
   WriteProgress(Progress::kOpeningFile);
   // Taken now, so the header is right also when the run ends before streaming.
-  WavHeader.usChannels = static_cast<USHORT>(Settings.ulChannels);
-  WavHeader.ulSamplesPerSec = Settings.ulSamplesPerSec;
-  WavHeader.ulByteRate = Settings.ulByteRate;
-  WavHeader.usBlockAlign = Settings.usBlockAlign;
-  WavHeader.usBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);
   TakeHeaderFormat();
   ULONG ulAction = 0;
   const APIRET rc = DosOpen(Settings.szRecordFile, &hfRecording, &ulAction, 0, FILE_NORMAL,

@@ -49,6 +49,11 @@ WAV_HEADER_FORM CurrentHeaderForm() {
 }
 
 void TakeHeaderFormat() {
+  WavHeader.usChannels = static_cast<USHORT>(Settings.ulChannels);
+  WavHeader.ulSamplesPerSec = Settings.ulSamplesPerSec;
+  WavHeader.ulByteRate = Settings.ulByteRate;
+  WavHeader.usBlockAlign = Settings.usBlockAlign;
+  WavHeader.usBitsPerSample = static_cast<USHORT>(Settings.ulBitsPerSample);
   const bool bExtensible = WavHeaderBytes(Settings.ulChannels) == kLongestWavHeader;
   WavHeader.usFormatTag = bExtensible ? kFormatExtensible : kFormatPcm;
   WavHeader.ulFmtSize = bExtensible ? 16 + sizeof(WAV_FORMAT_EXTENSION) : 16;

@@ -41,8 +41,9 @@ struct WAV_HEADER_FORM {
 };
 WAV_HEADER_FORM CurrentHeaderForm();
 
-// Takes the format of Settings into WavHeader: the format tag and chunk size
-// of the form the channel count needs, and the channel mask.
+// Takes the format of Settings into WavHeader: channels, rate, sample width
+// and the sizes they give, the format tag and chunk size of the form the
+// channel count needs, and the channel mask.
 void TakeHeaderFormat();
 
 // The zero byte that follows a data chunk of odd size, so that the next

@@ -41,6 +41,10 @@ cmp -s json.out file.json || fail "the JSON file is not what standard output get
 /usr/bin/python3 "$REPORT_CHECK" response room.txt || fail "channel 1's response file"
 /usr/bin/python3 "$REPORT_CHECK" response room.ch2.txt || fail "channel 2's response file"
 check_finished_wav back.wav
+# Its header gives the run's format, read by Python's own WAV reader.
+/usr/bin/python3 -c "import wave, sys; w = wave.open('back.wav')
+sys.exit((w.getframerate(), w.getsampwidth(), w.getnchannels()) != (48000, 3, 2))" ||
+  fail "the capture kept does not say its format (48000 Hz, 24-bit, stereo)"
 # The file plugin gives silence once its file is read.
 cmp -s <(tail -c +45 back.wav | head -c "$(stat -c %s capture.raw)") capture.raw ||
   fail "the capture kept does not start with what came back"
