@@ -135,9 +135,15 @@ resampled_case() {
 # Through a private PulseAudio, whose sink holds the stream's samples in the
 # sink's own format and mixes one stream at 100% by copying it: a 32-bit
 # sink passes 32-bit samples, a 16-bit sink keeps the top 16 bits of 24.
-# pulseaudio_case <sink format> <bits> <exit status> <last line> [finding]
+# The monitor is captured as on a user's machine, with nothing else on it
+# ("cold"); one case keeps the server's listener on it ("warm"), to cover a
+# monitor that is already running too.
+# pulseaudio_case <warm or cold> <sink format> <bits> <exit status> <last line> [finding]
 pulseaudio_case() {
+  local listener=$1
+  shift
   start_sound_server $rate "$1" 2
+  [ "$listener" = warm ] || stop_sink_listener
   cat /usr/share/alsa/alsa.conf - >pulse.conf <<CONF
 pcm.tone_monitor { type pulse device "tone.monitor" }
 CONF
@@ -199,8 +205,8 @@ start_case default-length default_length_case
 start_case resampled resampled_case
 start_case server-gone server_gone_case
 wait_for_cases
-start_case pulseaudio-32 pulseaudio_case s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
-start_case pulseaudio-16-sink pulseaudio_case s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
+start_case pulseaudio-32 pulseaudio_case warm s32le 32 0 "^bit-perfect: 32-bit $rate Hz stereo, $((2 * rate)) frames identical"
+start_case pulseaudio-16-sink pulseaudio_case cold s16le 24 1 "^not bit-perfect: fewer bits; 24-bit" \
   "fewer bits on channel 1: only the top 16 bits arrive, the low 8 bits are always 0"
 start_case through-16 through_16_case
 start_case seconds-output seconds_output_case
