@@ -17,7 +17,7 @@
 #include "measure/noise.h"
 #include "measure/smpte_imd.h"
 #include "measure/tone_level.h"
-#include "output/figure_text.h"
+#include "console/figure_text.h"
 
 namespace {
 

@@ -3,27 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "console/channel_names.h"
+#include "console/figure_text.h"
 
 namespace {
 
-std::string Printed(const char* format, double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // Gains to 0.0001 dB: a volume a step below 100% is seen.
-std::string Decibels(double decibels) { return Printed("%+.4f dB", decibels); }
+std::string Decibels(double decibels) { return FigureText("%+.4f dB", decibels); }
 
-std::string Seconds(double frames, ULONG rate) { return Printed("%.3f s", frames / rate); }
+std::string Seconds(double frames, ULONG rate) { return FigureText("%.3f s", frames / rate); }
 
 std::string Milliseconds(double frames, ULONG rate) {
   const double ms = frames * 1000 / rate;
-  return Printed(std::abs(ms) < 0.1 && ms != 0 ? "%.3f ms" : "%.1f ms", ms);
+  return FigureText(std::abs(ms) < 0.1 && ms != 0 ? "%.3f ms" : "%.1f ms", ms);
 }
 
 std::string FrameCount(ULONGLONG frames) {
@@ -101,7 +95,7 @@ class Words {
   }
 
   std::string Residual() const {
-    return segment_.residualDb > 0 ? Printed(" (signal to residual %.1f dB)", segment_.residualDb)
+    return segment_.residualDb > 0 ? FigureText(" (signal to residual %.1f dB)", segment_.residualDb)
                                    : "";
   }
 
@@ -144,7 +138,7 @@ class Words {
         if (a->gains[i] == 0) continue;
         // A mix's gains are read at a glance: to 0.01 dB.
         sources += (sources.empty() ? "" : " and ") + Name(i) + " (" +
-                   Printed("%+.2f dB", 20 * std::log10(std::abs(a->gains[i]))) +
+                   FigureText("%+.2f dB", 20 * std::log10(std::abs(a->gains[i]))) +
                    (a->gains[i] < 0 ? ", inverted" : "") + ")";
       }
       parts.push_back(Name(a->channel) + " carries " + sources +
@@ -168,7 +162,7 @@ class Words {
     for (const Alteration* a : of(Change::kClipped)) {
       parts.push_back(Name(a->channel) + " clipped: " + std::to_string(a->count) +
                       (a->count == 1 ? " sample" : " samples") + " held at " +
-                      Printed("%.2f dBFS", a->decibels) +
+                      FigureText("%.2f dBFS", a->decibels) +
                       " (a gain above the width's range before the limit)");
     }
     const std::string top = std::to_string(format_.ulBitsPerSample);
@@ -187,7 +181,7 @@ class Words {
     }
     for (const Alteration* a : of(Change::kOtherSound)) {
       parts.push_back("other sound mixed in on " + Name(a->channel) + ", " +
-                      Printed("%.1f dB", a->decibels) + " below the signal");
+                      FigureText("%.1f dB", a->decibels) + " below the signal");
     }
     for (const Alteration* a : of(Change::kGlitches)) {
       parts.push_back(FrameCount(a->count) + " on " + Name(a->channel) +
@@ -199,14 +193,14 @@ class Words {
       parts.push_back(
           "resampled or a different clock: the capture is not the signal at any single offset; "
           "it drifts by " +
-          Printed("%+.1f", a->frames) + " frames over " + Printed("%.1f", seconds) + " s (ratio " +
-          Printed("%.7f", 1 + a->ppm * 1e-6) + ", " + Printed("%+.1f", a->ppm) +
+          FigureText("%+.1f", a->frames) + " frames over " + FigureText("%.1f", seconds) + " s (ratio " +
+          FigureText("%.7f", 1 + a->ppm * 1e-6) + ", " + FigureText("%+.1f", a->ppm) +
           " ppm: the input runs on another clock than the output, or a resampler adapts the "
           "rate)");
     }
     for (const Alteration* a : of(Change::kFractional)) {
       parts.push_back("resampled: the capture lies between the sent frames (at an offset of " +
-                      Printed("%.2f", a->frames) +
+                      FigureText("%.2f", a->frames) +
                       " frames from the nearest), a sample rate conversion or a filter is in the "
                       "path");
     }
@@ -220,11 +214,11 @@ class Words {
     const std::size_t count = a.response.size();
     for (std::size_t k = 0; k < 5 && count > 0; ++k) {
       const ResponsePoint& p = a.response[(count - 1) * k / 4];
-      points += (points.empty() ? "" : ", ") + Printed("%+.1f dB", p.decibels) + " at " +
-                Printed("%.0f Hz", p.hertz);
+      points += (points.empty() ? "" : ", ") + FigureText("%+.1f dB", p.decibels) + " at " +
+                FigureText("%.0f Hz", p.hertz);
     }
     return "filtered: the gain depends on frequency (" + points + ")" +
-           (a.hertz > 0 ? Printed(", 3 dB down at %.0f Hz", a.hertz) : "") +
+           (a.hertz > 0 ? FigureText(", 3 dB down at %.0f Hz", a.hertz) : "") +
            ": a resampler or a filter, not a volume";
   }
 

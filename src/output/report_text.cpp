@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "output/figure_text.h"
+#include "console/figure_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "output/figure_text.h"
+#include "console/figure_text.h"
 
 #include <cmath>
 #include <cstdio>
