@@ -30,7 +30,7 @@ std::vector<double> Convolve(std::span<const double> a, const std::vector<Comple
 // (1 - ln(f / f1)) - pi / 2 + sgn(L) pi / 4)) at f cycles a frame, L = 1 / c
 // frames, f1 = k c, A its peak; the inverse is its reciprocal (for L > 0
 // the 2 sqrt(f / L) e^(-i 2 pi f L (1 - ln(f / f1)) + i pi / 4) of Novak et
-// al. 2015, eq. 42, over A).
+// al. 2015, over A).
 std::vector<Complex> LogSweepInverseSpectrum(const SWEEP& sweep, std::size_t size) {
   const double frames_per_e = 1.0 / sweep.dC, start = sweep.dK * sweep.dC;
   const double peak = sweep.dPeak / 2147483648.0;
