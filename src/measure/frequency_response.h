@@ -7,8 +7,8 @@
 // P. Lotton and L. Simon, "Synchronized swept-sine: theory, application and
 // implementation", J. Audio Eng. Soc. 63 (2015).
 //
-// The capture is convolved with the sweep's inverse filter
-// (synth/sweep_inverse.h, sweep_deconvolution.h): the loop's impulse
+// The capture is convolved with the sweep's inverse filter, in closed form
+// in the frequency domain (sweep_deconvolution.h): the loop's impulse
 // response appears at the sweep's length less a frame plus the loop's delay,
 // and harmonic h's response L ln h frames before it (L = 1 / c, the sweep's
 // rate constant). Each is cut out by a window reaching halfway to its

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A sweep's capture convolved with the sweep's inverse filter
-// (synth/sweep_inverse.h), and the sweep as played convolved with the same
-// inverse: the loop's impulse responses, and the reference that the window
-// cut from them is divided by (frequency_response.h).
+// A sweep's capture convolved with the sweep's inverse filter, and the sweep
+// as played convolved with the same inverse: the loop's impulse responses,
+// and the reference that the window cut from them is divided by
+// (frequency_response.h). Both are products of spectra. The synchronised
+// log sweep's inverse is its spectrum's reciprocal in closed form, by the
+// stationary phase (A. Novak, P. Lotton and L. Simon, "Synchronized
+// swept-sine: theory, application and implementation", J. Audio Eng. Soc.
+// 63 (2015)), delayed N - 1 frames: it inverts each harmonic's own
+// sweep as well as the fundamental's, so what a harmonic leaves stays at its
+// arrival, where the time-reversed inverse of synth/sweep_inverse.h spreads
+// H2 into H3's window. A linear sweep's inverse is the time-reversed one.
 #include <span>
 #include <vector>
 

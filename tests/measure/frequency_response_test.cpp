@@ -12,6 +12,7 @@
 #include <complex>
 #include <functional>
 
+#include "numeric/real_fft.h"
 #include "synth/sweep.h"
 #include "test_signals.h"
 
@@ -46,6 +47,26 @@ std::vector<double> Captured(std::size_t delay, const std::function<double(doubl
   for (std::size_t n = 0; n + kStart + delay < captured.size(); ++n)
     captured[kStart + delay + n] = loop(n < played.size() ? played[n] : 0.0);
   return captured;
+}
+
+// The capture through a polynomial applied as an analogue stage before a
+// converter would: at four times the rate (the capture interpolated by
+// zero-padding its spectrum, so that x^2 and x^3 fold nothing back), then
+// cut off at half the rate and decimated.
+std::vector<double> OversampledThrough(std::vector<double> values,
+                                       const std::function<double(double)>& stage) {
+  const std::size_t size = FastLength(values.size()), wide = 4 * size;
+  values.resize(size, 0.0);
+  std::vector<std::complex<double>> spectrum = RealSpectrum(values, size);
+  spectrum.resize(wide / 2 + 1, 0.0);
+  std::vector<double> oversampled = RealFromSpectrum(spectrum, wide);
+  for (double& v : oversampled) v = stage(v / static_cast<double>(size));
+  spectrum = RealSpectrum(oversampled, wide);
+  spectrum.resize(size / 2 + 1);
+  spectrum.back() = 0.0;
+  values = RealFromSpectrum(spectrum, size);
+  for (double& v : values) v /= static_cast<double>(wide);
+  return values;
 }
 
 // A biquad of the cookbook (R. Bristow-Johnson, "Cookbook formulae for audio
@@ -158,6 +179,36 @@ TEST(FrequencyResponse, SeparatesAPolynomialsHarmonics) {
   EXPECT_LE(response.h3.level.frequency_hz.back() * 3, 20000.0);
   // The fundamental's response stays flat: 3 c A^3 / 4 adds little.
   EXPECT_LT(response.deviation_plus_db - response.deviation_minus_db, 0.05);
+}
+
+TEST(FrequencyResponse, KeepsEachHarmonicInItsOwnWindow) {
+  // Made as a converter would make them, H2 of the sweep's top octaves is cut
+  // off at half the rate; what is left of it must not spread into H3's
+  // window. x^2 alone has no 3rd harmonic at all (below 50 Hz, H2's first
+  // cycles, where the sweep's inverse in closed form is least exact, leave
+  // up to -130 dB in H3's window).
+  const double a = 0.5;
+  const struct {
+    double b, c;
+  } cases[] = {{0.01, 0.0}, {0.01, 0.003}};
+  for (auto [b, c] : cases) {
+    const FrequencyResponse response = MeasureFrequencyResponse(
+        OversampledThrough(Captured(0, [](double x) { return x; }),
+                           [&](double x) { return x + b * x * x + c * x * x * x; }),
+        kStart, Sweep(), kRate);
+    for (const HarmonicResponse* harmonic : {&response.h2, &response.h3}) {
+      const double coefficient = harmonic->order == 2 ? b * a / 2 : c * a * a / 4;
+      ASSERT_FALSE(harmonic->level.frequency_hz.empty());
+      for (std::size_t i = 0; i < harmonic->level.frequency_hz.size(); ++i) {
+        const double f = harmonic->level.frequency_hz[i], db = harmonic->level.level_db[i];
+        if (coefficient == 0) {
+          if (f >= 50) ASSERT_LT(db, -140.0) << "H" << harmonic->order << " at " << f << " Hz";
+        } else {
+          ASSERT_NEAR(db, 20 * std::log10(coefficient), 0.5) << "H" << harmonic->order << " at " << f << " Hz";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
