@@ -202,7 +202,9 @@ TEST(FrequencyResponse, KeepsEachHarmonicInItsOwnWindow) {
       for (std::size_t i = 0; i < harmonic->level.frequency_hz.size(); ++i) {
         const double f = harmonic->level.frequency_hz[i], db = harmonic->level.level_db[i];
         if (coefficient == 0) {
-          if (f >= 50) ASSERT_LT(db, -140.0) << "H" << harmonic->order << " at " << f << " Hz";
+          if (f >= 50) {
+            ASSERT_LT(db, -140.0) << "H" << harmonic->order << " at " << f << " Hz";
+          }
         } else {
           ASSERT_NEAR(db, 20 * std::log10(coefficient), 0.5) << "H" << harmonic->order << " at " << f << " Hz";
         }
