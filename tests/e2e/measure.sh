@@ -108,6 +108,10 @@ bad_case() {
 
 start_case exact exact_case
 start_case filter replay_case filter 50 10000
+# A steep low-pass takes the marker's upper half, CCIF's tones and the
+# J-test's away: the marker is still placed, and the parts it empties are
+# not taken for a loop that stopped.
+start_case steep replay_case one-pole 4000
 start_case noise-80 repeat_case noise -80
 start_case noise-110 replay_case noise -110
 # H2 at -100 dB and H3 at -120 dB of the 997 Hz tone.
@@ -132,5 +136,8 @@ wait_for_cases
 start_case silent bad_case silent "nothing came back: the capture held only silence"
 start_case clipped bad_case clipped "the loop clips: [0-9]+ samples of channel 1 at full scale" 12
 start_case other bad_case other "nothing recognisable came back"
-start_case halfway bad_case halfway "the loop stops halfway: nothing came back on channel 1 from [0-9.]+ s into"
+# The capture's sound stops half way through the sequence: named there.
+halfway=$(/usr/bin/python3 -c 'import sys, scipy.io.wavfile as w; r, d = w.read(sys.argv[1]); print(f"{len(d) // 2 / r:.2f}")' \
+  "$WORK/sequence-48000:2:24.wav")
+start_case halfway bad_case halfway "the loop stops halfway: nothing came back on channel 1 from ${halfway//./\\.} s into"
 finish
