@@ -3,8 +3,8 @@
 # tonegen plays (-o) goes through one known change (support/measure_case.py:
 # a filter, added noise, a polynomial nonlinearity, crosstalk, jitter),
 # delayed, and is served back as the capture by ALSA's file plugin, behind
-# a device that takes 32-bit samples only, as many interfaces do (16-bit
-# ones for a 16-bit run). Each figure
+# a device that takes 32-bit samples only, as many interfaces do, for a
+# 16-bit run too. Each figure
 # of the JSON report is compared with the change's formula
 # (support/measure_truth.py), not with a second measurement. The same capture
 # gives the same figures to the last digit; a capture that is silent,
@@ -17,11 +17,9 @@ delay=1234
 
 # ALSA's configuration: `replayed` records capture.raw of the current folder.
 write_replay_config() {
-  local container=S32_LE
-  [ "$bits" -eq 16 ] && container=S16_LE
   cat /usr/share/alsa/alsa.conf - >replay.conf <<CONF
 pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
-pcm.only_one { type only_format slave.pcm "null" format $container }
+pcm.only_one { type only_format slave.pcm "null" format S32_LE }
 pcm.replayed { type file slave.pcm "only_one" file "/dev/null" infile "$PWD/capture.raw" }
 CONF
 }
