@@ -166,29 +166,56 @@ class Figures {
     return true;
   }
 
-  // Whether every part that plays sound came back near the level the level
-  // tone's gain gives it: a loop that stops halfway is refused there.
+  // Whether every part that plays sound came back. A part is lost when it
+  // reads far below the level tone's gain and no louder than the silence
+  // after the marker: a filter that takes a part's band away leaves more
+  // than the loop's own floor. A loop that stops halfway is refused, naming
+  // where its sound stopped.
   bool AllPartsCameBack() {
-    for (const SEQUENCE_PART& part : sequence_.Parts()) {
-      if (part.kind == PART_KIND::kSilence || part.kind == PART_KIND::kNoise ||
-          part.kind == PART_KIND::kMarker || part.kind == PART_KIND::kLevel) {
-        continue;
-      }
-      double sent = 0;
-      for (double v : PlayedSamples(part)) sent += v * v;
-      for (ULONG c = 0; c < channels_; ++c) {
-        if (part.ulChannel != kEveryChannel && part.ulChannel != c) continue;
-        double back = 0;
-        for (double v : PartSamples(part, c)) back += v * v;
-        if (back == 0 || DbOfPowerRatio(back / sent) < gains_[c] - kMostLossDb) {
-          return Refuse("the loop stops halfway: nothing came back on " + ChannelName(c) +
-                        " from " + FigureText("%.2f s", static_cast<double>(part.ulFirst) / rate_) +
-                        " into the sequence on, where its " + PartName(part.kind) +
-                        " part plays");
+    const SEQUENCE_PART& settle = *std::find_if(sequence_.Parts().begin(), sequence_.Parts().end(),
+                                                [](const SEQUENCE_PART& p) { return p.kind == PART_KIND::kSilence; });
+    for (ULONG c = 0; c < channels_; ++c) {
+      const double floor = MeanPower(PartSamples(settle, c));
+      for (const SEQUENCE_PART& part : sequence_.Parts()) {
+        if (part.kind == PART_KIND::kSilence || part.kind == PART_KIND::kNoise ||
+            part.kind == PART_KIND::kMarker || part.kind == PART_KIND::kLevel ||
+            (part.ulChannel != kEveryChannel && part.ulChannel != c)) {
+          continue;
         }
+        const double back = MeanPower(PartSamples(part, c));
+        if (back > 0 && (DbOfPowerRatio(back / MeanPower(PlayedSamples(part))) >= gains_[c] - kMostLossDb ||
+                         back > 2 * floor)) {
+          continue;
+        }
+        const ULONG stop = SoundStop(c, part.ulFirst, std::sqrt(floor));
+        return Refuse("the loop stops halfway: nothing came back on " + ChannelName(c) + " from " +
+                      FigureText("%.2f s", static_cast<double>(stop) / rate_) +
+                      " into the sequence on, where its " + PartName(PartAt(stop).kind) + " part plays");
       }
     }
     return true;
+  }
+
+  static double MeanPower(const std::vector<double>& samples) {
+    double sum = 0;
+    for (double v : samples) sum += v * v;
+    return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+  }
+
+  // The sequence frame after the last one before `ulBefore` whose sample on
+  // `channel` stands out of a floor of RMS `floor`.
+  ULONG SoundStop(ULONG channel, ULONG ulBefore, double floor) const {
+    const std::vector<double> back = captured_.Samples(channel, placement_.offset, ulBefore);
+    ULONG stop = ulBefore;
+    while (stop > 0 && std::abs(back[stop - 1]) <= 4 * floor) --stop;
+    return stop;
+  }
+
+  const SEQUENCE_PART& PartAt(ULONG ulFrame) const {
+    const std::vector<SEQUENCE_PART>& parts = sequence_.Parts();
+    for (const SEQUENCE_PART& part : parts)
+      if (ulFrame < part.ulFirst + part.ulFrames) return part;
+    return parts.back();
   }
 
   static std::string PartName(PART_KIND kind) {

@@ -55,17 +55,33 @@ std::optional<Placement> FindByCorrelation(std::span<const Channel> sent,
   for (const Channel& s : sent) patterns.push_back(Scaled(s, probe, marker));
   double best = 0;
   std::optional<Placement> placement;
-  std::vector<double> score;
+  std::vector<double> score, power;
   for (std::size_t from = 0; from + marker <= length; from += kPart) {
     const std::size_t to = std::min(length, from + kPart + marker - 1);
     score.assign(to - from - marker + 1, 0.0);
+    power.assign(score.size(), 0.0);
     for (const Channel& g : got) {
       const std::vector<double> part = Scaled(g, from, to - from);
       for (const std::vector<double>& pattern : patterns) {
         const std::vector<double> correlation = CrossCorrelate(pattern, part);
         for (std::size_t d = 0; d < score.size(); ++d) score[d] += correlation[d] * correlation[d];
       }
+      // The power of each `marker` frames of the part, summed as it slides.
+      double sum = 0;
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        sum += part[i] * part[i];
+        if (i >= marker) sum -= part[i - marker] * part[i - marker];
+        if (i + 1 >= marker) power[i + 1 - marker] += sum;
+      }
     }
+    // Scored against the power where it lies, so that a match behind a
+    // steep filter, which keeps little of the pattern's power, still
+    // outscores a louder signal elsewhere that shares none of its shape.
+    // Stretches far below the part's loudest are taken as silence: there
+    // the sliding sum holds only its rounding.
+    const double silence = 1e-10 * *std::max_element(power.begin(), power.end());
+    for (std::size_t d = 0; d < score.size(); ++d)
+      score[d] = power[d] > silence ? score[d] / power[d] : 0;
     const auto top = std::max_element(score.begin(), score.end());
     if (*top <= best) continue;
     best = *top;

@@ -49,9 +49,12 @@ Jitter MeasureJitter(std::span<const double> captured, std::span<const double> p
                                             tone.frequency_hz + kJitterSearchHz});
   const std::size_t first = std::max(search.first, width + 1);
   const auto outside_lobe = [&](std::size_t k) { return k < tone.lobe.first || k > tone.lobe.last; };
-  std::vector<double> searched;
-  for (std::size_t k = first; k <= search.last; ++k)
-    if (outside_lobe(k)) searched.push_back(excess[k]);
+  std::vector<double> searched, heard;
+  for (std::size_t k = first; k <= search.last; ++k) {
+    if (!outside_lobe(k)) continue;
+    searched.push_back(excess[k]);
+    heard.push_back(spectrum.power[k]);
+  }
   // A bin relative to the tone reads 0 dB at a tone's centre; a lobe's sum
   // is over the noise bandwidth.
   const double tone_power = tone.mean_square;
@@ -60,8 +63,12 @@ Jitter MeasureJitter(std::span<const double> captured, std::span<const double> p
   jitter.floor_dbc = DbOfPowerRatio(floor / tone_power);
 
   // Sidebands: the highest bin within a lobe either side, far enough above
-  // the floor.
-  const double sideband_least = floor * std::pow(10.0, kSidebandAboveFloorDb / 10.0);
+  // the floor and above the capture's own: where the capture holds no more
+  // than the J-test, the excess is rounding or the noise's own peaks, never
+  // a sideband.
+  const double sideband_least =
+      std::max(floor * std::pow(10.0, kSidebandAboveFloorDb / 10.0),
+               Median(heard) * std::pow(10.0, kSidebandAboveNoiseDb / 10.0));
   const double jitter_per_amplitude = 1e12 / (std::numbers::pi * tone.frequency_hz);
   for (std::size_t k = first; k <= search.last; ++k) {
     if (!outside_lobe(k) || excess[k] < sideband_least) continue;

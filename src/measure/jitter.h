@@ -25,7 +25,11 @@
 // Within +-10 kHz of the tone (and within 0 Hz to half the rate), outside
 // its lobe: the floor is the median bin's excess power; a sideband is a lobe
 // of excess power standing kSidebandAboveFloorDb or more above the floor at
-// its peak, its level the lobe's power relative to the tone's. The skirt is
+// its peak, and kSidebandAboveNoiseDb above the capture's own floor (its
+// median bin: the loop's noise and rounding; a noise bin's power passes
+// t times the median with odds 2^-t, so 10 dB above it some 35 of the
+// search band's bins do, 20 dB above it none), its level the lobe's power
+// relative to the tone's; a loop that adds only noise has none. The skirt is
 // where the excess power stays kSkirtAboveFloorDb or more above the floor,
 // going outward bin by bin from the tone's lobe on each side; its spread is
 // the wider side's distance from the tone, its level the power over both
@@ -38,6 +42,7 @@
 
 inline constexpr double kJitterSearchHz = 10000.0;
 inline constexpr double kSidebandAboveFloorDb = 10.0;
+inline constexpr double kSidebandAboveNoiseDb = 20.0;
 inline constexpr double kSkirtAboveFloorDb = 3.0;
 
 struct Sideband {

@@ -3,8 +3,8 @@
 # tonegen plays (-o) goes through one known change (support/measure_case.py:
 # a filter, added noise, a polynomial nonlinearity, crosstalk, jitter),
 # delayed, and is served back as the capture by ALSA's file plugin, behind
-# a device that takes 32-bit samples only, as many interfaces do (16-bit
-# ones for a 16-bit run). Each figure
+# a device that takes 32-bit samples only, as many interfaces do, for a
+# 16-bit run too. Each figure
 # of the JSON report is compared with the change's formula
 # (support/measure_truth.py), not with a second measurement. The same capture
 # gives the same figures to the last digit; a capture that is silent,
@@ -17,11 +17,9 @@ delay=1234
 
 # ALSA's configuration: `replayed` records capture.raw of the current folder.
 write_replay_config() {
-  local container=S32_LE
-  [ "$bits" -eq 16 ] && container=S16_LE
   cat /usr/share/alsa/alsa.conf - >replay.conf <<CONF
 pcm_type.only_format { lib "$SUPPORT/libalsa_only_format.so" }
-pcm.only_one { type only_format slave.pcm "null" format $container }
+pcm.only_one { type only_format slave.pcm "null" format S32_LE }
 pcm.replayed { type file slave.pcm "only_one" file "/dev/null" infile "$PWD/capture.raw" }
 CONF
 }
@@ -108,6 +106,10 @@ bad_case() {
 
 start_case exact exact_case
 start_case filter replay_case filter 50 10000
+# A steep low-pass takes the marker's upper half, CCIF's tones and the
+# J-test's away: the marker is still placed, and the parts it empties are
+# not taken for a loop that stopped.
+start_case steep replay_case one-pole 4000
 start_case noise-80 repeat_case noise -80
 start_case noise-110 replay_case noise -110
 # H2 at -100 dB and H3 at -120 dB of the 997 Hz tone.
@@ -132,5 +134,8 @@ wait_for_cases
 start_case silent bad_case silent "nothing came back: the capture held only silence"
 start_case clipped bad_case clipped "the loop clips: [0-9]+ samples of channel 1 at full scale" 12
 start_case other bad_case other "nothing recognisable came back"
-start_case halfway bad_case halfway "the loop stops halfway: nothing came back on channel 1 from [0-9.]+ s into"
+# The capture's sound stops half way through the sequence: named there.
+halfway=$(/usr/bin/python3 -c 'import sys, scipy.io.wavfile as w; r, d = w.read(sys.argv[1]); print(f"{len(d) // 2 / r:.2f}")' \
+  "$WORK/sequence-48000:2:24.wav")
+start_case halfway bad_case halfway "the loop stops halfway: nothing came back on channel 1 from ${halfway//./\\.} s into"
 finish

@@ -23,7 +23,7 @@ rate=48000
 # on its monitor; ALSA plays to `tone_out` and captures the monitor as
 # `monitor`, through the route plugin as `routed` (half the gain, and a
 # thousandth of each channel in the other) and through the LADSPA low-pass
-# at 6 kHz as `lowpassed`.
+# at 4 kHz as `lowpassed`.
 start_server() {  # sink format
   start_sound_server $rate "$1" 2
   kill "$sink_listener_pid"
@@ -34,7 +34,7 @@ pcm.monitor { type pulse device "tone.monitor" }
 pcm.routed { type route slave { pcm "plug:monitor" channels 2 }
              ttable.0.0 0.5 ttable.0.1 0.001 ttable.1.0 0.001 ttable.1.1 0.5 }
 pcm.lowpassed { type plug slave.pcm { type ladspa slave.pcm "plug:monitor" path "/usr/lib/ladspa"
-                                      plugins [ { label lpf input { controls [ 6000 ] } } ] } }
+                                      plugins [ { label lpf input { controls [ 4000 ] } } ] } }
 CONF
   export ALSA_CONFIG_PATH=$PWD/alsa.conf
 }
@@ -61,7 +61,7 @@ digital_case() {  # tests
 start_case digital-1 digital_case response,thd
 start_case digital-2 digital_case response,noise
 start_case routed path_case s32le routed "/b24/s$rate" response,crosstalk response,crosstalk mix 0.5 0.001
-start_case ladspa path_case s32le lowpassed "/b24/s$rate" response response one-pole 6000
+start_case ladspa path_case s32le lowpassed "/b24/s$rate" response response one-pole 4000
 wait_for_cases
 /usr/bin/python3 "$MEASURE_CASE" agree digital-1/report.json digital-2/report.json 0.05 2>agree.txt ||
   fail "the digital loop, two runs: $(cat agree.txt)"

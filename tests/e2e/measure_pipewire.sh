@@ -59,14 +59,14 @@ chain_case() {
 }
 
 # The convolver's impulse response: 63 taps of a Hann-windowed sinc
-# low-pass at 12 kHz, as a 32-bit float WAV, the taps the truth is made of.
+# low-pass at 8 kHz, as a 32-bit float WAV, the taps the truth is made of.
 write_impulse_response() {
   /usr/bin/python3 - "$PWD/ir.wav" $rate <<'PY'
 import sys
 import numpy as np
 import scipy.io.wavfile
 import scipy.signal
-taps = scipy.signal.firwin(63, 12000, window="hann", fs=int(sys.argv[2])).astype(np.float32)
+taps = scipy.signal.firwin(63, 8000, window="hann", fs=int(sys.argv[2])).astype(np.float32)
 scipy.io.wavfile.write(sys.argv[1], int(sys.argv[2]), taps)
 PY
 }

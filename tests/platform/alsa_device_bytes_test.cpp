@@ -102,6 +102,7 @@ class DeviceBytesTest : public ::testing::Test {
 // The value of a program sample: 8-bit unsigned around 0x80, 24-bit packed.
 std::int64_t ProgramValue(const BYTE* p, ULONG bits) {
   if (bits == 8) return p[0] - 128;
+  if (bits == 16) return static_cast<std::int16_t>(p[0] | p[1] << 8);
   std::int64_t v = p[0] + p[1] * 256 + p[2] * 65536;
   return v >= 1 << 23 ? v - (1 << 24) : v;
 }
@@ -186,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerCase{"only_S24_LE", "S24_LE", 24, 2, 1},
                       ContainerCase{"only_S32_LE", "S32_LE", 24, 1, 256},
                       ContainerCase{"only_S32_LE", "S32_LE", 24, 2, 256},
+                      ContainerCase{"only_S32_LE", "S32_LE", 16, 2, 65536},
                       ContainerCase{"only_S16_LE", "S16_LE", 8, 1, 256},
                       ContainerCase{"only_S16_LE", "S16_LE", 8, 2, 256},
                       // Every channel of wider frames, in its own place.
@@ -266,7 +268,7 @@ TEST_F(DeviceBytesTest, RefusalsNameTheWidthsTheDeviceCanPlayInSomeContainer) {
   const Case cases[] = {
       {"only_S24_LE", 16, "Ampmix05 cannot play 16-bit samples; it takes 24 bits."},
       {"only_S24_LE", 32, "Ampmix05 cannot play 32-bit samples; it takes 24 bits."},
-      {"only_S32_LE", 16, "Ampmix05 cannot play 16-bit samples; it takes 24 or 32 bits."},
+      {"only_S32_LE", 8, "Ampmix05 cannot play 8-bit samples; it takes 16, 24 or 32 bits."},
       {"only_S16_LE", 24, "Ampmix05 cannot play 24-bit samples; it takes 8 or 16 bits."},
   };
   for (const Case& c : cases) {

@@ -100,6 +100,31 @@ TEST(UnpackSamples, GivesBackEveryValueFromEachContainer) {
   EXPECT_EQ(back, every8);
 }
 
+// A 16-bit run on a device that takes S32_LE only: every value is the same
+// times 65536 in the container, and comes back from it whatever a device
+// puts in the low two bytes.
+TEST(RepackSamples, Every16BitValueKeepsItsValueInS32AndBack) {
+  std::vector<BYTE> in;
+  for (std::int32_t v = -32768; v < 32768; ++v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    in.insert(in.end(), {static_cast<BYTE>(u), static_cast<BYTE>(u >> 8)});
+  }
+  const std::size_t samples = in.size() / 2;
+  std::vector<BYTE> container(samples * 4, 0xAA), back(samples * 2, 0xAA);
+  RepackSamples(Repacking::kSigned16InHigh, in.data(), container.data(), samples);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < samples; ++i) {
+    if (Int32At(&container[i * 4]) != (static_cast<std::int64_t>(i) - 32768) * 65536) ++wrong;
+    container[i * 4] = static_cast<BYTE>(i);
+    container[i * 4 + 1] = static_cast<BYTE>(i >> 3);
+  }
+  EXPECT_EQ(wrong, 0U);
+  EXPECT_EQ(DeviceSampleBytes(Repacking::kSigned16InHigh), 4U);
+  EXPECT_STREQ(ContainerName(Repacking::kSigned16InHigh), "S32_LE");
+  UnpackSamples(Repacking::kSigned16InHigh, container.data(), back.data(), samples);
+  EXPECT_EQ(back, in);
+}
+
 // Stereo 24-bit frames through a port that repacks at most 4 frames at a time
 // into a device that takes only some of them: the device gets every frame,
 // in order, each sample the same value times 256.

@@ -27,10 +27,11 @@ struct SampleFormat {
   ULONG bytes;  // of the program's sample
   Repacking repacking;
 };
-constexpr std::array<SampleFormat, 7> kFormats = {{
+constexpr std::array<SampleFormat, 8> kFormats = {{
     {8, SND_PCM_FORMAT_U8, 1, Repacking::kNone},
     {8, SND_PCM_FORMAT_S16_LE, 1, Repacking::kUnsigned8InHigh},
     {16, SND_PCM_FORMAT_S16_LE, 2, Repacking::kNone},
+    {16, SND_PCM_FORMAT_S32_LE, 2, Repacking::kSigned16InHigh},
     {24, SND_PCM_FORMAT_S24_3LE, 3, Repacking::kNone},
     {24, SND_PCM_FORMAT_S24_LE, 3, Repacking::kPacked24InLow},
     {24, SND_PCM_FORMAT_S32_LE, 3, Repacking::kPacked24InHigh},

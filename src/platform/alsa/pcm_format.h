@@ -23,9 +23,9 @@ struct PcmLayout {
 
 // Sets up interleaved playback (or capture, on a capture device) of `bits`-bit samples (8:
 // unsigned; 16, 24 packed in 3 bytes, 32: signed little-endian), `channels` channels and `rate`
-// frames per second, each taken exactly or refused. A device that refuses 24 or 8 bits but takes a
+// frames per second, each taken exactly or refused. A device that refuses 24, 16 or 8 bits but takes a
 // container holding the same values gets that container (layout->repacking): 24 bits in S24_LE,
-// else in S32_LE; 8 bits in S16_LE. A playback device is asked for the WAVE order of the channels
+// else in S32_LE; 16 bits in S32_LE; 8 bits in S16_LE. A playback device is asked for the WAVE order of the channels
 // where its map differs (layout->channelOrder). Returns 0 with *layout filled, or a MIXERR_ code
 // whose text names the device and the cause.
 ULONG SetUpPcm(snd_pcm_t* pcm, const DeviceBinding& device, ULONG bits, ULONG channels, ULONG rate,

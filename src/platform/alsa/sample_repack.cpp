@@ -5,6 +5,7 @@ ULONG DeviceSampleBytes(Repacking repacking) {
   switch (repacking) {
     case Repacking::kPacked24InLow:
     case Repacking::kPacked24InHigh:
+    case Repacking::kSigned16InHigh:
       return 4;
     case Repacking::kUnsigned8InHigh:
       return 2;
@@ -19,6 +20,7 @@ const char* ContainerName(Repacking repacking) {
     case Repacking::kPacked24InLow:
       return "S24_LE";
     case Repacking::kPacked24InHigh:
+    case Repacking::kSigned16InHigh:
       return "S32_LE";
     case Repacking::kUnsigned8InHigh:
       return "S16_LE";
@@ -44,6 +46,14 @@ void RepackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t s
         out[1] = in[0];
         out[2] = in[1];
         out[3] = in[2];
+      }
+      break;
+    case Repacking::kSigned16InHigh:
+      for (std::size_t i = 0; i < samples; ++i, in += 2, out += 4) {
+        out[0] = 0;
+        out[1] = 0;
+        out[2] = in[0];
+        out[3] = in[1];
       }
       break;
     case Repacking::kUnsigned8InHigh:
@@ -72,6 +82,12 @@ void UnpackSamples(Repacking repacking, const BYTE* in, BYTE* out, std::size_t s
         out[0] = in[1];
         out[1] = in[2];
         out[2] = in[3];
+      }
+      break;
+    case Repacking::kSigned16InHigh:
+      for (std::size_t i = 0; i < samples; ++i, in += 4, out += 2) {
+        out[0] = in[2];
+        out[1] = in[3];
       }
       break;
     case Repacking::kUnsigned8InHigh:

@@ -6,10 +6,9 @@ on them against the path's truth (measure_truth.py):
   make <sequence.wav> <capture.raw> <delay frames> <change> [parameters]
       the sequence tonegen played (-o), changed by the known change, delayed
       by the frames given (silence before it), written as the raw
-      interleaved samples ALSA's file plugin serves as a capture: 16-bit
-      little-endian for a 16-bit sequence, else 24 bits in 32-bit
-      containers; rounded to the width's step and limited to its range, as
-      a converter does.
+      interleaved samples ALSA's file plugin serves as a capture: 16 bits
+      for a 16-bit sequence, else 24, in 32-bit containers; rounded to
+      the width's step and limited to its range, as a converter does.
   check <report.json> <rate> <groups> <change> [parameters]
       each figure the change fixes in the groups named (response, noise,
       thd, ...: the report's tests, comma-separated, or all), in the report,
@@ -92,10 +91,7 @@ def changed(x, rate, words):
 def write_capture(path, x, bits):
     steps = 2.0 ** (bits - 1)
     codes = np.clip(np.round(x * steps), -steps, steps - 1).astype(np.int64)
-    if bits == 16:
-        codes.astype("<i2").tofile(path)
-    else:
-        (codes << 8).astype("<i4").tofile(path)
+    (codes << (32 - bits)).astype("<i4").tofile(path)
 
 
 def make(sequence, capture, delay, words):

@@ -181,6 +181,8 @@ class Noise:
         add_rows(rows, "noise.dynamic_range_a_db", -weighted, ("db", 0.5))
         # The -1 dBFS tone's THD+N: the band's noise relative to the tone.
         add_rows(rows, "thd.thd_n_db", flat - THD_TONE[1], ("db", 0.5))
+        # The noise's own peaks are no jitter sidebands.
+        add_rows(rows, "jitter.sidebands", 0, ("count", 0))
         return rows
 
 
@@ -314,6 +316,8 @@ class Floor:
         add_rows(rows, "noise.dynamic_range_a_db", -white_noise_dbfs(self.sigma, self.rate, True), ("db", 1.5))
         add_rows(rows, "level.gain_db", 0.0, ("db", 0.001))
         add_rows(rows, "level.clipped_samples", 0, ("count", 0))
+        # Nothing beyond the J-test came back: its rounding is no sideband.
+        add_rows(rows, "jitter.sidebands", 0, ("count", 0))
         return rows
 
 
