@@ -7,6 +7,4 @@ double DbOfPowerRatio(double ratio) { return 10.0 * std::log10(ratio); }
 
 double DbfsOfMeanSquare(double mean_square) { return DbOfPowerRatio(2.0 * mean_square); }
 
-double MeanSquareOfDbfs(double dbfs) { return std::pow(10.0, dbfs / 10.0) / 2.0; }
-
 double PercentOfPowerRatio(double ratio) { return 100.0 * std::sqrt(ratio); }

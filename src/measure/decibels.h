@@ -10,8 +10,5 @@ double DbOfPowerRatio(double ratio);
 // A mean square (full scale 1.0) in dBFS: 10 log10(2 mean_square).
 double DbfsOfMeanSquare(double mean_square);
 
-// The mean square of a level in dBFS; the inverse of DbfsOfMeanSquare.
-double MeanSquareOfDbfs(double dbfs);
-
 // A ratio of powers as a ratio of amplitudes in percent: 100 sqrt(ratio).
 double PercentOfPowerRatio(double ratio);

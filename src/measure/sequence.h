@@ -100,7 +100,6 @@ class MeasureSequence final : public PlayedSignal {
   ULONGLONG Frames() const override { return frames_; }
   void Write(std::int64_t first, ULONG count, BYTE* out) const override;
 
-  BYTE Tests() const { return tests_; }
   const std::vector<SEQUENCE_PART>& Parts() const { return parts_; }
   // The first part of `kind`; nullptr when the sequence has none.
   const SEQUENCE_PART* Find(PART_KIND kind) const;

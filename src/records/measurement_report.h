@@ -49,11 +49,3 @@ struct MEASUREMENT_REPORT {
   std::vector<std::string> notes;  // tests left out, and why
   std::string summary;             // the table's last line
 };
-
-// The figure of `key` in the entry; nullptr when it has none.
-inline const REPORT_FIGURE* FindFigure(const REPORT_ENTRY& entry, const std::string& key) {
-  for (const REPORT_FIGURE& figure : entry.figures) {
-    if (figure.key == key) return &figure;
-  }
-  return nullptr;
-}

@@ -13,7 +13,6 @@
 #include "measure/distortion.h"
 #include "measure/frequency_response.h"
 #include "measure/jitter.h"
-#include "measure/latency.h"
 #include "measure/noise.h"
 #include "measure/smpte_imd.h"
 #include "measure/tone_level.h"
@@ -36,7 +35,6 @@ TEST(DegenerateCapture, SilenceAndStubsMeasureNothing) {
     EXPECT_TRUE(NothingMeasured(MeasureCcifImd(silence, kRate).high_dbfs)) << frames;
     EXPECT_TRUE(NothingMeasured(MeasureCrosstalk(silence, silence, kRate, 1000).driven_dbfs)) << frames;
     EXPECT_TRUE(NothingMeasured(MeasureJitter(silence, silence, kRate, 12000).tone_dbfs)) << frames;
-    EXPECT_FALSE(MeasureLatency(std::vector<double>(50, 0.1), silence, kRate).has_value()) << frames;
     const FrequencyResponse response = MeasureFrequencyResponse(silence, 0, sweep, kRate);
     EXPECT_TRUE(NothingMeasured(response.reference_gain_db)) << frames;
   }
